@@ -1,0 +1,9 @@
+/* libvxakit: the whole public interface. */
+#ifndef VXAKIT_VXAKIT_H
+#define VXAKIT_VXAKIT_H
+
+#include "vxakit/types.h"
+#include "vxakit/levels.h"
+#include "vxakit/core.h"
+
+#endif

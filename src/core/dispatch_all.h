@@ -1,0 +1,3 @@
+// Every public header whose functions appear in the dispatch list.
+#pragma once
+#include "vxakit/vxakit.h"
