@@ -5,5 +5,6 @@
 #include "vxakit/types.h"
 #include "vxakit/levels.h"
 #include "vxakit/core.h"
+#include "vxakit/threads.h"
 
 #endif
