@@ -88,6 +88,36 @@ VXA_API Vxa64f* vxasMalloc_64f(int len);
 VXA_LEVELS(1, 0, 1, 1, 1, Vxa64f*, vxasMalloc_64f, (int len))
 VXA_DISPATCHED(void, vxasFree, (void* p))
 
+/* Largest data or unified cache of the processor, in bytes. Probed once;
+ * status 0, 36 (processor cannot be probed) or 37 (size unknown). */
+VXA_API VxaStatus vxaGetMaxCacheSizeB(int* pSizeByte);
+
+/* Floating-point control of the calling thread.
+ * MXCSR: values written are limited to the bits the processor supports, so a
+ * reserved bit passed by a caller is dropped instead of faulting. */
+VXA_API Vxa32u ps_get_ssx(void);
+VXA_API Vxa32u ps_set_ssx(Vxa32u value, Vxa32u mask);
+VXA_API Vxa32u vxa_clear_ssx(void);
+VXA_API Vxa32u vxa_set_rc_ssx(Vxa32u rc);
+VXA_API void vxa_set_cw_ssx(Vxa32u value);
+VXA_API int vxa_tst_daz_ssx(void);
+/* x87 control and status words (16-bit values, zero-extended). */
+VXA_API Vxa32u ps_get_cw_fpu(void);
+VXA_API Vxa32u ps_set_cw_fpu(Vxa32u value, Vxa32u mask);
+VXA_API void vxa_set_cw_fpu(Vxa32u value);
+VXA_API Vxa32u vxa_set_rcpc_fpu(Vxa32u value, Vxa32u mask);
+VXA_API Vxa32u ps_get_sw_fpu(void);
+VXA_API Vxa32u ps_clear_fpu(void);
+/* The x87 state as a register-independent word: exceptions 0x10 invalid,
+ * 0x08 zero divide, 0x04 overflow, 0x02 underflow, 0x01 inexact, 0x80000
+ * denormal; rounding field 0x300; precision field 0x30000; 0x40000 infinity. */
+VXA_API Vxa32u vxa_control87(Vxa32u value, Vxa32u mask);
+VXA_API Vxa32u vxa_status87(void);
+VXA_API Vxa32u vxa_clear87(void);
+/* Bit-pattern tests on doubles; they raise no floating-point exception. */
+VXA_API int vxa_isnan(double x);
+VXA_API int vxa_finite(double x);
+
 VXA_EXTERN_C_END
 
 #endif

@@ -22,6 +22,17 @@ int ownGetMaskFeatures(VxaCpuFeatureMask* pMask);
 int ownSetFeatureMask(VxaCpuFeatureMask mask);
 int ownGetFeature(VxaCpuFeatureMask bits);
 
+// Leaf-2 cache descriptor table entry; a table ends with {0, 0}.
+struct CacheDescriptor {
+  uint32_t descriptor;  // only the low 8 bits are compared
+  int32_t size;         // bytes
+};
+// Size of the first table entry whose descriptor occurs among the CPUID
+// leaf-2 descriptor bytes, or -1.
+int32_t ownGetCacheSize(const CacheDescriptor* table);
+// Forgets the probed cache size (tests only, through reset_cached).
+void forget_cache_size();
+
 // The library thread count; every parallel region requests this many threads.
 int ownGetNumThreads();
 

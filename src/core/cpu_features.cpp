@@ -112,6 +112,7 @@ void set_processor(CpuidFn cpuidFn, XgetbvFn xgetbvFn) {
 void reset_cached() {
   g_maskComputed.store(0);
   g_mask.store(0);
+  forget_cache_size();
 }
 }  // namespace testing
 
