@@ -145,7 +145,9 @@ def main():
             continue
         mnem = toks[0]
         ops = toks[1] if len(toks) > 1 else ""
-        ext = extension(mnem, ops)
+        # The symbolic annotations objdump appends (<name+off>, # comments)
+        # hold C++ names, whose braces ({lambda...}) are not operands.
+        ext = extension(mnem, re.sub(r"<.*", "", ops.split("#", 1)[0]))
         if ext:
             cur["exts"][ext].append(f"{i.group(1)}: {text}")
         if mnem.startswith(("call", "jmp")) or mnem.startswith("j"):
