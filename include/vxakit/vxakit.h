@@ -6,5 +6,6 @@
 #include "vxakit/levels.h"
 #include "vxakit/core.h"
 #include "vxakit/threads.h"
+#include "vxakit/pixel.h"
 
 #endif
