@@ -73,8 +73,18 @@ struct Buf {
   }
 };
 
-template <class T>
-using ThreeFn = VxaStatus (*)(const T*, const T*, T*, Vxa32u);
+// Random operands into a and b, and the expected result of ref over them.
+template <class T, class Ref>
+std::vector<uint8_t> random_case(std::mt19937& g, uint8_t* a, uint8_t* b, uint32_t len, Ref ref) {
+  std::vector<uint8_t> want(len * sizeof(T));
+  for (uint32_t i = 0; i < len; ++i) {
+    const T x = random_value<T>(g), y = random_value<T>(g), r = ref(x, y);
+    std::memcpy(a + i * sizeof(T), &x, sizeof(T));
+    std::memcpy(b + i * sizeof(T), &y, sizeof(T));
+    std::memcpy(want.data() + i * sizeof(T), &r, sizeof(T));
+  }
+  return want;
+}
 
 struct LevelName {
   const char* name;
@@ -89,19 +99,7 @@ void check_three(const std::array<Fn, 4>& members, Ref ref) {
       for (int o = 0; o < 16; ++o) {
         const size_t n = len * sizeof(T);
         Buf a(n, o), b(n, (o * 7) % 16), d(n, (o * 11 + 3) % 16);
-        for (uint32_t i = 0; i < len; ++i) {
-          T x = random_value<T>(g), y = random_value<T>(g);
-          std::memcpy(a.p() + i * sizeof(T), &x, sizeof(T));
-          std::memcpy(b.p() + i * sizeof(T), &y, sizeof(T));
-        }
-        std::vector<uint8_t> want(n);
-        for (uint32_t i = 0; i < len; ++i) {
-          T x, y;
-          std::memcpy(&x, a.p() + i * sizeof(T), sizeof(T));
-          std::memcpy(&y, b.p() + i * sizeof(T), sizeof(T));
-          T r = ref(x, y);
-          std::memcpy(want.data() + i * sizeof(T), &r, sizeof(T));
-        }
+        const std::vector<uint8_t> want = random_case<T>(g, a.p(), b.p(), len, ref);
         auto* pa = reinterpret_cast<const T*>(a.p());
         auto* pb = reinterpret_cast<const T*>(b.p());
         ASSERT_EQ(members[lvl](pa, pb, reinterpret_cast<T*>(d.p()), len), vxaStsNoErr);
@@ -129,19 +127,7 @@ void check_in_place(const std::array<Fn, 4>& members, Ref ref) {
       for (int o = 0; o < 16; ++o) {
         const size_t n = len * sizeof(T);
         Buf a(n, (o * 5 + 1) % 16), d(n, o);
-        for (uint32_t i = 0; i < len; ++i) {
-          T x = random_value<T>(g), y = random_value<T>(g);
-          std::memcpy(a.p() + i * sizeof(T), &x, sizeof(T));
-          std::memcpy(d.p() + i * sizeof(T), &y, sizeof(T));
-        }
-        std::vector<uint8_t> want(n);
-        for (uint32_t i = 0; i < len; ++i) {
-          T x, y;
-          std::memcpy(&x, a.p() + i * sizeof(T), sizeof(T));
-          std::memcpy(&y, d.p() + i * sizeof(T), sizeof(T));
-          T r = ref(x, y);
-          std::memcpy(want.data() + i * sizeof(T), &r, sizeof(T));
-        }
+        const std::vector<uint8_t> want = random_case<T>(g, a.p(), d.p(), len, ref);
         const std::vector<uint8_t> before(d.p(), d.p() + n);
         ASSERT_EQ(members[lvl](reinterpret_cast<const T*>(a.p()), reinterpret_cast<T*>(d.p()), len),
                   vxaStsNoErr);
