@@ -5,6 +5,7 @@
 #include "vxakit/types.h"
 #include "vxakit/levels.h"
 #include "vxakit/core.h"
+#include "vxakit/morph.h"
 #include "vxakit/threads.h"
 #include "vxakit/pixel.h"
 
