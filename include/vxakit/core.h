@@ -92,6 +92,10 @@ VXA_DISPATCHED(void, vxasFree, (void* p))
  * status 0, 36 (processor cannot be probed) or 37 (size unknown). */
 VXA_API VxaStatus vxaGetMaxCacheSizeB(int* pSizeByte);
 
+/* The constant English message of a status code, never null; unknown codes
+ * give the message of vxaStsUnknownStatusCodeErr. */
+VXA_API const char* vxaGetStatusString(VxaStatus stsCode);
+
 /* Floating-point control of the calling thread.
  * MXCSR: values written are limited to the bits the processor supports, so a
  * reserved bit passed by a caller is dropped instead of faulting. */
