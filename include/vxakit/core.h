@@ -92,6 +92,29 @@ VXA_DISPATCHED(void, vxasFree, (void* p))
  * status 0, 36 (processor cannot be probed) or 37 (size unknown). */
 VXA_API VxaStatus vxaGetMaxCacheSizeB(int* pSizeByte);
 
+/* Version record of one processor level. */
+typedef struct {
+  int32_t versionMajor;
+  int32_t versionMinor;
+  int32_t buildMajor;
+  int32_t buildMinor;
+  char levelCode[4];         /* "qa" ... "qe", NUL-padded */
+  const char* libraryName;   /* e.g. "vxaiqe_t.a" */
+  const char* versionText;   /* "<major>.<minor> build <build major>.<build>" */
+  const char* buildDateText; /* "Mmm dd yyyy" */
+} VxaLibraryVersion;
+
+/* The record of the level that runs; the SSE4.1 level answers with its
+ * SSE4.2 record ("vxaiqd_t.a+") while SSE4.2 is in the enabled features. */
+VXA_DISPATCHED(const VxaLibraryVersion*, vxaiGetLibVersion, (void))
+
+/* Library version: i_version 1, i_min_version 0, the version as four numbers
+ * joined by points and the build date "Mmm dd yyyy". */
+VXA_API extern const int32_t i_version;
+VXA_API extern const int32_t i_min_version;
+VXA_API extern const char* const libvxakit_version;
+VXA_API extern const char* const libvxakit_build_date;
+
 /* The constant English message of a status code, never null; unknown codes
  * give the message of vxaStsUnknownStatusCodeErr. */
 VXA_API const char* vxaGetStatusString(VxaStatus stsCode);
