@@ -8,5 +8,6 @@
 #include "vxakit/morph.h"
 #include "vxakit/threads.h"
 #include "vxakit/pixel.h"
+#include "vxakit/recon.h"
 
 #endif
