@@ -13,7 +13,8 @@
 #include <type_traits>
 
 #include "common/level.h"
-#include "recon/recon_deps.h"
+#include "vxakit/morph.h"
+#include "vxakit/pixel.h"
 #include "vxakit/recon.h"
 
 VXA_NS_BEGIN
