@@ -65,22 +65,20 @@ VXA_RECON_PASSES(64f)
 /* 16u row routines of the SSE4.1 and AVX levels: one clamped running maximum
  * (dilation) or minimum (erosion) along a row; the check forms store 1 in
  * *pChanged when a destination element changed, else 0. */
-VXA_LEVELS(0, 0, 0, 1, 1, int, ownDilateForwardRev02_16u_C1R,
-           (const Vxa16u* pMask, Vxa16u* pMarker, int len))
-VXA_LEVELS(0, 0, 0, 1, 1, unsigned, ownDilateForwardCheckRev02_16u_C1R,
-           (const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))
-VXA_LEVELS(0, 0, 0, 1, 1, unsigned, ownDilateForwardCheck02_16u_C1R,
-           (const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))
-VXA_LEVELS(0, 0, 0, 1, 1, int, ownDilateBackwardCheck02_16u_C1R,
-           (const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))
-VXA_LEVELS(0, 0, 0, 1, 1, int, ownErodeForwardRev02_16u_C1R,
-           (const Vxa16u* pMask, Vxa16u* pMarker, int len))
-VXA_LEVELS(0, 0, 0, 1, 1, unsigned, ownErodeForwardCheckRev02_16u_C1R,
-           (const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))
-VXA_LEVELS(0, 0, 0, 1, 1, unsigned, ownErodeForwardCheck02_16u_C1R,
-           (const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))
-VXA_LEVELS(0, 0, 0, 1, 1, int, ownErodeBackwardCheck02_16u_C1R,
-           (const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))
+#define VXA_RECON_ROWS16U(op)                                                                 \
+  VXA_LEVELS(0, 0, 0, 1, 1, int, own##op##ForwardRev02_16u_C1R,                               \
+             (const Vxa16u* pMask, Vxa16u* pMarker, int len))                                 \
+  VXA_LEVELS(0, 0, 0, 1, 1, unsigned, own##op##ForwardCheckRev02_16u_C1R,                     \
+             (const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged))                \
+  VXA_LEVELS(0, 0, 0, 1, 1, unsigned, own##op##ForwardCheck02_16u_C1R,                        \
+             (const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len,              \
+              Vxa8u* pChanged))                                                               \
+  VXA_LEVELS(0, 0, 0, 1, 1, int, own##op##BackwardCheck02_16u_C1R,                            \
+             (const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len,              \
+              Vxa8u* pChanged))
+VXA_RECON_ROWS16U(Dilate)
+VXA_RECON_ROWS16U(Erode)
+#undef VXA_RECON_ROWS16U
 
 VXA_EXTERN_C_END
 

@@ -128,18 +128,31 @@ inline void prop_fwd(const T* K, T* M, int w) {
   scan_fwd<false>(M, K, M, w);
 }
 
-// Check passes: left-to-right scan from S (a row buffer, or M itself) with
-// change detection.
-template <class T>
-inline bool check_fwd(const T* S, const T* K, T* M, int w) {
+// Check passes: one scan from S (a row buffer, or M itself) with change
+// detection; left to right, or right to left for the single scan of a
+// one-scan backward check (and of its edge row in check modes 2 and above).
+template <bool Backward, class T>
+inline bool check_scan(const T* S, const T* K, T* M, int w) {
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
   if constexpr (kRowRoutines<T>) {
     Vxa8u changed = 0;
-    VXA_LEVEL_NAME(ownDilateForwardCheck02_16u_C1R)(S, K, M, w, &changed);
+    if constexpr (Backward)
+      VXA_LEVEL_NAME(ownDilateBackwardCheck02_16u_C1R)(S, K, M, w, &changed);
+    else
+      VXA_LEVEL_NAME(ownDilateForwardCheck02_16u_C1R)(S, K, M, w, &changed);
     return changed != 0;
   }
 #endif
-  return scan_fwd<true>(S, K, M, w);
+  return Backward ? scan_bwd<true>(S, K, M, w) : scan_fwd<true>(S, K, M, w);
+}
+
+template <class T>
+inline bool check_fwd(const T* S, const T* K, T* M, int w) {
+  return check_scan<false>(S, K, M, w);
+}
+template <class T>
+inline bool check_bwd(const T* S, const T* K, T* M, int w) {
+  return check_scan<true>(S, K, M, w);
 }
 
 // Check passes: the in-place left-to-right scan of an edge row in check mode 0.
@@ -153,20 +166,6 @@ inline bool check_fwd_edge0(const T* K, T* M, int w) {
   }
 #endif
   return scan_fwd<true>(M, K, M, w);
-}
-
-// Check passes: the single right-to-left scan of a one-scan backward check
-// (and of its edge row in check modes 2 and above).
-template <class T>
-inline bool check_bwd(const T* S, const T* K, T* M, int w) {
-#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
-  if constexpr (kRowRoutines<T>) {
-    Vxa8u changed = 0;
-    VXA_LEVEL_NAME(ownDilateBackwardCheck02_16u_C1R)(S, K, M, w, &changed);
-    return changed != 0;
-  }
-#endif
-  return scan_bwd<true>(S, K, M, w);
 }
 
 }  // namespace recon

@@ -130,41 +130,26 @@ VXA_NS_END
 
 namespace r16 = vxa::VXA_PREFIX::recon;
 
-extern "C" {
+#define VXA_ROWS16U(op, erode)                                                                 \
+  extern "C" int VXA_LEVEL_NAME(own##op##ForwardRev02_16u_C1R)(const Vxa16u* pMask,            \
+                                                               Vxa16u* pMarker, int len) {     \
+    return r16::rev<erode>(pMask, pMarker, len);                                               \
+  }                                                                                            \
+  extern "C" unsigned VXA_LEVEL_NAME(own##op##ForwardCheckRev02_16u_C1R)(                      \
+      const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged) {                        \
+    return r16::checked<erode, false>(pMarker, pMask, pMarker, len, pChanged);                 \
+  }                                                                                            \
+  extern "C" unsigned VXA_LEVEL_NAME(own##op##ForwardCheck02_16u_C1R)(                         \
+      const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged) {    \
+    return r16::checked<erode, false>(pSrc, pMask, pMarker, len, pChanged);                    \
+  }                                                                                            \
+  extern "C" int VXA_LEVEL_NAME(own##op##BackwardCheck02_16u_C1R)(                             \
+      const Vxa16u* pSrc, const Vxa16u* pMask, Vxa16u* pMarker, int len, Vxa8u* pChanged) {    \
+    return int(r16::checked<erode, true>(pSrc, pMask, pMarker, len, pChanged));                \
+  }
 
-int VXA_LEVEL_NAME(ownDilateForwardRev02_16u_C1R)(const Vxa16u* pMask, Vxa16u* pMarker, int len) {
-  return r16::rev<false>(pMask, pMarker, len);
-}
-unsigned VXA_LEVEL_NAME(ownDilateForwardCheckRev02_16u_C1R)(const Vxa16u* pMask, Vxa16u* pMarker,
-                                                            int len, Vxa8u* pChanged) {
-  return r16::checked<false, false>(pMarker, pMask, pMarker, len, pChanged);
-}
-unsigned VXA_LEVEL_NAME(ownDilateForwardCheck02_16u_C1R)(const Vxa16u* pSrc, const Vxa16u* pMask,
-                                                         Vxa16u* pMarker, int len,
-                                                         Vxa8u* pChanged) {
-  return r16::checked<false, false>(pSrc, pMask, pMarker, len, pChanged);
-}
-int VXA_LEVEL_NAME(ownDilateBackwardCheck02_16u_C1R)(const Vxa16u* pSrc, const Vxa16u* pMask,
-                                                     Vxa16u* pMarker, int len, Vxa8u* pChanged) {
-  return int(r16::checked<false, true>(pSrc, pMask, pMarker, len, pChanged));
-}
-int VXA_LEVEL_NAME(ownErodeForwardRev02_16u_C1R)(const Vxa16u* pMask, Vxa16u* pMarker, int len) {
-  return r16::rev<true>(pMask, pMarker, len);
-}
-unsigned VXA_LEVEL_NAME(ownErodeForwardCheckRev02_16u_C1R)(const Vxa16u* pMask, Vxa16u* pMarker,
-                                                           int len, Vxa8u* pChanged) {
-  return r16::checked<true, false>(pMarker, pMask, pMarker, len, pChanged);
-}
-unsigned VXA_LEVEL_NAME(ownErodeForwardCheck02_16u_C1R)(const Vxa16u* pSrc, const Vxa16u* pMask,
-                                                        Vxa16u* pMarker, int len,
-                                                        Vxa8u* pChanged) {
-  return r16::checked<true, false>(pSrc, pMask, pMarker, len, pChanged);
-}
-int VXA_LEVEL_NAME(ownErodeBackwardCheck02_16u_C1R)(const Vxa16u* pSrc, const Vxa16u* pMask,
-                                                    Vxa16u* pMarker, int len, Vxa8u* pChanged) {
-  return int(r16::checked<true, true>(pSrc, pMask, pMarker, len, pChanged));
-}
+VXA_ROWS16U(Dilate, false)
+VXA_ROWS16U(Erode, true)
 
-}  // extern "C"
 
 #endif
