@@ -9,5 +9,6 @@
 #include "vxakit/threads.h"
 #include "vxakit/pixel.h"
 #include "vxakit/recon.h"
+#include "vxakit/arith.h"
 
 #endif

@@ -1,0 +1,59 @@
+// Multiply of float images: the IEEE single-precision product of each pair.
+#include "common/level.h"
+#if VXA_LEVEL_IN(1, 0, 1, 1, 1)
+
+#include <emmintrin.h>
+
+#include "arith/mul_rows.h"
+#include "common/checks.h"
+#include "vxakit/arith.h"
+
+VXA_NS_BEGIN
+namespace {
+
+// Eight products per block, as two four-float vectors.
+inline void mul32f_block(const Vxa32f* a, const Vxa32f* b, Vxa32f* d) {
+  const __m128 p0 = _mm_mul_ps(_mm_loadu_ps(a), _mm_loadu_ps(b));
+  const __m128 p1 = _mm_mul_ps(_mm_loadu_ps(a + 4), _mm_loadu_ps(b + 4));
+  _mm_storeu_ps(d, p0);
+  _mm_storeu_ps(d + 4, p1);
+}
+
+inline Vxa32f mul32f_scalar(Vxa32f a, Vxa32f b) { return a * b; }
+
+}  // namespace
+VXA_NS_END
+
+using namespace vxa::VXA_PREFIX;
+
+extern "C" {
+
+#if VXA_LEVEL_IN(1, 0, 1, 1, 0)
+void VXA_LEVEL_NAME(ownsMul_32f)(const Vxa32f* pSrc1, const Vxa32f* pSrc2, Vxa32f* pDst, int len) {
+  walk_row<8>(pSrc1, pSrc2, pDst, len, 11, 16, mul32f_scalar, mul32f_block);
+}
+#endif
+
+VxaStatus VXA_LEVEL_NAME(vxaiMul_32f_C1R)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
+                                          int src2Step, Vxa32f* pDst, int dstStep, VxaiSize roiSize) {
+  if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
+  if (roiSize.height < 1 || roiSize.width < 1) return vxaStsSizeErr;
+  const int w = roiSize.width;
+#if VXA_LEVEL_ID == 4
+    // On the calling thread alone; the destination is brought to a 32-byte boundary.
+    rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
+                [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* o) {
+                  walk_row<8>(a, b, o, w, 15, 32, mul32f_scalar, mul32f_block);
+                });
+#else
+  rows_threaded(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
+                  [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* o) {
+                    VXA_LEVEL_NAME(ownsMul_32f)(a, b, o, w);
+                  });
+#endif
+  return vxaStsNoErr;
+}
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,65 @@
+// Shared row walk and row loops of the multiply.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/bands.h"
+#include "common/checks.h"
+#include "common/level.h"
+#include "core/cpu.h"
+
+VXA_NS_BEGIN
+
+// Element access that allows any address: 16-bit and float images may sit at
+// odd addresses.
+template <class T>
+inline T load_elem(const T* p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return v;
+}
+template <class T>
+inline void store_elem(T* p, T v) {
+  std::memcpy(p, &v, sizeof(T));
+}
+
+// Walks one row of len elements: rows shorter than `threshold` element by
+// element; otherwise a scalar head brings the destination to an `alignBytes`
+// boundary (when its address is a multiple of the element size, else there is
+// no head), then whole blocks of `Block` elements, then a scalar tail. Every
+// block reads its sources before it stores, so a destination equal to a source
+// row gives the same result.
+template <int Block, class T, class U, class Scalar, class Vec>
+inline void walk_row(const T* a, const T* b, U* d, int len, int threshold, unsigned alignBytes,
+                     Scalar&& scalar, Vec&& block) {
+  int i = 0;
+  if (len >= threshold) {
+    const unsigned mis = unsigned(reinterpret_cast<uintptr_t>(d) % alignBytes);
+    if (mis != 0 && mis % sizeof(U) == 0) {
+      const int head = int((alignBytes - mis) / sizeof(U));
+      for (; i < head; ++i) store_elem(d + i, U(scalar(load_elem(a + i), load_elem(b + i))));
+    }
+    for (; i + Block <= len; i += Block) block(a + i, b + i, d + i);
+  }
+  for (; i < len; ++i) store_elem(d + i, U(scalar(load_elem(a + i), load_elem(b + i))));
+}
+
+// Calls row(s1, s2, d) for every row of the region, on the calling thread.
+template <class T, class Row>
+inline void rows_serial(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height,
+                        Row&& row) {
+  for (int y = 0; y < height; ++y) row(row_ptr(s1, y, st1), row_ptr(s2, y, st2), row_ptr(d, y, std_));
+}
+
+// The same over row bands of a parallel region with the library thread count.
+template <class T, class Row>
+inline void rows_threaded(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height,
+                          Row&& row) {
+  for_row_bands(height, vxa::core::ownGetNumThreads(), [&](int y0, int y1, int, int) {
+    for (int y = y0; y < y1; ++y)
+      row(row_ptr(s1, y, st1), row_ptr(s2, y, st2), row_ptr(d, y, std_));
+  });
+}
+
+VXA_NS_END
