@@ -115,6 +115,7 @@ TYPED_TEST_SUITE(MulSfs, SfsTypes);
 // vector blocks, heads and tails), odd destination and source addresses.
 TYPED_TEST(MulSfs, EveryLevelEveryScaleFactorSmallWidths) {
   using T = TypeParam;
+  vxatest::ScopedThreads one(1);
   for (int w = 1; w <= 40; ++w) {
     const int srcOff = (w % 3) * int(sizeof(T)) + (w % 5 == 0 ? 1 : 0);
     GuardedImage<T> s1(w, 2, 5, srcOff), s2(w, 2, 0, (w * 7) % 16);
@@ -150,6 +151,7 @@ struct Case {
 template <class T>
 void expect_cases(const std::vector<Case>& cases) {
   vxatest::for_each_level([&](const vxatest::Level& l) {
+    vxatest::ScopedThreads one(1);  // after the level is forced, which resets the count
     for (const Case& c : cases) {
       // Placed at several positions of a 40-pixel row so that scalar heads,
       // vector blocks and tails all meet them.
@@ -284,6 +286,7 @@ TYPED_TEST(MulSfs, ZeroFillWritesTheWholeRegionOnly) {
 // A destination equal to a source (same pointer and step) gives the product in place.
 TYPED_TEST(MulSfs, InPlaceOnEitherSource) {
   using T = TypeParam;
+  vxatest::ScopedThreads few(3);
   for (const Member& m : kMembers)
     for (int sf : {-20, -3, 0, 1, 5, 16, 24})
       for (int which = 0; which < 2; ++which)
@@ -327,6 +330,7 @@ TYPED_TEST(MulSfs, ZeroAndNegativeSteps) {
 
 // Float multiply: the single-precision product, IEEE special values included.
 TEST(Mul32f, SmallWidthsEveryAlignmentEveryLevel) {
+  vxatest::ScopedThreads one(1);
   for (int w = 1; w <= 40; ++w)
     for (int off : {0, 4, 8, 12, 2, 1}) {
       GuardedImage<Vxa32f> s1(w, 3, 4, (w * 4) % 32), s2(w, 3, 0, off);

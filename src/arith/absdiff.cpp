@@ -1,0 +1,132 @@
+// Absolute difference of two one-channel images: checks, serial or threaded
+// row bands, and the per-row work (inline at qd and qe, the row kernels at qa
+// and qb).
+#include "common/level.h"
+#if VXA_LEVEL_IN(1, 1, 0, 1, 1)
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "arith/absdiff_ops.h"
+#include "arith/mul_rows.h"
+#include "common/bands.h"
+#include "common/checks.h"
+#include "core/cpu.h"
+#include "vxakit/arith.h"
+#include "vxakit/core.h"
+#include "vxakit/threads.h"
+
+VXA_NS_BEGIN
+namespace {
+
+// Regions from this many pixels on are split over threads.
+constexpr int64_t kThreadedPixels = 262144;
+
+
+#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
+// Inline rows: 16-byte blocks for the integer types, single elements after
+// them; float pixels one at a time.
+template <class T>
+void rows_inline(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height, int width) {
+  using Op = AbsDiffOp<T>;
+  for (int y = 0; y < height; ++y) {
+    const T* a = row_ptr(s1, y, st1);
+    const T* b = row_ptr(s2, y, st2);
+    T* o = row_ptr(d, y, std_);
+    int x = 0;
+    if constexpr (!std::is_floating_point_v<T>) {
+      constexpr int kLanes = 16 / int(sizeof(T));
+      for (; x + kLanes <= width; x += kLanes) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), Op::vec(va, vb));
+      }
+    }
+    for (; x < width; ++x) store_elem(o + x, Op::one(load_elem(a + x), load_elem(b + x)));
+  }
+}
+#endif
+
+template <class T>
+VxaStatus abs_diff(const T* s1, int st1, const T* s2, int st2, T* d, int std_, VxaiSize roi,
+                   void (*plainRows)(const T*, intptr_t, const T*, intptr_t, T*, intptr_t, intptr_t, intptr_t),
+                   void (*streamRows)(const T*, intptr_t, const T*, intptr_t, T*, intptr_t, intptr_t, intptr_t)) {
+  constexpr int64_t es = sizeof(T);
+  if (any_null(s1, s2, d)) return vxaStsNullPtrErr;
+  if (roi.width < 1) return vxaStsSizeErr;
+  if (roi.height < 1) return vxaStsSizeErr;
+  if (step_short(st1, roi.width, es) || step_short(st2, roi.width, es) || step_short(std_, roi.width, es))
+    return vxaStsStepErr;
+  if (es > 1 && (st1 % es != 0 || st2 % es != 0 || std_ % es != 0)) return vxaStsNotEvenStepErr;
+  const int w = roi.width;
+
+  // Streaming stores pay when the call's data reach the largest cache. The
+  // size is asked before any team thread exists; 0 (unknown) always streams.
+  int cacheSize = 0;
+  if (streamRows) vxaGetMaxCacheSizeB(&cacheSize);
+
+  auto band = [&](const T* a, const T* b, T* o, int rows) {
+#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
+    rows_inline(a, st1, b, st2, o, std_, rows, w);
+#else
+    const bool stream = streamRows && 3 * es * int64_t(w) * rows >= int64_t(cacheSize);
+    (stream ? streamRows : plainRows)(a, st1, b, st2, o, std_, rows, w);
+#endif
+  };
+
+  if (int64_t(roi.width) * roi.height < kThreadedPixels) {
+    band(s1, s2, d, roi.height);
+    return vxaStsNoErr;
+  }
+  for_row_bands_by(
+      roi.height, vxa::core::ownGetNumThreads(), [] { return VXA_LEVEL_NAME(owncvGetNumThreads)(); },
+      [] { return VXA_LEVEL_NAME(owncvGetIdThreads)(); },
+      [&](int y0, int y1, int, int) {
+        band(row_ptr(s1, y0, st1), row_ptr(s2, y0, st2), row_ptr(d, y0, std_), y1 - y0);
+      });
+  return vxaStsNoErr;
+}
+
+#if VXA_LEVEL_IN(1, 1, 0, 0, 0)
+constexpr auto k8u = &VXA_LEVEL_NAME(ownAbsDiff_8u_C1R_QA);
+constexpr auto k16u = &VXA_LEVEL_NAME(ownAbsDiff_16u_C1R_QA);
+constexpr auto k16uB = &VXA_LEVEL_NAME(ownAbsDiff_16u_C1R_QA_B);
+constexpr auto k32f = &VXA_LEVEL_NAME(ownAbsDiff_32f_C1R_QA);
+constexpr auto k32fB = &VXA_LEVEL_NAME(ownAbsDiff_32f_C1R_QA_B);
+#else
+template <class T>
+constexpr void (*kNone)(const T*, intptr_t, const T*, intptr_t, T*, intptr_t, intptr_t, intptr_t) = nullptr;
+constexpr auto k8u = kNone<Vxa8u>;
+constexpr auto k16u = kNone<Vxa16u>;
+constexpr auto k16uB = kNone<Vxa16u>;
+constexpr auto k32f = kNone<Vxa32f>;
+constexpr auto k32fB = kNone<Vxa32f>;
+#endif
+
+}  // namespace
+VXA_NS_END
+
+using namespace vxa::VXA_PREFIX;
+
+extern "C" {
+
+VxaStatus VXA_LEVEL_NAME(vxaiAbsDiff_8u_C1R)(const Vxa8u* pSrc1, int src1Step, const Vxa8u* pSrc2,
+                                             int src2Step, Vxa8u* pDst, int dstStep, VxaiSize roiSize) {
+  return abs_diff<Vxa8u>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, k8u, nullptr);
+}
+
+VxaStatus VXA_LEVEL_NAME(vxaiAbsDiff_16u_C1R)(const Vxa16u* pSrc1, int src1Step, const Vxa16u* pSrc2,
+                                              int src2Step, Vxa16u* pDst, int dstStep, VxaiSize roiSize) {
+  return abs_diff<Vxa16u>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, k16u, k16uB);
+}
+
+VxaStatus VXA_LEVEL_NAME(vxaiAbsDiff_32f_C1R)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
+                                              int src2Step, Vxa32f* pDst, int dstStep, VxaiSize roiSize) {
+  return abs_diff<Vxa32f>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, k32f, k32fB);
+}
+
+}  // extern "C"
+
+#endif
