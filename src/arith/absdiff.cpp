@@ -44,7 +44,7 @@ void rows_inline(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), Op::vec(va, vb));
       }
     }
-    for (; x < width; ++x) store_elem(o + x, Op::one(load_elem(a + x), load_elem(b + x)));
+    for (; x < width; ++x) px::st(o + x, Op::one(px::ld<T>(a + x), px::ld<T>(b + x)));
   }
 }
 #endif

@@ -65,9 +65,9 @@ void rows_pass(const T* s1, intptr_t st1, const T* s2, intptr_t st2, T* d, intpt
       }
     }
     for (; i < bytes; i += intptr_t(sizeof(T))) {
-      const T x = load_elem(reinterpret_cast<const T*>(a + i));
-      const T y = b ? load_elem(reinterpret_cast<const T*>(b + i)) : c;
-      store_elem(reinterpret_cast<T*>(o + i), Op::one(x, y));
+      const T x = px::ld<T>(a + i);
+      const T y = b ? px::ld<T>(b + i) : c;
+      px::st(o + i, Op::one(x, y));
     }
     s1 = reinterpret_cast<const T*>(a + st1);
     if (b) s2 = reinterpret_cast<const T*>(b + st2);

@@ -116,8 +116,8 @@ VxaStatus VXA_LEVEL_NAME(vxaiMul_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
     rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
                 [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* o) {
                   for (int x = 0; x < w; ++x) {
-                    const int64_t p = int64_t(uint32_t(load_elem(a + x)) * uint32_t(load_elem(b + x)));
-                    store_elem(o + x, saturate_to<Vxa16u>(round_half_even_shr(p, scaleFactor)));
+                    const int64_t p = int64_t(uint32_t(px::ld<Vxa16u>(a + x)) * uint32_t(px::ld<Vxa16u>(b + x)));
+                    px::st(o + x, saturate_to<Vxa16u>(round_half_even_shr(p, scaleFactor)));
                   }
                 });
   }

@@ -2,29 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "common/bands.h"
 #include "common/checks.h"
 #include "common/level.h"
 #include "core/cpu.h"
+#include "pixel/simd.h"
 
 VXA_NS_BEGIN
 
-// Element access that allows any address: 16-bit and float images may sit at
-// odd addresses.
-template <class T>
-inline T load_elem(const T* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-template <class T>
-inline void store_elem(T* p, T v) {
-  std::memcpy(p, &v, sizeof(T));
-}
-
-// Walks one row of len elements: rows shorter than `threshold` element by
+// Elements are read and written at any address (16-bit and float images may
+// start at odd addresses). Walks one row of len elements: rows shorter than `threshold` element by
 // element; otherwise a scalar head brings the destination to an `alignBytes`
 // boundary (when its address is a multiple of the element size, else there is
 // no head), then whole blocks of `Block` elements, then a scalar tail. Every
@@ -38,11 +26,11 @@ inline void walk_row(const T* a, const T* b, U* d, int len, int threshold, unsig
     const unsigned mis = unsigned(reinterpret_cast<uintptr_t>(d) % alignBytes);
     if (mis != 0 && mis % sizeof(U) == 0) {
       const int head = int((alignBytes - mis) / sizeof(U));
-      for (; i < head; ++i) store_elem(d + i, U(scalar(load_elem(a + i), load_elem(b + i))));
+      for (; i < head; ++i) px::st(d + i, U(scalar(px::ld<T>(a + i), px::ld<T>(b + i))));
     }
     for (; i + Block <= len; i += Block) block(a + i, b + i, d + i);
   }
-  for (; i < len; ++i) store_elem(d + i, U(scalar(load_elem(a + i), load_elem(b + i))));
+  for (; i < len; ++i) px::st(d + i, U(scalar(px::ld<T>(a + i), px::ld<T>(b + i))));
 }
 
 // Calls row(s1, s2, d) for every row of the region, on the calling thread.
