@@ -23,11 +23,6 @@ inline void last_bytes_backwards(const u8* s, u8* d, uint64_t n) {
 #if VXA_LEVEL_ID == 2
 // SSSE3 in-order level: pieces up to a 16-byte destination boundary, 128-byte
 // blocks; streaming rows go to a 64-byte boundary byte by byte first.
-inline __m128i halves(const u8* p) {
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
-}
-
 inline void row_qc(const u8* s, u8* d, uint64_t n) {
   if (n < 16) {
     if (n & 8) st<uint64_t>(d, ld<uint64_t>(s)), s += 8, d += 8;
@@ -64,13 +59,7 @@ inline void row_qc(const u8* s, u8* d, uint64_t n) {
 
 inline void row_qc_stream(const u8* s, u8* d, uint64_t n) {
   for (; n && !aligned(d, 64); --n) *d++ = *s++;
-  for (; n >= 64; n -= 64, s += 64, d += 64) {
-    const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
-    stream(d, a);
-    stream(d + 16, b);
-    stream(d + 32, c);
-    stream(d + 48, e);
-  }
+  blocks64(s, d, n, load_unaligned, store_streaming);
   for (; n; --n) *d++ = *s++;
 }
 
@@ -199,13 +188,7 @@ inline void row_qe(const u8* s, u8* d, uint64_t n) {
     d += adv;
     n -= adv;
   }
-  for (; n >= 64; n -= 64, s += 64, d += 64) {
-    const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
-    store(d, a);
-    store(d + 16, b);
-    store(d + 32, c);
-    store(d + 48, e);
-  }
+  blocks64(s, d, n, load_unaligned, store_aligned);
   if (n >= 32) {
     std::memcpy(d, s, 32);
     s += 32;
@@ -308,13 +291,7 @@ inline void vector_copy_qe(const u8* s, u8* d, uint64_t n) {
       for (int k = 0; k < 8; ++k) st32(d + 32 * k, v[k]);
     }
   } else {
-    for (; n >= 64; n -= 64, s += 64, d += 64) {
-      const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
-      store(d, a);
-      store(d + 16, b);
-      store(d + 32, c);
-      store(d + 48, e);
-    }
+    blocks64(s, d, n, load_unaligned, store_aligned);
   }
   if (n & 128) std::memcpy(d, s, 128), s += 128, d += 128;
   copy_pieces<64>(s, d, n & 127);

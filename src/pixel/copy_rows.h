@@ -25,6 +25,28 @@ inline void copy_pieces(const u8*& s, u8*& d, uint64_t n) {
   if (n & 1) *d++ = *s++;
 }
 
+// 64-byte blocks while at least 64 bytes remain: four loads, then four
+// stores; the pointers and the count advance.
+template <class Load, class Store>
+inline void blocks64(const u8*& s, u8*& d, uint64_t& n, Load ldv, Store stv) {
+  for (; n >= 64; n -= 64, s += 64, d += 64) {
+    const __m128i a = ldv(s), b = ldv(s + 16), c = ldv(s + 32), e = ldv(s + 48);
+    stv(d, a);
+    stv(d + 16, b);
+    stv(d + 32, c);
+    stv(d + 48, e);
+  }
+}
+// 16 bytes as two 8-byte halves.
+inline __m128i halves(const u8* p) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
+}
+inline __m128i load_aligned(const u8* p) { return load(p); }
+inline __m128i load_unaligned(const u8* p) { return loadu(p); }
+inline void store_aligned(u8* p, __m128i v) { store(p, v); }
+inline void store_streaming(u8* p, __m128i v) { stream(p, v); }
+
 // Rows of a region, with the merging rule: contiguous rows (both steps equal
 // to the row length, compared in 64 bits) become one row when the whole
 // region fits one 32-bit length. All byte counts are formed in 64 bits.
@@ -54,42 +76,14 @@ inline void row_copy(const u8* s, u8* d, uint64_t n, bool streaming) {
     }
     if (n >= 64) {
       if (streaming) {
-        for (; n >= 64; n -= 64, s += 64, d += 64) {
-          const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
-          stream(d, a);
-          stream(d + 16, b);
-          stream(d + 32, c);
-          stream(d + 48, e);
-        }
+        blocks64(s, d, n, load_unaligned, store_streaming);
         _mm_sfence();
       } else if (aligned(s, 16)) {
-        for (; n >= 64; n -= 64, s += 64, d += 64) {
-          const __m128i a = load(s), b = load(s + 16), c = load(s + 32), e = load(s + 48);
-          store(d, a);
-          store(d + 16, b);
-          store(d + 32, c);
-          store(d + 48, e);
-        }
+        blocks64(s, d, n, load_aligned, store_aligned);
       } else if (aligned(s, 8)) {
-        auto halves = [](const u8* p) {
-          return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8)));
-        };
-        for (; n >= 64; n -= 64, s += 64, d += 64) {
-          const __m128i a = halves(s), b = halves(s + 16), c = halves(s + 32), e = halves(s + 48);
-          store(d, a);
-          store(d + 16, b);
-          store(d + 32, c);
-          store(d + 48, e);
-        }
+        blocks64(s, d, n, halves, store_aligned);
       } else {
-        for (; n >= 64; n -= 64, s += 64, d += 64) {
-          const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
-          store(d, a);
-          store(d + 16, b);
-          store(d + 32, c);
-          store(d + 48, e);
-        }
+        blocks64(s, d, n, load_unaligned, store_aligned);
       }
     }
   }
@@ -126,13 +120,7 @@ inline void forward_copy(const u8* s, u8* d, uint64_t n) {
     n -= adv;
   }
   if (aligned(s, 16)) {
-    for (; n >= 64; n -= 64, s += 64, d += 64) {
-      const __m128i a = load(s), b = load(s + 16), c = load(s + 32), e = load(s + 48);
-      store(d, a);
-      store(d + 16, b);
-      store(d + 32, c);
-      store(d + 48, e);
-    }
+    blocks64(s, d, n, load_aligned, store_aligned);
   } else {
     const uint32_t o = uint32_t(addr(s) & 15);
     if (o % 4 == 0 && n >= 96) {
@@ -144,13 +132,7 @@ inline void forward_copy(const u8* s, u8* d, uint64_t n) {
       else if (o == 8) shifted_blocks<8>(s, d, n);
       else shifted_blocks<12>(s, d, n);
     }
-    for (; n >= 64; n -= 64, s += 64, d += 64) {
-      const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
-      store(d, a);
-      store(d + 16, b);
-      store(d + 32, c);
-      store(d + 48, e);
-    }
+    blocks64(s, d, n, load_unaligned, store_aligned);
   }
   copy_pieces<32>(s, d, n);
 }
