@@ -96,6 +96,18 @@ class FramedSource {
   uint8_t* mem_ = nullptr;
 };
 
+// Destinations may start at any byte: read and write their elements bytewise.
+template <class T>
+T load(const T* row, int x) {
+  T v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(row) + size_t(x) * sizeof(T), sizeof(T));
+  return v;
+}
+template <class T>
+void store(T* row, int x, T v) {
+  std::memcpy(reinterpret_cast<uint8_t*>(row) + size_t(x) * sizeof(T), &v, sizeof(T));
+}
+
 template <class T>
 T random_value(std::mt19937& g) {
   if constexpr (std::is_floating_point_v<T>)
@@ -127,8 +139,9 @@ template <class T>
   for (int y = 0; y < d.height(); ++y)
     for (int x = 0; x < d.width(); ++x) {
       const T want = naive(s, x, y, isMax);
-      if (std::memcmp(&want, &d.at(x, y), sizeof(T)) != 0)
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): got " << +d.at(x, y)
+      const T got = load(d.row(y), x);
+      if (std::memcmp(&want, &got, sizeof(T)) != 0)
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): got " << +got
                                              << ", want " << +want;
     }
   return d.guards_intact();
@@ -216,7 +229,7 @@ TEST(Morph3x3, FrameValuesReachTheBorderPixels) {
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
           const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-          if (border) ASSERT_EQ(dst.at(x, y), isMax ? 255 : 0) << m.levels[lv] << " " << x << "," << y;
+          if (border) ASSERT_EQ(load(dst.row(y), x), isMax ? 255 : 0) << m.levels[lv] << " " << x << "," << y;
         }
       EXPECT_TRUE(matches(src, dst, m.isMax));
     }
@@ -347,8 +360,11 @@ void check_kernels() {
         std::vector<T> mask(48);
         for (int i = 0; i < 48; ++i) mask[i] = i % 4 == 3 ? T(0) : T(~uint32_t(0));
         vxatest::GuardedImage<T> dst(count, 1, 0, al ? 0 : 2);
-        for (int e = 0; e < count; ++e) dst.at(e, 0) = T(e % 7 + 1);
-        const std::vector<T> before(&dst.at(0, 0), &dst.at(0, 0) + count);
+        std::vector<T> before(count);
+        for (int e = 0; e < count; ++e) {
+          before[e] = T(e % 7 + 1);
+          store(dst.data(), e, before[e]);
+        }
         if (k.fn) k.fn(w.base, step, dst.data(), count);
         else k.masked(w.base, step, dst.data(), count, mask.data());
         for (int e = 0; e < count; ++e) {
@@ -363,7 +379,7 @@ void check_kernels() {
                 want = k.isMax ? (v > want ? v : want) : (v < want ? v : want);
               }
           }
-          ASSERT_EQ(dst.at(e, 0), want) << k.name << " count " << count << " aligned " << al << " element " << e;
+          ASSERT_EQ(load(dst.data(), e), want) << k.name << " count " << count << " aligned " << al << " element " << e;
         }
         ASSERT_TRUE(dst.guards_intact()) << k.name << " count " << count;
       }

@@ -61,9 +61,22 @@ inline T sop(T a, T b) {
   return Op::op(a, b);
 }
 
+// Element access that does not assume natural alignment: rows and
+// destinations of 16-bit and float images may start at any byte.
+template <class T>
+inline T get(const T* p, int i) {
+  T v;
+  __builtin_memcpy(&v, p + i, sizeof(T));
+  return v;
+}
+template <class T>
+inline void put(T* p, int i, T v) {
+  __builtin_memcpy(p + i, &v, sizeof(T));
+}
+
 template <class Op, class T>
 inline T scol(const T* r0, const T* r1, const T* r2, int i) {
-  return sop<Op>(sop<Op>(r0[i], r1[i]), r2[i]);
+  return sop<Op>(sop<Op>(get(r0, i), get(r1, i)), get(r2, i));
 }
 
 // One channel: V[e], V[e + 1] formed once, then one new column per output.
@@ -73,7 +86,7 @@ void scalar_c1(const T* r0, const T* r1, const T* r2, T* d, int from, int to) {
   T v0 = scol<Op>(r0, r1, r2, from), v1 = scol<Op>(r0, r1, r2, from + 1);
   for (int i = from; i < to; ++i) {
     const T v2 = scol<Op>(r0, r1, r2, i + 2);
-    d[i] = sop<Op>(sop<Op>(v0, v1), v2);
+    put(d, i, sop<Op>(sop<Op>(v0, v1), v2));
     v0 = v1;
     v1 = v2;
   }
@@ -86,7 +99,7 @@ void scalar_multi(const T* r0, const T* r1, const T* r2, T* d, int from, int to,
   for (int i = from; i < to; ++i) {
     const T v = sop<Op>(sop<Op>(scol<Op>(r0, r1, r2, i), scol<Op>(r0, r1, r2, i + NC)),
                         scol<Op>(r0, r1, r2, i + 2 * NC));
-    if (!Masked || mask[i - from] != 0) d[i] = v;
+    if (!Masked || get(mask, i - from) != 0) put(d, i, v);
   }
 }
 
