@@ -225,9 +225,11 @@ void in_place_32f(const float* pSrc, float* pSrcDst, uint32_t len) {
       blocks(std::false_type{});
   }
   if (n >= 2) {
-    const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(a)));
-    const __m128 y = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(b)));
-    _mm_store_sd(reinterpret_cast<double*>(d), _mm_castps_pd(W::op(x, y)));
+    // Two floats need not be 8-byte aligned: 64-bit loads and store of the
+    // unaligned integer forms.
+    const __m128 x = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+    const __m128 y = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_castps_si128(W::op(x, y)));
     a += 8;
     b += 8;
     d += 8;
