@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "common/level.h"
+#include "recon/recon_simd.h"
 #include "vxakit/morph.h"
 #include "vxakit/pixel.h"
 #include "vxakit/recon.h"
@@ -46,6 +47,7 @@ inline T step_value(T v, T s, T k) {
 // Left-to-right scan from S into M under K; S may be M itself.
 template <bool Detect, class T>
 inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
+  if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, false, Detect>(S, K, M, w);
   T v = S[0];
   bool changed = false;
   for (int x = 0; x < w; ++x) {
@@ -59,6 +61,7 @@ inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
 // Right-to-left scan from S into M under K; S may be M itself.
 template <bool Detect, class T>
 inline bool scan_bwd(const T* S, const T* K, T* M, int w) {
+  if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, true, Detect>(S, K, M, w);
   T v = S[w - 1];
   bool changed = false;
   for (int x = w - 1; x >= 0; --x) {
