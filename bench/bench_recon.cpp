@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "../tests/support/recon_ref.h"
 #include "vxakit/vxakit.h"
 
 namespace {
@@ -70,33 +71,14 @@ Images natural() {
   return im;
 }
 
-// A maze of 2x2 cells: corridors 200, walls 0; the seed in one corner.
+// A maze of 2x2 cells (the test images' generator): corridors of high
+// levels, walls of low ones; the seed in one corner.
 Images maze() {
   std::mt19937 g(77);
+  const vxatest::recon::Plane<int> lv =
+      vxatest::recon::mask_levels(kW, kH, vxatest::recon::Pattern::Maze, g);
   Images im;
-  im.mask.assign(size_t(kW) * kH, 0);
-  const int cw = kW / 2, ch = kH / 2;
-  std::vector<char> seen(size_t(cw) * ch, 0);
-  std::vector<std::pair<int, int>> stack{{0, 0}};
-  seen[0] = 1;
-  im.mask[0] = 200;
-  while (!stack.empty()) {
-    auto [cx, cy] = stack.back();
-    int dirs[4] = {0, 1, 2, 3};
-    std::shuffle(dirs, dirs + 4, g);
-    bool moved = false;
-    for (int d : dirs) {
-      const int nx = cx + (d == 0) - (d == 1), ny = cy + (d == 2) - (d == 3);
-      if (nx < 0 || ny < 0 || nx >= cw || ny >= ch || seen[size_t(ny) * cw + nx]) continue;
-      seen[size_t(ny) * cw + nx] = 1;
-      im.mask[size_t(cy + ny) * kW + (cx + nx)] = 200;
-      im.mask[size_t(2 * ny) * kW + 2 * nx] = 200;
-      stack.push_back({nx, ny});
-      moved = true;
-      break;
-    }
-    if (!moved) stack.pop_back();
-  }
+  im.mask.assign(lv.v.begin(), lv.v.end());
   im.marker.assign(im.mask.size(), 0);
   im.marker[0] = 255;
   return im;
