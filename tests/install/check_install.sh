@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(ls -d "$prefix"/lib*/ | head -n1)
+libdir=$(ls -d "$prefix"/lib* | head -n1)
 test -L "$libdir/libvxakit.so" && test -L "$(ls "$libdir"/libvxakit.so.[0-9]* | head -n1)"
 test -f "$prefix/include/vxakit/vxakit.h"
 
