@@ -10,5 +10,6 @@
 #include "vxakit/pixel.h"
 #include "vxakit/recon.h"
 #include "vxakit/arith.h"
+#include "vxakit/convert.h"
 
 #endif
