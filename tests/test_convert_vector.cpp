@@ -622,14 +622,6 @@ uint32_t expect_vector_entry_half_away(uint32_t e, uint32_t r) {
   return (e & kRc) != kRcZero ? ((k & ~kRc) | e) : k;
 }
 
-std::vector<uint32_t> start_states() {
-  std::vector<uint32_t> s;
-  for (uint32_t rc : {0u, kRcDown, kRcUp, kRcZero})
-    for (uint32_t fl : {0u, kIE, kPE, kIE | kPE})
-      for (uint32_t daz : {0u, kDAZ}) s.push_back(kDefault | rc | fl | daz);
-  return s;
-}
-
 template <class D, class F>
 void mxcsr_mode_table(const std::vector<Member<F>>& ms) {
   for (const auto& m : ms) {
@@ -637,7 +629,7 @@ void mxcsr_mode_table(const std::vector<Member<F>>& ms) {
     const bool qc = std::string(m.level) == "qc";
     for (const Data* d : {&kDirty, &kClean})
       for (int mode : {0, 1})
-        for (uint32_t e : start_states()) {
+        for (uint32_t e : mxcsr_start_states()) {
           D out[3];
           uint32_t got;
           {
@@ -658,7 +650,7 @@ void mxcsr_fin_table(const std::vector<Member<F>>& ms, bool forcesZero) {
   for (const auto& m : ms) {
     if (!level_supported(m.level)) continue;
     for (const Data* d : {&kDirty, &kClean})
-      for (uint32_t e : start_states()) {
+      for (uint32_t e : mxcsr_start_states()) {
         D out[3];
         uint32_t got;
         {
@@ -679,7 +671,7 @@ void mxcsr_entry_table(const std::vector<Member<F>>& ms) {
     const bool qc = std::string(m.level) == "qc";
     for (const Data* d : {&kDirty, &kClean})
       for (int mode : {0, 1, 2, -7})
-        for (uint32_t e : start_states()) {
+        for (uint32_t e : mxcsr_start_states()) {
           D out[3];
           uint32_t got;
           {
@@ -729,7 +721,7 @@ TEST(ConvertMxcsr, DoubleKernels) {
     if (!level_supported(m.level)) continue;
     const bool qc = std::string(m.level) == "qc";
     for (int mode : {0, 1})
-      for (uint32_t e : start_states()) {
+      for (uint32_t e : mxcsr_start_states()) {
         Vxa32s out[3];
         uint32_t got;
         {
@@ -743,7 +735,7 @@ TEST(ConvertMxcsr, DoubleKernels) {
   }
   for (const auto& m : VXA_CVT_M4(ownvxasCnvrtFin_64f32s_Sfs)) {
     if (!level_supported(m.level)) continue;
-    for (uint32_t e : start_states()) {
+    for (uint32_t e : mxcsr_start_states()) {
       Vxa32s out[3];
       uint32_t got;
       {

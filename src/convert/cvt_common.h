@@ -129,7 +129,9 @@ inline void for_blocks_rmw(const S* src, D* dst, int64_t len, Fn&& fn) {
     alignas(32) D db[N] = {};
     std::memcpy(sb, src + i, size_t(n) * sizeof(S));
     std::memcpy(db, dst + i, size_t(n) * sizeof(D));
-    for (int64_t k = n; k < N; ++k) sb[k] = sb[n - 1];
+    // Spare lanes repeat the last whole pixel, so that no alpha value lands
+    // in a lane that is converted as a colour.
+    for (int64_t k = n; k < N; ++k) sb[k] = n >= 4 ? sb[k - 4] : sb[n - 1];
     fn(static_cast<const S*>(sb), static_cast<D*>(db));
     std::memcpy(dst + i, db, size_t(n) * sizeof(D));
   }

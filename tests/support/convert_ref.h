@@ -157,6 +157,16 @@ inline std::vector<float> mixed_floats(size_t n, double range, unsigned seed) {
   return v;
 }
 
+// Every rounding control with every combination of the invalid and precision
+// flags, with and without denormals-are-zero.
+inline std::vector<uint32_t> mxcsr_start_states() {
+  std::vector<uint32_t> s;
+  for (uint32_t rc : {0u, kRcDown, kRcUp, kRcZero})
+    for (uint32_t fl : {0u, kIE, kPE, kIE | kPE})
+      for (uint32_t daz : {0u, kDAZ}) s.push_back(kDefault | rc | fl | daz);
+  return s;
+}
+
 inline bool level_supported(const char* prefix) {
   for (const Level& l : supported_levels())
     if (std::string(l.prefix) == prefix) return true;
