@@ -11,5 +11,6 @@
 #include "vxakit/recon.h"
 #include "vxakit/arith.h"
 #include "vxakit/convert.h"
+#include "vxakit/arith_div.h"
 
 #endif

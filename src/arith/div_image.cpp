@@ -1,0 +1,123 @@
+// Image divisions: argument checks and row loops. Each row of the 8u, 16s and
+// float divisions goes to the vector division of its type (which may split a
+// long row between two threads); each row of the 16u division goes to its row
+// kernel, and the 16u scale factors outside that kernel's range are settled
+// here.
+#include "arith/div_int.h"
+#include "common/checks.h"
+#include "vxakit/arith_div.h"
+
+VXA_NS_BEGIN
+namespace {
+
+// Divides row after row and keeps the first non-zero row status.
+template <class T, class Row>
+VxaStatus div_rows(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T* pDst, int dstStep,
+                   VxaiSize roi, Row row) {
+  VxaStatus kept = vxaStsNoErr;
+  for (int y = 0; y < roi.height; ++y) {
+    const VxaStatus st = row(row_ptr(pSrc1, y, src1Step), row_ptr(pSrc2, y, src2Step),
+                             row_ptr(pDst, y, dstStep), roi.width);
+    if (st != vxaStsNoErr && kept == vxaStsNoErr) kept = st;
+  }
+  return kept;
+}
+
+// The checks of the 8u, 16s and float divisions, in their order.
+template <class T>
+VxaStatus check_args(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T* pDst, int dstStep,
+                     VxaiSize roi) {
+  if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
+  if (bad_size(roi)) return vxaStsSizeErr;
+  if (src1Step < 1 || src2Step < 1 || dstStep < 1) return vxaStsStepErr;
+  return vxaStsNoErr;
+}
+
+}  // namespace
+VXA_NS_END
+
+using namespace vxa::VXA_PREFIX;
+
+extern "C" {
+
+#if VXA_LEVEL_IN(1, 0, 1, 1, 1)
+VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_8u_Sfs)(const Vxa8u* pSrc1, int src1Step, const Vxa8u* pSrc2,
+                                           int src2Step, Vxa8u* pDst, int dstStep, VxaiSize roiSize,
+                                           int scaleFactor) {
+  return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                  [=](const Vxa8u* s1, const Vxa8u* s2, Vxa8u* d, int w) {
+                    return VXA_LEVEL_NAME(vxasDiv_8u_Sfs)(s1, s2, d, w, scaleFactor);
+                  });
+}
+
+VxaStatus VXA_LEVEL_NAME(vxaiDiv_8u_C1RSfs)(const Vxa8u* pSrc1, int src1Step, const Vxa8u* pSrc2,
+                                           int src2Step, Vxa8u* pDst, int dstStep, VxaiSize roiSize,
+                                           int scaleFactor) {
+  if (VxaStatus st = check_args(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize)) return st;
+  return VXA_LEVEL_NAME(ownvxaiDiv_8u_Sfs)(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                                           scaleFactor);
+}
+
+VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_32f)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
+                                        int src2Step, Vxa32f* pDst, int dstStep, VxaiSize roiSize) {
+  return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                  [](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
+                    return VXA_LEVEL_NAME(vxasDiv_32f)(s1, s2, d, w);
+                  });
+}
+
+VxaStatus VXA_LEVEL_NAME(vxaiDiv_32f_C1R)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
+                                         int src2Step, Vxa32f* pDst, int dstStep, VxaiSize roiSize) {
+  if (VxaStatus st = check_args(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize)) return st;
+  return VXA_LEVEL_NAME(ownvxaiDiv_32f)(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize);
+}
+
+VxaStatus VXA_LEVEL_NAME(vxaiDiv_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, const Vxa16u* pSrc2,
+                                            int src2Step, Vxa16u* pDst, int dstStep, VxaiSize roiSize,
+                                            int scaleFactor) {
+  if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
+  if (bad_size(roiSize)) return vxaStsSizeErr;
+  // Any step is accepted, zero and negative ones included.
+  if (scaleFactor >= -31 && scaleFactor <= 16)
+    return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                    [=](const Vxa16u* s1, const Vxa16u* s2, Vxa16u* d, int w) {
+                      return VXA_LEVEL_NAME(ownps_Div_16u_Sfs)(s1, s2, d, w, scaleFactor) != 0
+                                 ? VxaStatus(vxaStsDivByZero)
+                                 : VxaStatus(vxaStsNoErr);
+                    });
+  // Outside the kernel's range every quotient saturates: above 16 a quotient
+  // of two 16u values is at most 65535 / 131072 and rounds to 0, below -31
+  // every non-zero one is at least 2^32 / 65535.
+  const bool large = scaleFactor < -31;
+  return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                  [=](const Vxa16u* s1, const Vxa16u* s2, Vxa16u* d, int w) {
+                    bool zero = false;
+                    for (int x = 0; x < w; ++x) {
+                      zero |= s1[x] == 0;
+                      d[x] = (large || s1[x] == 0) ? div::zero_divisor_16u(s2[x]) : Vxa16u(0);
+                    }
+                    return zero ? VxaStatus(vxaStsDivByZero) : VxaStatus(vxaStsNoErr);
+                  });
+}
+#endif
+
+#if VXA_LEVEL_IN(1, 1, 0, 1, 1)
+VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_16s_Sfs)(const Vxa16s* pSrc1, int src1Step, const Vxa16s* pSrc2,
+                                            int src2Step, Vxa16s* pDst, int dstStep, VxaiSize roiSize,
+                                            int scaleFactor) {
+  return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                  [=](const Vxa16s* s1, const Vxa16s* s2, Vxa16s* d, int w) {
+                    return VXA_LEVEL_NAME(vxasDiv_16s_Sfs)(s1, s2, d, w, scaleFactor);
+                  });
+}
+
+VxaStatus VXA_LEVEL_NAME(vxaiDiv_16s_C1RSfs)(const Vxa16s* pSrc1, int src1Step, const Vxa16s* pSrc2,
+                                            int src2Step, Vxa16s* pDst, int dstStep, VxaiSize roiSize,
+                                            int scaleFactor) {
+  if (VxaStatus st = check_args(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize)) return st;
+  return VXA_LEVEL_NAME(ownvxaiDiv_16s_Sfs)(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                                            scaleFactor);
+}
+#endif
+
+}  // extern "C"
