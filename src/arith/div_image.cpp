@@ -3,8 +3,13 @@
 // long row between two threads); each row of the 16u division goes to its row
 // kernel, and the 16u scale factors outside that kernel's range are settled
 // here.
+#include <algorithm>
+
 #include "arith/div_int.h"
+#include "arith/div_split.h"
+#include "common/bands.h"
 #include "common/checks.h"
+#include "core/cpu.h"
 #include "vxakit/arith_div.h"
 
 VXA_NS_BEGIN
@@ -21,6 +26,34 @@ VxaStatus div_rows(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T
     if (st != vxaStsNoErr && kept == vxaStsNoErr) kept = st;
   }
   return kept;
+}
+
+// The rows of an image whose rows the vector division would split between two
+// threads: one parallel region for the whole image instead of one per row,
+// each thread dividing its chunk of every row (the chunks of the per-row
+// split: width / T elements, the last thread also the remainder). The results
+// are those of the per-row calls; a region per row would cost more than the
+// division of a row. Returns -1 when the rows are not split.
+template <class T, class Kernel>
+VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T* pDst, int dstStep,
+                         VxaiSize roi, int threshold, Kernel kernel) {
+  if constexpr (VXA_LEVEL == Level::qa) {
+    return -1;
+  } else {
+    if (roi.width < threshold || !div::split_applies(roi.width)) return -1;
+    int zeroChunks = 0;
+    for_row_bands(roi.width, std::min(2, core::ownGetNumThreads()), [&](int x0, int x1, int, int) {
+      bool zero = false;
+      for (int y = 0; y < roi.height; ++y)
+        zero |= kernel(row_ptr(pSrc1, y, src1Step) + x0, row_ptr(pSrc2, y, src2Step) + x0,
+                       row_ptr(pDst, y, dstStep) + x0, x1 - x0) != 0;
+      if (zero) {
+#pragma omp atomic
+        ++zeroChunks;
+      }
+    });
+    return zeroChunks ? vxaStsDivByZero : vxaStsNoErr;
+  }
 }
 
 // The checks of the 8u, 16s and float divisions, in their order.
@@ -44,6 +77,13 @@ extern "C" {
 VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_8u_Sfs)(const Vxa8u* pSrc1, int src1Step, const Vxa8u* pSrc2,
                                            int src2Step, Vxa8u* pDst, int dstStep, VxaiSize roiSize,
                                            int scaleFactor) {
+  if (scaleFactor >= div::kSfMin8u && scaleFactor <= div::kSfMax8u) {
+    const VxaStatus st = div_rows_split(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                                        div::kSplitInt, [=](const Vxa8u* s1, const Vxa8u* s2, Vxa8u* d, int w) {
+                                          return VXA_LEVEL_NAME(ownvxasDiv_8u)(s1, s2, d, w, scaleFactor);
+                                        });
+    if (st >= 0) return st;
+  }
   return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
                   [=](const Vxa8u* s1, const Vxa8u* s2, Vxa8u* d, int w) {
                     return VXA_LEVEL_NAME(vxasDiv_8u_Sfs)(s1, s2, d, w, scaleFactor);
@@ -60,6 +100,11 @@ VxaStatus VXA_LEVEL_NAME(vxaiDiv_8u_C1RSfs)(const Vxa8u* pSrc1, int src1Step, co
 
 VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_32f)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
                                         int src2Step, Vxa32f* pDst, int dstStep, VxaiSize roiSize) {
+  const VxaStatus st = div_rows_split(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, div::kSplitFloat,
+                                      [](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
+                                        return VXA_LEVEL_NAME(ownvxasDiv_32f)(s1, s2, d, w);
+                                      });
+  if (st >= 0) return st;
   return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
                   [](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
                     return VXA_LEVEL_NAME(vxasDiv_32f)(s1, s2, d, w);
@@ -105,6 +150,13 @@ VxaStatus VXA_LEVEL_NAME(vxaiDiv_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
 VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_16s_Sfs)(const Vxa16s* pSrc1, int src1Step, const Vxa16s* pSrc2,
                                             int src2Step, Vxa16s* pDst, int dstStep, VxaiSize roiSize,
                                             int scaleFactor) {
+  if (scaleFactor >= div::kSfMin16s && scaleFactor <= div::kSfMax16s) {
+    const VxaStatus st = div_rows_split(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                                        div::kSplitInt, [=](const Vxa16s* s1, const Vxa16s* s2, Vxa16s* d, int w) {
+                                          return VXA_LEVEL_NAME(ownvxasDiv_16s)(s1, s2, d, w, scaleFactor);
+                                        });
+    if (st >= 0) return st;
+  }
   return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
                   [=](const Vxa16s* s1, const Vxa16s* s2, Vxa16s* d, int w) {
                     return VXA_LEVEL_NAME(vxasDiv_16s_Sfs)(s1, s2, d, w, scaleFactor);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "arith/div_int.h"
+#include "arith/div_split.h"
 #include "common/bands.h"
 #include "common/checks.h"
 #include "core/cpu.h"
@@ -12,16 +13,12 @@
 VXA_NS_BEGIN
 namespace {
 
-// Vectors from this length on are split between two threads (none at qa).
-constexpr int kSplitInt = 1024;
-constexpr int kSplitFloat = 4096;
-
 // Divides [0, len) in one chunk per thread of a team of at most two, each
 // chunk by its own kernel call; returns the number of chunks that met a zero
 // divisor. Each team thread runs under the caller's MXCSR.
 template <class Kernel>
 int split_two(int len, Kernel&& kernel) {
-  if (core::ownGetNumThreads() < 2 || len < core::ownGetNumThreads()) return kernel(0, len);
+  if (!div::split_applies(len)) return kernel(0, len);
   int zeroChunks = 0;
   for_row_bands(len, std::min(2, core::ownGetNumThreads()), [&](int i0, int i1, int, int) {
     if (kernel(i0, i1 - i0)) {
@@ -81,17 +78,17 @@ VxaStatus VXA_LEVEL_NAME(vxasDiv_8u_Sfs)(const Vxa8u* pSrc1, const Vxa8u* pSrc2,
                                         int scaleFactor) {
   if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
   if (len < 1) return vxaStsSizeErr;
-  if (scaleFactor > 8)  // every quotient is at most 255 / 512
+  if (scaleFactor > div::kSfMax8u)  // every quotient is at most 255 / 512
     return div_status(fill_fixed(pSrc1, pSrc2, pDst, len, [](Vxa8u d, Vxa8u n) {
       return d == 0 ? div::zero_divisor_8u(n) : Vxa8u(0);
     }));
-  if (scaleFactor < -15)  // every non-zero quotient is at least 65536 / 255
+  if (scaleFactor < div::kSfMin8u)  // every non-zero quotient is at least 65536 / 255
     return div_status(fill_fixed(pSrc1, pSrc2, pDst, len,
                                  [](Vxa8u, Vxa8u n) { return div::zero_divisor_8u(n); }));
 #if VXA_LEVEL_ID == 0
   return div_status(VXA_LEVEL_NAME(ownvxasDiv_8u)(pSrc1, pSrc2, pDst, len, scaleFactor) != 0);
 #else
-  if (len < kSplitInt)
+  if (len < div::kSplitInt)
     return div_status(VXA_LEVEL_NAME(ownvxasDiv_8u)(pSrc1, pSrc2, pDst, len, scaleFactor) != 0);
   return div_status(VXA_LEVEL_NAME(ownvxasDiv_8u_omp)(pSrc1, pSrc2, pDst, len, scaleFactor) != 0);
 #endif
@@ -103,7 +100,7 @@ VxaStatus VXA_LEVEL_NAME(vxasDiv_32f)(const Vxa32f* pSrc1, const Vxa32f* pSrc2, 
 #if VXA_LEVEL_ID == 0
   return div_status(VXA_LEVEL_NAME(ownvxasDiv_32f)(pSrc1, pSrc2, pDst, len) != 0);
 #else
-  if (len < kSplitFloat) return div_status(VXA_LEVEL_NAME(ownvxasDiv_32f)(pSrc1, pSrc2, pDst, len) != 0);
+  if (len < div::kSplitFloat) return div_status(VXA_LEVEL_NAME(ownvxasDiv_32f)(pSrc1, pSrc2, pDst, len) != 0);
   return div_status(VXA_LEVEL_NAME(ownvxasDiv_32f_omp)(pSrc1, pSrc2, pDst, len) != 0);
 #endif
 }
@@ -114,11 +111,11 @@ VxaStatus VXA_LEVEL_NAME(vxasDiv_16s_Sfs)(const Vxa16s* pSrc1, const Vxa16s* pSr
                                          int scaleFactor) {
   if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
   if (len < 1) return vxaStsSizeErr;
-  if (scaleFactor > 15)  // every quotient is at most 32768 / 65536
+  if (scaleFactor > div::kSfMax16s)  // every quotient is at most 32768 / 65536
     return div_status(fill_fixed(pSrc1, pSrc2, pDst, len, [](Vxa16s d, Vxa16s n) {
       return d == 0 ? div::zero_divisor_16s(n) : Vxa16s(0);
     }));
-  if (scaleFactor < -30)  // every non-zero quotient is at least 2^31 / 32768 in magnitude
+  if (scaleFactor < div::kSfMin16s)  // every non-zero quotient is at least 2^31 / 32768 in magnitude
     return div_status(fill_fixed(pSrc1, pSrc2, pDst, len, [](Vxa16s d, Vxa16s n) {
       if (d == 0 || n == 0) return div::zero_divisor_16s(n);
       return (d < 0) == (n < 0) ? Vxa16s(32767) : Vxa16s(-32768);
@@ -126,7 +123,7 @@ VxaStatus VXA_LEVEL_NAME(vxasDiv_16s_Sfs)(const Vxa16s* pSrc1, const Vxa16s* pSr
 #if VXA_LEVEL_ID == 0
   return div_status(VXA_LEVEL_NAME(ownvxasDiv_16s)(pSrc1, pSrc2, pDst, len, scaleFactor) != 0);
 #else
-  if (len < kSplitInt)
+  if (len < div::kSplitInt)
     return div_status(VXA_LEVEL_NAME(ownvxasDiv_16s)(pSrc1, pSrc2, pDst, len, scaleFactor) != 0);
   return div_status(VXA_LEVEL_NAME(ownvxasDiv_16s_omp)(pSrc1, pSrc2, pDst, len, scaleFactor) != 0);
 #endif
