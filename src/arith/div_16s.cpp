@@ -1,11 +1,13 @@
 // Element-by-element division of 16s vectors with a scale factor:
 // dst[i] = saturate(round(src2[i] * 2^-sf / src1[i])), sf from -30 to 15.
 //
-// From -5 up the scale factor shifts one operand as a 32-bit integer (the
-// divisor by sf, at most 2^30; the dividend by -sf, at most 2^20), both exact
-// in single precision, and the quotient is one single-precision division.
+// From -5 up the scale factor multiplies one operand by a power of two (the
+// divisor by 2^sf, at most 2^30; the dividend by 2^-sf, at most 2^20), both
+// exact in single precision, and the quotient is one single-precision division.
 // Below -5 the dividend would need more bits than a float holds: the quotient
 // is then one double division by the exactly scaled divisor d * 2^sf.
+#include <smmintrin.h>
+
 #include "arith/div_int.h"
 #include "vxakit/arith_div.h"
 
@@ -28,31 +30,36 @@ inline Vxa16s div_one_16s(int d, int n, int sf, int& flag) {
   return saturate_to<Vxa16s>(div::cvt_f32(num / den));
 }
 
-inline __m128i widen_lo(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
-inline __m128i widen_hi(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
+// Sign-extends the low or high four 16-bit lanes to 32 bits.
+inline __m128i widen_lo(__m128i v) {
+  if constexpr (kHasSse41) return _mm_cvtepi16_epi32(v);
+  else return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+}
+inline __m128i widen_hi(__m128i v) {
+  if constexpr (kHasSse41) return _mm_cvtepi16_epi32(_mm_srli_si128(v, 8));
+  else return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+}
 
-int div_16s(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int len, int sf) {
+// Eight elements per step, single precision when FloatPath, else double;
+// returns the number of elements done.
+template <bool FloatPath, bool Scaled>
+int div_16s_steps(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int len, int sf, int& flag) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i shiftD = _mm_cvtsi32_si128(sf > 0 ? sf : 0);
-  const __m128i shiftN = _mm_cvtsi32_si128(sf < 0 ? -sf : 0);
-  const bool floatPath = sf >= kFloatPathMin;
-  const double dscale = floatPath ? 1.0 : div::pow2_f64(sf);
-  int flag = 0;
+  const float fn = div::pow2_f32(sf < 0 && FloatPath ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
+  const double dscale = FloatPath ? 1.0 : div::pow2_f64(sf);
   int i = 0;
   for (; i + 8 <= len; i += 8) {
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
     const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc2 + i));
     const __m128i z = _mm_cmpeq_epi16(d, zero);
-    d = _mm_sub_epi16(d, z);  // zero divisors divide by 1; their lanes are replaced below
+    const __m128i d1 = _mm_sub_epi16(d, z);  // zero divisors divide by 1; replaced below
     const __m128i n0 = widen_lo(n), n1 = widen_hi(n);
     __m128i k0, k1;
-    if (floatPath) {
-      div::quotient8_f32<false>(_mm_sll_epi32(n0, shiftN), _mm_sll_epi32(n1, shiftN),
-                                _mm_sll_epi32(widen_lo(d), shiftD), _mm_sll_epi32(widen_hi(d), shiftD),
-                                0.f, k0, k1);
+    if constexpr (FloatPath) {
+      div::quotient8_f32<Scaled, false>(n0, n1, widen_lo(d1), widen_hi(d1), fn, fd, 0.f, k0, k1);
     } else {
-      k0 = div::quotient4_f64(n0, widen_lo(d), dscale, -32768.0, 32767.0);
-      k1 = div::quotient4_f64(n1, widen_hi(d), dscale, -32768.0, 32767.0);
+      k0 = div::quotient4_f64(n0, widen_lo(d1), dscale, -32768.0, 32767.0);
+      k1 = div::quotient4_f64(n1, widen_hi(d1), dscale, -32768.0, 32767.0);
     }
     if (_mm_movemask_epi8(z)) {
       flag = 1;
@@ -63,6 +70,14 @@ int div_16s(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int len, int
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + i), _mm_packs_epi32(k0, k1));
   }
+  return i;
+}
+
+int div_16s(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int len, int sf) {
+  int flag = 0;
+  int i = sf < kFloatPathMin ? div_16s_steps<false, false>(pSrc1, pSrc2, pDst, len, sf, flag)
+          : sf == 0          ? div_16s_steps<true, false>(pSrc1, pSrc2, pDst, len, sf, flag)
+                             : div_16s_steps<true, true>(pSrc1, pSrc2, pDst, len, sf, flag);
   for (; i < len; ++i) pDst[i] = div_one_16s(pSrc1[i], pSrc2[i], sf, flag);
   return flag;
 }

@@ -2,11 +2,13 @@
 // of the 16u image division: dst[i] = min(round(src2[i] * 2^-sf / src1[i]),
 // 65535), sf from -31 to 16.
 //
-// From -4 to 15 the scale factor shifts one operand as a 32-bit integer (the
-// divisor by sf, below 2^31; the dividend by -sf, at most 2^20), exact in
-// single precision, and each quotient is one single-precision division. At 16
+// From -4 to 15 the scale factor multiplies one operand by a power of two
+// (the divisor by 2^sf, below 2^31; the dividend by 2^-sf, at most 2^20),
+// exact in single precision, and each quotient is one single-precision division. At 16
 // and below -4 the element is done in double precision with the exact factor
 // 2^-sf, one element at a time: those scale factors are rare.
+#include <smmintrin.h>
+
 #include "arith/div_int.h"
 #include "vxakit/arith_div.h"
 
@@ -32,35 +34,45 @@ inline Vxa16u div_one_16u(unsigned d, unsigned n, int sf, int& flag) {
   return Vxa16u(div::cvt_f32(q < 65535.f ? q : 65535.f));
 }
 
+// Eight elements per step (scale factors -4 to 15); returns the number done.
+template <bool Scaled>
+int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf, int& flag) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(-32768);
+  const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
+  int i = 0;
+  for (; i + 8 <= len; i += 8) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
+    const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc2 + i));
+    const __m128i z = _mm_cmpeq_epi16(d, zero);
+    const __m128i d1 = _mm_sub_epi16(d, z);  // zero divisors divide by 1; replaced below
+    __m128i k0, k1;
+    div::quotient8_f32<Scaled, true>(_mm_unpacklo_epi16(n, zero), _mm_unpackhi_epi16(n, zero),
+                                     _mm_unpacklo_epi16(d1, zero), _mm_unpackhi_epi16(d1, zero), fn, fd,
+                                     65535.f, k0, k1);
+    __m128i r;
+    if constexpr (kHasSse41) {
+      r = _mm_packus_epi32(k0, k1);
+    } else {
+      // 0..65535 to 16 bits: shift into the signed range, pack, shift back.
+      r = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(k0, bias32), _mm_sub_epi32(k1, bias32)), bias16);
+    }
+    if (_mm_movemask_epi8(z)) {
+      flag = 1;
+      const __m128i full = _mm_andnot_si128(_mm_cmpeq_epi16(n, zero), z);
+      r = _mm_or_si128(_mm_andnot_si128(z, r), full);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + i), r);
+  }
+  return i;
+}
+
 int div_16u(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf) {
   int flag = 0;
   int i = 0;
-  if (float_range(sf)) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(-32768);
-    const __m128i shiftD = _mm_cvtsi32_si128(sf > 0 ? sf : 0);
-    const __m128i shiftN = _mm_cvtsi32_si128(sf < 0 ? -sf : 0);
-    for (; i + 8 <= len; i += 8) {
-      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
-      const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc2 + i));
-      const __m128i z = _mm_cmpeq_epi16(d, zero);
-      d = _mm_sub_epi16(d, z);  // zero divisors divide by 1; their lanes are replaced below
-      __m128i k0, k1;
-      div::quotient8_f32<true>(_mm_sll_epi32(_mm_unpacklo_epi16(n, zero), shiftN),
-                               _mm_sll_epi32(_mm_unpackhi_epi16(n, zero), shiftN),
-                               _mm_sll_epi32(_mm_unpacklo_epi16(d, zero), shiftD),
-                               _mm_sll_epi32(_mm_unpackhi_epi16(d, zero), shiftD), 65535.f, k0, k1);
-      // 0..65535 to 16 bits: shift into the signed range, pack, shift back.
-      __m128i r = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(k0, bias32), _mm_sub_epi32(k1, bias32)),
-                                bias16);
-      if (_mm_movemask_epi8(z)) {
-        flag = 1;
-        const __m128i full = _mm_andnot_si128(_mm_cmpeq_epi16(n, zero), z);
-        r = _mm_or_si128(_mm_andnot_si128(z, r), full);
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + i), r);
-    }
-  }
+  if (float_range(sf))
+    i = sf == 0 ? div_16u_steps<false>(pSrc1, pSrc2, pDst, len, sf, flag)
+                : div_16u_steps<true>(pSrc1, pSrc2, pDst, len, sf, flag);
   for (; i < len; ++i) pDst[i] = div_one_16u(pSrc1[i], pSrc2[i], sf, flag);
   return flag;
 }

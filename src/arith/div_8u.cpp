@@ -1,8 +1,9 @@
 // Element-by-element division of 8u vectors with a scale factor:
 // dst[i] = saturate(round(src2[i] * 2^-sf / src1[i])), sf from -15 to 8.
 //
-// The scale factor shifts one operand: the divisor left by sf when sf >= 0
-// (at most 255 << 8), the dividend left by -sf otherwise (at most 255 << 15).
+// The scale factor multiplies one operand by a power of two: the divisor by
+// 2^sf when sf >= 0 (at most 255 << 8), the dividend by 2^-sf otherwise (at
+// most 255 << 15).
 // Both stay exact in single precision, and one single-precision division per
 // element gives the quotient rounded half to even (see div_int.h).
 #include "arith/div_int.h"
@@ -21,24 +22,22 @@ inline Vxa8u div_one_8u(Vxa8u d, Vxa8u n, int sf, int& flag) {
   return saturate_to<Vxa8u>(div::cvt_f32(num / den));
 }
 
-int div_8u(const Vxa8u* pSrc1, const Vxa8u* pSrc2, Vxa8u* pDst, int len, int sf) {
+// Eight elements per step; returns the number of elements done.
+template <bool Scaled>
+int div_8u_steps(const Vxa8u* pSrc1, const Vxa8u* pSrc2, Vxa8u* pDst, int len, int sf, int& flag) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i shiftD = _mm_cvtsi32_si128(sf > 0 ? sf : 0);
-  const __m128i shiftN = _mm_cvtsi32_si128(sf < 0 ? -sf : 0);
-  int flag = 0;
+  const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
   int i = 0;
   for (; i + 8 <= len; i += 8) {
-    __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc1 + i)), zero);
+    const __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc1 + i)), zero);
     const __m128i n8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc2 + i));
     const __m128i n16 = _mm_unpacklo_epi8(n8, zero);
     const __m128i z16 = _mm_cmpeq_epi16(d16, zero);
-    // Zero divisors divide by 1; their lanes are replaced below.
-    d16 = _mm_sll_epi16(_mm_sub_epi16(d16, z16), shiftD);
-    const __m128i n0 = _mm_sll_epi32(_mm_unpacklo_epi16(n16, zero), shiftN);
-    const __m128i n1 = _mm_sll_epi32(_mm_unpackhi_epi16(n16, zero), shiftN);
+    const __m128i d1 = _mm_sub_epi16(d16, z16);  // zero divisors divide by 1; replaced below
     __m128i k0, k1;
-    div::quotient8_f32<false>(n0, n1, _mm_unpacklo_epi16(d16, zero), _mm_unpackhi_epi16(d16, zero),
-                              0.f, k0, k1);
+    div::quotient8_f32<Scaled, false>(_mm_unpacklo_epi16(n16, zero), _mm_unpackhi_epi16(n16, zero),
+                                      _mm_unpacklo_epi16(d1, zero), _mm_unpackhi_epi16(d1, zero), fn, fd, 0.f,
+                                      k0, k1);
     const __m128i r16 = _mm_packs_epi32(k0, k1);
     __m128i r8 = _mm_packus_epi16(r16, r16);
     if (_mm_movemask_epi8(z16)) {
@@ -49,6 +48,13 @@ int div_8u(const Vxa8u* pSrc1, const Vxa8u* pSrc2, Vxa8u* pDst, int len, int sf)
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + i), r8);
   }
+  return i;
+}
+
+int div_8u(const Vxa8u* pSrc1, const Vxa8u* pSrc2, Vxa8u* pDst, int len, int sf) {
+  int flag = 0;
+  int i = sf == 0 ? div_8u_steps<false>(pSrc1, pSrc2, pDst, len, sf, flag)
+                  : div_8u_steps<true>(pSrc1, pSrc2, pDst, len, sf, flag);
   for (; i < len; ++i) pDst[i] = div_one_8u(pSrc1[i], pSrc2[i], sf, flag);
   return flag;
 }

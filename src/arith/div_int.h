@@ -32,22 +32,36 @@ inline Vxa8u zero_divisor_8u(Vxa8u n) { return n != 0 ? 255 : 0; }
 inline Vxa16u zero_divisor_16u(Vxa16u n) { return n != 0 ? 65535 : 0; }
 inline Vxa16s zero_divisor_16s(int n) { return n > 0 ? 32767 : (n < 0 ? -32768 : 0); }
 
-// cvt(float(n) / float(d)) for eight 32-bit lanes (n0/d0 lanes 0-3, n1/d1
-// lanes 4-7), optionally after min(q, hi). The divisors are non-zero.
-template <bool Clamp>
-inline void quotient8_f32(__m128i n0, __m128i n1, __m128i d0, __m128i d1, float hi, __m128i& k0,
-                          __m128i& k1) {
+// cvt(float(n) * fn / (float(d) * fd)) for eight 32-bit lanes (n0/d0 lanes
+// 0-3, n1/d1 lanes 4-7), optionally after min(q, hi). fn and fd are powers of
+// two applied only when Scaled, so the scaled operands are exact; the
+// divisors are non-zero.
+template <bool Scaled, bool Clamp>
+inline void quotient8_f32(__m128i n0, __m128i n1, __m128i d0, __m128i d1, float fn, float fd, float hi,
+                          __m128i& k0, __m128i& k1) {
 #if VXA_LEVEL_ID == 4
-  const __m256 n = _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(n0), n1, 1));
-  const __m256 d = _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(d0), d1, 1));
+  __m256 n = _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(n0), n1, 1));
+  __m256 d = _mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(d0), d1, 1));
+  if constexpr (Scaled) {
+    n = _mm256_mul_ps(n, _mm256_set1_ps(fn));
+    d = _mm256_mul_ps(d, _mm256_set1_ps(fd));
+  }
   __m256 q = _mm256_div_ps(n, d);
   if constexpr (Clamp) q = _mm256_min_ps(q, _mm256_set1_ps(hi));
   const __m256i k = _mm256_cvtps_epi32(q);
   k0 = _mm256_castsi256_si128(k);
   k1 = _mm256_extractf128_si256(k, 1);
 #else
-  __m128 q0 = _mm_div_ps(_mm_cvtepi32_ps(n0), _mm_cvtepi32_ps(d0));
-  __m128 q1 = _mm_div_ps(_mm_cvtepi32_ps(n1), _mm_cvtepi32_ps(d1));
+  __m128 na = _mm_cvtepi32_ps(n0), nb = _mm_cvtepi32_ps(n1);
+  __m128 da = _mm_cvtepi32_ps(d0), db = _mm_cvtepi32_ps(d1);
+  if constexpr (Scaled) {
+    const __m128 sn = _mm_set1_ps(fn), sd = _mm_set1_ps(fd);
+    na = _mm_mul_ps(na, sn);
+    nb = _mm_mul_ps(nb, sn);
+    da = _mm_mul_ps(da, sd);
+    db = _mm_mul_ps(db, sd);
+  }
+  __m128 q0 = _mm_div_ps(na, da), q1 = _mm_div_ps(nb, db);
   if constexpr (Clamp) {
     q0 = _mm_min_ps(q0, _mm_set1_ps(hi));
     q1 = _mm_min_ps(q1, _mm_set1_ps(hi));
