@@ -26,8 +26,8 @@ constexpr int64_t kThreadedPixels = 262144;
 
 
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
-// Inline rows: 16-byte blocks for the integer types, single elements after
-// them; float pixels one at a time.
+// Inline rows: 16-byte blocks for the integer types (four per step while they
+// last), single elements after them; float pixels one at a time.
 template <class T>
 void rows_inline(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height, int width) {
   using Op = AbsDiffOp<T>;
@@ -38,11 +38,18 @@ void rows_inline(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int
     int x = 0;
     if constexpr (!std::is_floating_point_v<T>) {
       constexpr int kLanes = 16 / int(sizeof(T));
-      for (; x + kLanes <= width; x += kLanes) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), Op::vec(va, vb));
+      auto block = [&](int i) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), Op::vec(va, vb));
+      };
+      for (; x + 4 * kLanes <= width; x += 4 * kLanes) {
+        block(x);
+        block(x + kLanes);
+        block(x + 2 * kLanes);
+        block(x + 3 * kLanes);
       }
+      for (; x + kLanes <= width; x += kLanes) block(x);
     }
     for (; x < width; ++x) px::st(o + x, Op::one(px::ld<T>(a + x), px::ld<T>(b + x)));
   }
