@@ -65,34 +65,6 @@ inline void narrow_16s8u_row(const Vxa16s* s, Vxa8u* d, Vxa32u len) {
   });
 }
 
-// Eight source elements as two vectors of 32-bit integers.
-template <class S>
-inline void widen8(const S* p, __m128i& lo, __m128i& hi) {
-  if constexpr (sizeof(S) == 1) {
-    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    if constexpr (std::is_same_v<S, Vxa8s>) {
-      const __m128i w = _mm_unpacklo_epi8(b, b);
-      lo = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 24);
-      hi = _mm_srai_epi32(_mm_unpackhi_epi16(w, w), 24);
-    } else {
-      const __m128i z = _mm_setzero_si128();
-      const __m128i w = _mm_unpacklo_epi8(b, z);
-      lo = _mm_unpacklo_epi16(w, z);
-      hi = _mm_unpackhi_epi16(w, z);
-    }
-  } else {
-    const __m128i w = loadu_i(p);
-    if constexpr (std::is_same_v<S, Vxa16s>) {
-      lo = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16);
-      hi = _mm_srai_epi32(_mm_unpackhi_epi16(w, w), 16);
-    } else {
-      const __m128i z = _mm_setzero_si128();
-      lo = _mm_unpacklo_epi16(w, z);
-      hi = _mm_unpackhi_epi16(w, z);
-    }
-  }
-}
-
 template <class D>
 inline __m128i as_dst(__m128i v) {
   if constexpr (std::is_same_v<D, Vxa32f>) return bits(_mm_cvtepi32_ps(v));
