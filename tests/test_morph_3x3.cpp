@@ -175,8 +175,8 @@ template <class T>
 void check_against_reference() {
   for (const auto& m : morphs<T>())
     for (int width : kWidths)
-      for (const Layout& l : kLayouts) {
-        const int height = width > 200 ? 2 : 3;
+      for (const Layout& l : kLayouts)
+        for (int height : {width > 200 ? 2 : 3, 1}) {
         FramedSource<T> src(width, height, src_step<T>(width, l), l.srcOffset);
         fill_random(src, width, height);
         for (int lv = 0; lv < 4; ++lv) {
