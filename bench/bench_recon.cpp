@@ -198,7 +198,9 @@ void BM_Recon(benchmark::State& state) {
   vxaiMorphReconstructGetBufferSize_8u_C1({kW, kH}, &size);
   std::vector<Vxa8u> buf(size), out(im.marker.size());
   for (auto _ : state) {
+    state.PauseTiming();
     std::memcpy(out.data(), im.marker.data(), out.size());
+    state.ResumeTiming();
     vxaiMorphReconstructDilate_8u_C1IR(im.mask.data(), kW, out.data(), kW, {kW, kH}, buf.data(),
                                        norm);
     benchmark::DoNotOptimize(out.data());
@@ -216,7 +218,9 @@ void BM_Hybrid(benchmark::State& state) {
   Hybrid h;
   std::vector<Vxa8u> out(im.marker.size());
   for (auto _ : state) {
+    state.PauseTiming();
     std::memcpy(out.data(), im.marker.data(), out.size());
+    state.ResumeTiming();
     h.run(im.mask.data(), out.data(), kW, kH, eight);
     benchmark::DoNotOptimize(out.data());
   }

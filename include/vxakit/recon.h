@@ -57,6 +57,13 @@ VXA_RECON_PASSES(16u)
 VXA_RECON_PASSES(32f)
 VXA_RECON_PASSES(64f)
 
+/* Two-thread region bodies, run by each thread of the reconstruction's
+ * OpenMP region on the call's shared state. */
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownReconstructDilate_8u_Par, (void* pCallState))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownReconstructDilate_16u_Par, (void* pCallState))
+VXA_LEVELS(1, 0, 1, 0, 0, void, ownReconstructDilate_32f_Par, (void* pCallState))
+VXA_LEVELS(1, 0, 1, 0, 0, void, ownReconstructDilate_64f_Par, (void* pCallState))
+
 #undef VXA_RECON_PUBLIC
 #undef VXA_RECON_PROP
 #undef VXA_RECON_CHECK
