@@ -55,38 +55,22 @@ void check_all_levels(const Plane<T>& mask, const Plane<T>& marker, int norm,
 TYPED_TEST(ReconSerial, MatchesTextbookOnSmallImages) {
   using T = TypeParam;
   OneThread one;
-  std::mt19937 g(1234);
   int offset = 0;
-  for (auto [w, h] : small_sizes())
-    for (Pattern p : {Pattern::Noise, Pattern::Smooth, Pattern::Maze})
-      for (int norm : {VXAI_NORM_L1, VXAI_NORM_INF}) {
-        SCOPED_TRACE(testing::Message() << w << "x" << h << " pattern " << int(p) << " norm "
-                                        << norm);
-        Plane<T> mask, marker;
-        make_images(w, h, p, g, mask, marker);
-        const Plane<T> want = reference(mask, marker, norm);
-        check_all_levels(mask, marker, norm, want, offset);
-        offset = (offset + 5) % 32;
-        if (::testing::Test::HasFailure()) return;
-      }
+  for_each_case<T>(small_sizes(), {Pattern::Noise, Pattern::Smooth, Pattern::Maze}, 1234,
+                   [&](const Plane<T>& mask, const Plane<T>& marker, int norm,
+                       const Plane<T>& want) {
+                     check_all_levels(mask, marker, norm, want, offset);
+                     offset = (offset + 5) % 32;
+                   });
 }
 
 TYPED_TEST(ReconSerial, MatchesTextbookOnLargeImages) {
   using T = TypeParam;
   OneThread one;
-  std::mt19937 g(99);
   const std::pair<int, int> sizes[] = {{317, 203}, {1000, 12}, {9, 700}};
-  for (auto [w, h] : sizes)
-    for (Pattern p : {Pattern::Smooth, Pattern::Maze})
-      for (int norm : {VXAI_NORM_L1, VXAI_NORM_INF}) {
-        if (p == Pattern::Maze && w * h > 20000) continue;
-        SCOPED_TRACE(testing::Message() << w << "x" << h << " pattern " << int(p) << " norm "
-                                        << norm);
-        Plane<T> mask, marker;
-        make_images(w, h, p, g, mask, marker);
-        const Plane<T> want = reference(mask, marker, norm, true);
-        check_all_levels(mask, marker, norm, want, 3);
-      }
+  for_each_case<T>(sizes, {Pattern::Smooth, Pattern::Maze}, 99,
+                   [&](const Plane<T>& mask, const Plane<T>& marker, int norm,
+                       const Plane<T>& want) { check_all_levels(mask, marker, norm, want, 3); });
 }
 
 // A single seed in a plateau fills its 4- or 8-connected component; diagonal

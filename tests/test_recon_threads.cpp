@@ -39,20 +39,11 @@ void serial_and_two(const Plane<T>& mask, const Plane<T>& marker, int norm, cons
 TYPED_TEST(ReconThreads, SameAsSerialAroundThresholds) {
   using T = TypeParam;
   LevelRestore restore;
-  std::mt19937 g(4242);
   const std::pair<int, int> sizes[] = {{10, 37}, {37, 10}, {11, 11}, {12, 11}, {11, 12},
                                        {13, 40}, {40, 13}, {64, 63}, {31, 96}, {203, 150}};
-  for (auto [w, h] : sizes)
-    for (Pattern p : {Pattern::Noise, Pattern::Smooth, Pattern::Maze})
-      for (int norm : {VXAI_NORM_L1, VXAI_NORM_INF}) {
-        SCOPED_TRACE(testing::Message() << w << "x" << h << " pattern " << int(p) << " norm "
-                                        << norm);
-        Plane<T> mask, marker;
-        make_images(w, h, p, g, mask, marker);
-        const Plane<T> want = reference(mask, marker, norm, w * h > 4000);
-        serial_and_two(mask, marker, norm, want);
-        if (::testing::Test::HasFailure()) return;
-      }
+  for_each_case<T>(sizes, {Pattern::Noise, Pattern::Smooth, Pattern::Maze}, 4242,
+                   [&](const Plane<T>& mask, const Plane<T>& marker, int norm,
+                       const Plane<T>& want) { serial_and_two(mask, marker, norm, want); });
 }
 
 // Under a mask of one high value a single seed fills the whole image, from

@@ -103,4 +103,24 @@ Plane<T> run(ReconFn<T> fn, const Plane<T>& mask, const Plane<T>& marker, int no
   return out;
 }
 
+// For each size, pattern and connectivity: random images and their textbook
+// reconstruction, handed to check(mask, marker, norm, want); stops at the
+// first failing case. Large images use the in-place form of the reference.
+template <class T, class Sizes, class Check>
+void for_each_case(const Sizes& sizes, std::initializer_list<Pattern> patterns, uint32_t seed,
+                   Check&& check) {
+  std::mt19937 g(seed);
+  for (auto [w, h] : sizes)
+    for (Pattern p : patterns)
+      for (int norm : {VXAI_NORM_L1, VXAI_NORM_INF}) {
+        if (p == Pattern::Maze && w * h > 20000) continue;
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " pattern " << int(p) << " norm "
+                                        << norm);
+        Plane<T> mask, marker;
+        make_images(w, h, p, g, mask, marker);
+        check(mask, marker, norm, reference(mask, marker, norm, w * h > 4000));
+        if (::testing::Test::HasFailure()) return;
+      }
+}
+
 }  // namespace vxatest::recon
