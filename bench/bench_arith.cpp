@@ -17,11 +17,15 @@
 namespace {
 
 // Every benchmark runs at the AVX level with the thread count of its last
-// argument, given to both libraries.
+// argument, given to both libraries (0: the library's default count).
 int use_threads(const benchmark::State& state, int arg) {
-  static const bool init = [] { return vxaInitCpu(70) == vxaStsNoErr; }();
-  (void)init;
-  const int t = int(state.range(arg));
+  static const int defaultThreads = [] {
+    vxaInitCpu(70);
+    int t = 1;
+    vxaGetNumThreads(&t);
+    return t;
+  }();
+  const int t = state.range(arg) > 0 ? int(state.range(arg)) : defaultThreads;
   vxaSetNumThreads(t);
 #ifdef VXA_HAVE_OPENCV
   cv::setNumThreads(t);
@@ -82,12 +86,13 @@ void BM_MemcpyBound(benchmark::State& state) {
 }
 
 // Image sizes x thread counts (the last argument).
-#define VXA_SIZES                                                                        \
+#define VXA_SIZES                                                                         \
   ->Args({1920, 1080, 1})->Args({3840, 2160, 1})->Args({1920, 1080, 4})->Args({3840, 2160, 4}) \
+      ->Args({1920, 1080, 0})->Args({3840, 2160, 0})->UseRealTime()->Unit(benchmark::kMicrosecond)
+#define VXA_SIZES_ES(es)                                                                            \
+  ->Args({1920, 1080, es, 1})->Args({3840, 2160, es, 1})->Args({1920, 1080, es, 4})                 \
+      ->Args({3840, 2160, es, 4})->Args({1920, 1080, es, 0})->Args({3840, 2160, es, 0})             \
       ->UseRealTime()->Unit(benchmark::kMicrosecond)
-#define VXA_SIZES_ES(es)                                                                           \
-  ->Args({1920, 1080, es, 1})->Args({3840, 2160, es, 1})->Args({1920, 1080, es, 4})                \
-      ->Args({3840, 2160, es, 4})->UseRealTime()->Unit(benchmark::kMicrosecond)
 
 BENCHMARK(BM_MemcpyBound) VXA_SIZES_ES(1);
 BENCHMARK(BM_MemcpyBound) VXA_SIZES_ES(2);

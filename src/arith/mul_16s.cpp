@@ -80,7 +80,18 @@ void VXA_LEVEL_NAME(ownsMul_16s_PosSfs)(const Vxa16s* pSrc1, const Vxa16s* pSrc2
 
 void VXA_LEVEL_NAME(ownsMul_16s_1Sfs)(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst,
                                       int len) {
-  VXA_LEVEL_NAME(ownsMul_16s_PosSfs)(pSrc1, pSrc2, pDst, len, 1);
+  // Halving: with t = p >> 1 (floor), a half on an odd t rounds up, so the
+  // result is t + (p & t & 1).
+  const __m128i one = _mm_set1_epi32(1);
+  mul16s_row<8>(pSrc1, pSrc2, pDst, len, 15, 1, [&](__m128i a, __m128i b) {
+    __m128i p0, p1;
+    products(a, b, p0, p1);
+    auto halve = [&](__m128i p) {
+      const __m128i t = _mm_srai_epi32(p, 1);
+      return _mm_add_epi32(t, _mm_and_si128(_mm_and_si128(p, t), one));
+    };
+    return _mm_packs_epi32(halve(p0), halve(p1));
+  });
 }
 
 void VXA_LEVEL_NAME(ownsMul_16s_NegSfs)(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst,

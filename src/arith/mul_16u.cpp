@@ -70,7 +70,17 @@ void VXA_LEVEL_NAME(ownps_Mul_16u_Sfs)(const Vxa16u* pSrc1, const Vxa16u* pSrc2,
   } else if (s <= -16) {
     mul16u_row<8>(pSrc1, pSrc2, pDst, len, s,
                   [](__m128i lo, __m128i hi) { return nonzero16(_mm_or_si128(lo, hi)); });
-  } else if (s >= 1) {
+  } else if (s == 1) {
+    // Halving: t = p >> 1, plus 1 where a half lands on an odd t (p & t & 1).
+    const __m128i one = _mm_set1_epi32(1);
+    mul16u_row<8>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
+      auto halve = [&](__m128i p) {
+        const __m128i t = _mm_srli_epi32(p, 1);
+        return _mm_add_epi32(t, _mm_and_si128(_mm_and_si128(p, t), one));
+      };
+      return pack_u32_sat(halve(_mm_unpacklo_epi16(lo, hi)), halve(_mm_unpackhi_epi16(lo, hi)));
+    });
+  } else if (s >= 2) {
     const __m128i bias = _mm_set1_epi32((1 << (s - 1)) - 1);
     const __m128i one = _mm_set1_epi32(1);
     const __m128i sh = _mm_cvtsi32_si128(s);
