@@ -181,14 +181,7 @@ inline void row_qe_short(const u8* s, u8* d, uint64_t n) { copy_pieces<64>(s, d,
 inline void row_qe(const u8* s, u8* d, uint64_t n) {
   const u8* const send = s + n;
   u8* const dend = d + n;
-  if (!aligned(d, 16)) {
-    storeu(d, loadu(s));
-    const uint32_t adv = to_boundary(d, 16);
-    s += adv;
-    d += adv;
-    n -= adv;
-  }
-  blocks64(s, d, n, load_unaligned, store_aligned);
+  wide_blocks(s, d, n);
   if (n >= 32) {
     std::memcpy(d, s, 32);
     s += 32;

@@ -47,6 +47,27 @@ inline __m128i load_unaligned(const u8* p) { return loadu(p); }
 inline void store_aligned(u8* p, __m128i v) { store(p, v); }
 inline void store_streaming(u8* p, __m128i v) { stream(p, v); }
 
+#if VXA_LEVEL_ID == 4
+// AVX members: the destination aligned to 32 bytes by one unaligned 32-byte
+// head, then 64-byte blocks as two 32-byte loads and two aligned 32-byte
+// stores. Needs at least 64 bytes.
+inline void wide_blocks(const u8*& s, u8*& d, uint64_t& n) {
+  if (!aligned(d, 32)) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+    const uint32_t adv = to_boundary(d, 32);
+    s += adv;
+    d += adv;
+    n -= adv;
+  }
+  for (; n >= 64; n -= 64, s += 64, d += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d), a);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32), b);
+  }
+}
+#endif
+
 // Rows of a region, with the merging rule: contiguous rows (both steps equal
 // to the row length, compared in 64 bits) become one row when the whole
 // region fits one 32-bit length. All byte counts are formed in 64 bits.
@@ -66,6 +87,14 @@ inline Region merge_rows(int64_t rowBytes, int64_t height, int32_t srcStep, int3
 // blocks into aligned (or, streaming, non-temporal) stores, then a tail of
 // 8-byte and smaller pieces.
 inline void row_copy(const u8* s, u8* d, uint64_t n, bool streaming) {
+#if VXA_LEVEL_ID == 4
+  if (n >= 64 && !streaming) {
+    wide_blocks(s, d, n);
+    for (; n >= 8; n -= 8, s += 8, d += 8) st<uint64_t>(d, ld<uint64_t>(s));
+    copy_pieces<4>(s, d, n);
+    return;
+  }
+#endif
   if (n >= 64) {
     if (!aligned(d, 16)) {
       storeu(d, loadu(s));
@@ -112,6 +141,11 @@ inline void shifted_blocks(const u8*& s, u8*& d, uint64_t& n) {
 // Forward copy of a row of 64 bytes or more into aligned 16-byte stores:
 // aligned, byte-shift-merged or unaligned loads by the source alignment.
 inline void forward_copy(const u8* s, u8* d, uint64_t n) {
+#if VXA_LEVEL_ID == 4
+  wide_blocks(s, d, n);
+  copy_pieces<32>(s, d, n);
+  return;
+#endif
   if (!aligned(d, 16)) {
     storeu(d, loadu(s));
     const uint32_t adv = to_boundary(d, 16);

@@ -39,6 +39,23 @@ void plain_fill(const void* pattern, void* dst, uint32_t len, uint32_t streaming
       }
     }
     if (n >= Block) {
+#if VXA_LEVEL_ID == 4
+      // AVX members: 64-byte blocks as two aligned 32-byte stores.
+      if constexpr (NV == 1) {
+        if (!streaming) {
+          if (!aligned(d, 32)) {
+            store(d, v[0]);
+            d += 16;
+            n -= 16;
+          }
+          const __m256i w = _mm256_insertf128_si256(_mm256_castsi128_si256(v[0]), v[0], 1);
+          for (; n >= Block; n -= Block, d += Block) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d), w);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32), w);
+          }
+        }
+      }
+#endif
       if (streaming) {
         for (; n >= Block; n -= Block, d += Block)
           for (int k = 0; k < int(Block / 16); ++k) stream(d + 16 * k, v[k % NV]);
