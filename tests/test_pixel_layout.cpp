@@ -60,7 +60,7 @@ std::vector<uint8_t> make_mask(int kind, uint32_t len, std::mt19937& g) {
 
 TEST(PixelLayout, MaskedKernelsWriteExactlyTheSelectedPixels) {
   std::mt19937 g(21);
-  std::vector<uint8_t> pattern(64), src(64 * 12 + 64);
+  std::vector<uint8_t> pattern(64), src(100 * 12 + 64);  // the longest row of the widest pixel
   for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(g());
   for (const MaskedCase& c : masked_cases()) {
     for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(0x31 + 7 * (i % c.pixel));
