@@ -59,7 +59,13 @@ struct Block {
   ~Block() { std::free(alloc); }
 
   // Returns false when the described extent is too large to allocate here.
-  bool make(int64_t rowBytes, int64_t height, int64_t step, FuzzedDataProvider& fdp) {
+  // `lead` bytes come before the first byte of the image (to move its start
+  // off the allocator's alignment); they belong to the block and must not
+  // change either.
+  bool make(int64_t rowBytes, int64_t height, int64_t step, FuzzedDataProvider& fdp,
+            int64_t lead = 0) {
+    std::free(alloc);
+    alloc = nullptr;
     if (rowBytes <= 0 || height <= 0) {
       alloc = static_cast<uint8_t*>(std::malloc(1));
       base = alloc;
@@ -68,10 +74,10 @@ struct Block {
     }
     const int64_t span = (height - 1) * (step < 0 ? -step : step) + rowBytes;
     if (span > (int64_t(1) << 24)) return false;
-    bytes = size_t(span);
+    bytes = size_t(span + lead);
     alloc = static_cast<uint8_t*>(std::malloc(bytes));
     for (size_t i = 0; i < bytes; ++i) alloc[i] = fdp.ConsumeIntegral<uint8_t>();
-    base = step < 0 ? alloc + (height - 1) * (-step) : alloc;
+    base = alloc + lead + (step < 0 ? (height - 1) * (-step) : 0);
     return true;
   }
   std::vector<uint8_t> snapshot() const { return std::vector<uint8_t>(alloc, alloc + bytes); }
