@@ -68,8 +68,9 @@ void seam_check(Call<T>& c) {
 // The region body, run by every thread of a team of at most two. A team of
 // one returns at once and leaves the done flag 0.
 template <class T>
-void par_body(Call<T>& c) {
+void par_body(Call<T>* call) {
   if (VXA_LEVEL_NAME(owncvGetNumThreads)() < 2) return;
+  Call<T>& c = *call;
   const int id = VXA_LEVEL_NAME(owncvGetIdThreads)();
   const int s = c.seam, h = c.h, w = c.w;
   const int ks = c.maskStep, ms = c.markerStep;
@@ -127,7 +128,7 @@ void par_body(Call<T>& c) {
 
 template <class T>
 void par_body_of(void* state) {
-  par_body(*static_cast<Call<T>*>(state));
+  par_body(static_cast<Call<T>*>(state));
 }
 
 // Tries the two-thread scheme; true when it ran. Team threads run under the
