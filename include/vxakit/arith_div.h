@@ -75,6 +75,28 @@ VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDivCRev_32f,
 VXA_LEVELS(1, 0, 1, 1, 1, int, ownps_Div_16u_Sfs,
            (const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int scaleFactor))
 
+/* The rest of the division family: kernels that nothing in the library
+ * calls, with the same duties for the caller (the constant forms return
+ * nothing and do not report a zero constant). */
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDiv_32s,
+           (const Vxa32s* pSrc1, const Vxa32s* pSrc2, Vxa32s* pDst, int len, int scaleFactor))
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDiv_32s16s,
+           (const Vxa16s* pSrc1, const Vxa32s* pSrc2, Vxa16s* pDst, int len, int scaleFactor))
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDiv_16sc,
+           (const Vxa16sc* pSrc1, const Vxa16sc* pSrc2, Vxa16sc* pDst, int len, int scaleFactor))
+VXA_LEVELS(1, 1, 1, 1, 1, void, ownvxasDivC_16s,
+           (const Vxa16s* pSrc, Vxa16s val, Vxa16s* pDst, int len, int scaleFactor))
+VXA_LEVELS(1, 1, 1, 1, 1, void, ownvxasDivC_16sc,
+           (const Vxa16sc* pSrc, Vxa16sc val, Vxa16sc* pDst, int len, int scaleFactor))
+VXA_LEVELS(1, 1, 1, 1, 1, void, ownvxasDivC_8u,
+           (const Vxa8u* pSrc, Vxa8u val, Vxa8u* pDst, int len, int scaleFactor))
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDivCRev_16u, (const Vxa16u* pSrc, Vxa16u val, Vxa16u* pDst, int len))
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDiv_32fc,
+           (const Vxa32fc* pSrc1, const Vxa32fc* pSrc2, Vxa32fc* pDst, int len))
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDiv_64f, (const Vxa64f* pSrc1, const Vxa64f* pSrc2, Vxa64f* pDst, int len))
+VXA_LEVELS(1, 1, 1, 1, 1, int, ownvxasDiv_64fc,
+           (const Vxa64fc* pSrc1, const Vxa64fc* pSrc2, Vxa64fc* pDst, int len))
+
 VXA_EXTERN_C_END
 
 #endif
