@@ -142,6 +142,14 @@ std::vector<T> nonzero_values(size_t count) {
 
 // ------------------------------------------------------- integer kernels
 
+// Element i of a vector that may start at any byte address.
+template <class T>
+T read_at(const T* p, int i) {
+  T v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(p) + sizeof(T) * size_t(i), sizeof v);
+  return v;
+}
+
 // Every scale factor a kernel handles, every level member, widths 1 to 40
 // at every destination offset 0 to 15 bytes, guards around the destination.
 template <class T, class Kernel>
@@ -156,13 +164,14 @@ void check_int_kernel(const char* name, const std::array<Kernel, 5>& members, in
       for (T x : d) anyZero |= x == 0;
       for (const auto& l : levels) {
         if (!members[l.id]) continue;
-        const int offset = (len * 7 + sf) & 15 & ~int(sizeof(T) - 1);
+        // Any destination address, odd ones included.
+        const int offset = (len * 7 + sf) & 15;
         GuardedImage<T> dst(len, 1, 0, offset);
         const int r = members[l.id](d.data(), n.data(), dst.data(), len, sf);
         ASSERT_TRUE(dst.guards_intact()) << l.prefix << " len " << len << " sf " << sf;
         EXPECT_EQ(r != 0, anyZero) << l.prefix << " len " << len << " sf " << sf;
         for (int i = 0; i < len; ++i)
-          ASSERT_EQ(int64_t(dst.data()[i]), ref_div(n[i], d[i], sf, lo, hi))
+          ASSERT_EQ(int64_t(read_at(dst.data(), i)), ref_div(n[i], d[i], sf, lo, hi))
               << l.prefix << " sf " << sf << " len " << len << " i " << i << ": " << +n[i] << " / " << +d[i];
       }
     }

@@ -78,7 +78,7 @@ int div_16s(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int len, int
   int i = sf < kFloatPathMin ? div_16s_steps<false, false>(pSrc1, pSrc2, pDst, len, sf, flag)
           : sf == 0          ? div_16s_steps<true, false>(pSrc1, pSrc2, pDst, len, sf, flag)
                              : div_16s_steps<true, true>(pSrc1, pSrc2, pDst, len, sf, flag);
-  for (; i < len; ++i) pDst[i] = div_one_16s(pSrc1[i], pSrc2[i], sf, flag);
+  for (; i < len; ++i) div::put(pDst, i, div_one_16s(div::get(pSrc1, i), div::get(pSrc2, i), sf, flag));
   return flag;
 }
 

@@ -38,12 +38,12 @@ int div_16sc(const Vxa16sc* pSrc1, const Vxa16sc* pSrc2, Vxa16sc* pDst, int len,
   const double F = div::pow2_f64(-sf);
   int flag = 0;
   for (int i = 0; i < len; ++i) {
-    const Vxa16sc a = pSrc1[i], b = pSrc2[i];
+    const Vxa16sc a = div::get(pSrc1, i), b = div::get(pSrc2, i);
     if (a.re == 0 && a.im == 0) {
       flag = 1;
-      pDst[i] = {0, 0};
+      div::put(pDst, i, Vxa16sc{0, 0});
     } else {
-      pDst[i] = quotient(b, a, F / magnitude2(a));
+      div::put(pDst, i, quotient(b, a, F / magnitude2(a)));
     }
   }
   return flag;
@@ -52,7 +52,7 @@ int div_16sc(const Vxa16sc* pSrc1, const Vxa16sc* pSrc2, Vxa16sc* pDst, int len,
 // A zero constant makes f infinite and every component 0 * infinity: -32768.
 void div_c_16sc(const Vxa16sc* pSrc, Vxa16sc val, Vxa16sc* pDst, int len, int sf) {
   const double f = div::pow2_f64(-sf) / magnitude2(val);
-  for (int i = 0; i < len; ++i) pDst[i] = quotient(pSrc[i], val, f);
+  for (int i = 0; i < len; ++i) div::put(pDst, i, quotient(div::get(pSrc, i), val, f));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ int div_16u(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int
   if (float_range(sf))
     i = sf == 0 ? div_16u_steps<false>(pSrc1, pSrc2, pDst, len, sf, flag)
                 : div_16u_steps<true>(pSrc1, pSrc2, pDst, len, sf, flag);
-  for (; i < len; ++i) pDst[i] = div_one_16u(pSrc1[i], pSrc2[i], sf, flag);
+  for (; i < len; ++i) div::put(pDst, i, div_one_16u(div::get(pSrc1, i), div::get(pSrc2, i), sf, flag));
   return flag;
 }
 

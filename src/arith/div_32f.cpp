@@ -19,6 +19,7 @@
 // elsewhere for the element-by-element kernel, 0x7FC00000 everywhere for the
 // reversed one.
 #include "arith/div_f32.h"
+#include "arith/div_int.h"
 #include "vxakit/arith_div.h"
 
 VXA_NS_BEGIN
@@ -65,7 +66,7 @@ inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
 struct VectorDividend {
   const float* p;
   F8 load(int i) const { return div::load8(p + i); }
-  float at(int i) const { return p[i]; }
+  float at(int i) const { return div::get(p, i); }
 };
 struct ConstDividend {
   float v;
@@ -85,11 +86,11 @@ int divide(const float* pDivisor, Dividend num, float* pDst, int len, uint32_t n
     alignas(32) float d[8], n[8], q[8];
     const int rest = len - i;
     for (int j = 0; j < 8; ++j) {
-      d[j] = j < rest ? pDivisor[i + j] : 1.f;
+      d[j] = j < rest ? div::get(pDivisor, i + j) : 1.f;
       n[j] = j < rest ? num.at(i + j) : 1.f;
     }
     div::store8(q, step8(div::load8(n), div::load8(d), c, flag));
-    for (int j = 0; j < rest; ++j) pDst[i + j] = q[j];
+    for (int j = 0; j < rest; ++j) div::put(pDst, i + j, q[j]);
   }
   return flag;
 }

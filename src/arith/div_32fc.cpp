@@ -117,7 +117,7 @@ inline int exact4(const Lanes& v, Vxa32fc* dst) {
 inline int single_qc(const Vxa32fc& s1, const Vxa32fc& s2, Vxa32fc& dst) {
   const float c = s1.re, d = s1.im, a = s2.re, b = s2.im;
   const float m = c * c + d * d;
-  if (!(m != 0.f)) {  // zero, or unordered
+  if (m == 0.f || m != m) {  // zero, or unordered
     float nan;
     std::memcpy(&nan, &kSignalNan, 4);
     dst = {nan, nan};

@@ -30,12 +30,12 @@ int div_32s(const Vxa32s* pSrc1, const Vxa32s* pSrc2, Vxa32s* pDst, int len, int
   const double c = div::pow2_f64(-sf);
   int flag = 0;
   for (int i = 0; i < len; ++i) {
-    const int32_t d = pSrc1[i], n = pSrc2[i];
+    const int32_t d = div::get(pSrc1, i), n = div::get(pSrc2, i);
     if (d == 0) {
       flag = 1;
-      pDst[i] = saturate_by_sign<Vxa32s>(n);
+      div::put(pDst, i, saturate_by_sign<Vxa32s>(n));
     } else {
-      pDst[i] = div::cvt_f64(clamp((double(n) * c) / double(d), -2147483648.0, 2147483647.0));
+      div::put(pDst, i, Vxa32s(div::cvt_f64(clamp((double(n) * c) / double(d), -2147483648.0, 2147483647.0))));
     }
   }
   return flag;
@@ -58,16 +58,18 @@ inline int block4_32s16s(const Vxa16s* pD, const Vxa32s* pN, Vxa16s* pDst, int s
   double d[4];
   int zero = 0;
   for (int l = 0; l < 4; ++l) {
-    zero |= (pD[l] == 0) << l;
-    d[l] = pD[l] == 0 ? 1.0 : double(pD[l]);
+    const Vxa16s dl = div::get(pD, l);
+    zero |= (dl == 0) << l;
+    d[l] = dl == 0 ? 1.0 : double(dl);
   }
   const double r02 = c / (d[0] * d[2]), r13 = c / (d[1] * d[3]);
   const double f[4] = {d[2] * r02, d[3] * r13, d[0] * r02, d[1] * r13};
   for (int l = 0; l < 4; ++l) {
-    double q = double(pN[l]) * f[l];
+    const Vxa32s n = div::get(pN, l);
+    double q = double(n) * f[l];
     if (sf <= 0) q = clamp(q, -32768.0, 32767.0);
-    if (zero >> l & 1) q = pN[l] < 0 ? -32768.0 : (pN[l] > 0 ? 32767.0 : q);
-    pDst[l] = saturate_to<Vxa16s>(div::cvt_f64(q));
+    if (zero >> l & 1) q = n < 0 ? -32768.0 : (n > 0 ? 32767.0 : q);
+    div::put(pDst, l, saturate_to<Vxa16s>(div::cvt_f64(q)));
   }
   return zero;
 }
@@ -79,24 +81,24 @@ int div_32s16s(const Vxa16s* pSrc1, const Vxa32s* pSrc2, Vxa16s* pDst, int len, 
   auto addr = [&] { return reinterpret_cast<uintptr_t>(pDst + i); };
   if constexpr (VXA_LEVEL == Level::qc) {
     if ((addr() & 2) != 0 && i < len) {
-      pDst[i] = div_one_32s16s(pSrc1[i], pSrc2[i], sf, c, flag);
+      div::put(pDst, i, div_one_32s16s(div::get(pSrc1, i), div::get(pSrc2, i), sf, c, flag));
       ++i;
     }
     for (; i + 8 <= len; i += 8) {
       bool single = false;
-      for (int l = 0; l < 8; ++l) single |= pSrc1[i + l] == 0 || (sf == 0 && pSrc1[i + l] == -1);
+      for (int l = 0; l < 8; ++l) single |= div::get(pSrc1, i + l) == 0 || (sf == 0 && div::get(pSrc1, i + l) == -1);
       if (single) {
-        for (int l = 0; l < 8; ++l) pDst[i + l] = div_one_32s16s(pSrc1[i + l], pSrc2[i + l], sf, c, flag);
+        for (int l = 0; l < 8; ++l) div::put(pDst, i + l, div_one_32s16s(div::get(pSrc1, i + l), div::get(pSrc2, i + l), sf, c, flag));
       } else {
         block4_32s16s(pSrc1 + i, pSrc2 + i, pDst + i, sf, c);
         block4_32s16s(pSrc1 + i + 4, pSrc2 + i + 4, pDst + i + 4, sf, c);
       }
     }
   } else {
-    for (; (addr() & 6) != 0 && i < len; ++i) pDst[i] = div_one_32s16s(pSrc1[i], pSrc2[i], sf, c, flag);
+    for (; (addr() & 6) != 0 && i < len; ++i) div::put(pDst, i, div_one_32s16s(div::get(pSrc1, i), div::get(pSrc2, i), sf, c, flag));
     for (; i + 4 <= len; i += 4) flag |= block4_32s16s(pSrc1 + i, pSrc2 + i, pDst + i, sf, c);
   }
-  for (; i < len; ++i) pDst[i] = div_one_32s16s(pSrc1[i], pSrc2[i], sf, c, flag);
+  for (; i < len; ++i) div::put(pDst, i, div_one_32s16s(div::get(pSrc1, i), div::get(pSrc2, i), sf, c, flag));
   return flag;
 }
 

@@ -41,8 +41,8 @@ void div_c_16s(const Vxa16s* pSrc, Vxa16s val, Vxa16s* pDst, int len, int sf) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + i), _mm_packs_epi32(k0, k1));
   }
   for (; i < len; ++i) {
-    const __m128i k = convert(_mm_mul_ss(_mm_set_ss(float(pSrc[i])), vr));
-    pDst[i] = saturate_to<Vxa16s>(_mm_cvtsi128_si32(k));
+    const __m128i k = convert(_mm_mul_ss(_mm_set_ss(float(div::get(pSrc, i))), vr));
+    div::put(pDst, i, saturate_to<Vxa16s>(_mm_cvtsi128_si32(k)));
   }
 }
 
@@ -118,9 +118,9 @@ int div_c_rev_16u(const Vxa16u* pSrc, Vxa16u val, Vxa16u* pDst, int len) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(pDst + i);
     return (a & 15) != (a & 1);
   };
-  for (; i < len && misaligned(); ++i) pDst[i] = div_rev_one_16u(pSrc[i], v, flag);
+  for (; i < len && misaligned(); ++i) div::put(pDst, i, div_rev_one_16u(div::get(pSrc, i), v, flag));
   for (; i + 8 <= len; i += 8) flag |= block8_rev_16u(pSrc + i, vv, pDst + i);
-  for (; i < len; ++i) pDst[i] = div_rev_one_16u(pSrc[i], v, flag);
+  for (; i < len; ++i) div::put(pDst, i, div_rev_one_16u(div::get(pSrc, i), v, flag));
   return flag;
 }
 

@@ -91,6 +91,19 @@ inline __m128i quotient4_f64(__m128i n, __m128i d, double dscale, double lo, dou
 #endif
 }
 
+// Element access for vectors that need not be aligned to their element size
+// (several kernels accept any destination address, odd ones included).
+template <class T>
+inline T get(const T* p, int i) {
+  T v;
+  __builtin_memcpy(&v, p + i, sizeof v);
+  return v;
+}
+template <class T>
+inline void put(T* p, int i, T v) {
+  __builtin_memcpy(p + i, &v, sizeof v);
+}
+
 // Scalar conversions by the current rounding mode, as the packed ones.
 inline int32_t cvt_f32(float q) { return _mm_cvtss_si32(_mm_set_ss(q)); }
 inline int32_t cvt_f64(double q) { return _mm_cvtsd_si32(_mm_set_sd(q)); }
