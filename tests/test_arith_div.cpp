@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 
+#include "support/arith_div_ref.h"
 #include "support/guarded.h"
 #include "support/levels.h"
 #include "vxakit/vxakit.h"
@@ -22,20 +23,11 @@
 namespace {
 
 using vxatest::GuardedImage;
+using vxatest::bits32;
+using vxatest::read_at;
+using vxatest::round_half_even;
 
 // ---------------------------------------------------------------- references
-
-// round half to even (num / den) for den > 0, exact.
-__int128 round_half_even(__int128 num, __int128 den) {
-  __int128 q = num / den, r = num % den;
-  if (r < 0) {
-    q -= 1;
-    r += den;
-  }
-  // num / den = q + r / den with 0 <= r < den
-  if (2 * r > den || (2 * r == den && (q & 1))) q += 1;
-  return q;
-}
 
 // saturate(round(n * 2^-sf / d)) in [lo, hi]; a zero divisor gives hi, lo or 0
 // by the sign of the dividend.
@@ -57,11 +49,6 @@ int64_t ref_div(int64_t n, int64_t d, int sf, int64_t lo, int64_t hi) {
   return q < lo ? lo : (q > hi ? hi : int64_t(q));
 }
 
-uint32_t bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
 float from_bits(uint32_t b) {
   float f;
   std::memcpy(&f, &b, 4);
@@ -71,7 +58,7 @@ float from_bits(uint32_t b) {
 // Distance in units in the last place between two finite floats of one sign.
 int64_t ulp_distance(float a, float b) {
   auto key = [](float f) {
-    const int32_t i = int32_t(bits(f));
+    const int32_t i = int32_t(bits32(f));
     return i < 0 ? int64_t(int32_t(0x80000000u)) - i : int64_t(i);
   };
   return std::llabs(key(a) - key(b));
@@ -83,9 +70,9 @@ int64_t ulp_distance(float a, float b) {
   if (d == 0.f) {
     if (n > 0.f && got == std::numeric_limits<float>::infinity()) return ::testing::AssertionSuccess();
     if (n < 0.f && got == -std::numeric_limits<float>::infinity()) return ::testing::AssertionSuccess();
-    if ((n == 0.f || std::isnan(n)) && bits(got) == nanPattern) return ::testing::AssertionSuccess();
+    if ((n == 0.f || std::isnan(n)) && bits32(got) == nanPattern) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << n << " / " << d << " gave " << got << " (0x" << std::hex
-                                         << bits(got) << ")";
+                                         << bits32(got) << ")";
   }
   const float want = n / d;
   if (std::isnan(want)) {
@@ -141,14 +128,6 @@ std::vector<T> nonzero_values(size_t count) {
 }
 
 // ------------------------------------------------------- integer kernels
-
-// Element i of a vector that may start at any byte address.
-template <class T>
-T read_at(const T* p, int i) {
-  T v;
-  std::memcpy(&v, reinterpret_cast<const uint8_t*>(p) + sizeof(T) * size_t(i), sizeof v);
-  return v;
-}
 
 // Every scale factor a kernel handles, every level member, widths 1 to 40
 // at every destination offset 0 to 15 bytes, guards around the destination.
@@ -408,8 +387,8 @@ TEST(DivFloat, ListedResults) {
       EXPECT_EQ(o[2], inf);
       EXPECT_EQ(o[3], -inf);
       EXPECT_EQ(o[4], inf);
-      EXPECT_EQ(bits(o[5]), zero_nan_32f(l.id));
-      EXPECT_EQ(bits(o[6]), zero_nan_32f(l.id));
+      EXPECT_EQ(bits32(o[5]), zero_nan_32f(l.id));
+      EXPECT_EQ(bits32(o[6]), zero_nan_32f(l.id));
       EXPECT_EQ(o[7], 1.f);
       EXPECT_EQ(o[8], 1.f);
       EXPECT_EQ(o[9], 0.f);
@@ -424,8 +403,8 @@ TEST(DivFloat, ListedResults) {
       EXPECT_EQ(o[2], inf);
       EXPECT_EQ(o[3], inf);
       VXA_MEMBERS(ownvxasDivCRev_32f)[l.id](d, &zero, o, 4);
-      EXPECT_EQ(bits(o[2]), 0x7FC00000u);
-      EXPECT_EQ(bits(o[3]), 0x7FC00000u);
+      EXPECT_EQ(bits32(o[2]), 0x7FC00000u);
+      EXPECT_EQ(bits32(o[3]), 0x7FC00000u);
     }
   }
 }
@@ -563,7 +542,7 @@ TEST(DivVector, TeamThreadsUseTheCallersMxcsr) {
   _mm_setcsr(saved);
   EXPECT_EQ(st, vxaStsDivByZero);
   EXPECT_EQ(stD, vxaStsDivByZero);
-  EXPECT_EQ(bits(o[len - 3]), 0x7FC00000u);  // the qd zero-divisor NaN, last call
+  EXPECT_EQ(bits32(o[len - 3]), 0x7FC00000u);  // the qd zero-divisor NaN, last call
   EXPECT_EQ(o[0], 0.5f);
 }
 

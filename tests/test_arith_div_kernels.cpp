@@ -15,6 +15,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
+#include "support/arith_div_ref.h"
 #include "support/guarded.h"
 #include "support/levels.h"
 #include "vxakit/vxakit.h"
@@ -22,19 +23,11 @@
 namespace {
 
 using vxatest::GuardedImage;
+using vxatest::bits32;
+using vxatest::read_at;
+using vxatest::round_half_even;
 
 std::mt19937& rng() { return vxatest::rng(); }
-
-// round half to even (num / den), den > 0, exact.
-__int128 round_half_even(__int128 num, __int128 den) {
-  __int128 q = num / den, r = num % den;
-  if (r < 0) {
-    q -= 1;
-    r += den;
-  }
-  if (2 * r > den || (2 * r == den && (q & 1))) q += 1;
-  return q;
-}
 
 // The exact scaled quotient n * 2^-sf / d: its rounding half to even, and
 // whether it lies exactly halfway between two integers.
@@ -67,19 +60,6 @@ T by_sign(int64_t n) {
   return n > 0 ? std::numeric_limits<T>::max() : (n < 0 ? std::numeric_limits<T>::min() : T(0));
 }
 
-// Element i of a vector that may start at any byte address.
-template <class T>
-T read_at(const T* p, int i) {
-  T v;
-  std::memcpy(&v, reinterpret_cast<const uint8_t*>(p) + sizeof(T) * size_t(i), sizeof v);
-  return v;
-}
-
-uint32_t bits32(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
 uint64_t bits64(double f) {
   uint64_t b;
   std::memcpy(&b, &f, 8);
