@@ -3,6 +3,9 @@
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
 
 #include <emmintrin.h>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
 
 #include "arith/mul_rows.h"
 #include "common/checks.h"
@@ -11,12 +14,17 @@
 VXA_NS_BEGIN
 namespace {
 
-// Eight products per block, as two four-float vectors.
+// Eight products per block: two four-float vectors, or one eight-float
+// vector at the AVX level (the same products either way).
 inline void mul32f_block(const Vxa32f* a, const Vxa32f* b, Vxa32f* d) {
+#if VXA_LEVEL_ID == 4
+  _mm256_storeu_ps(d, _mm256_mul_ps(_mm256_loadu_ps(a), _mm256_loadu_ps(b)));
+#else
   const __m128 p0 = _mm_mul_ps(_mm_loadu_ps(a), _mm_loadu_ps(b));
   const __m128 p1 = _mm_mul_ps(_mm_loadu_ps(a + 4), _mm_loadu_ps(b + 4));
   _mm_storeu_ps(d, p0);
   _mm_storeu_ps(d + 4, p1);
+#endif
 }
 
 inline Vxa32f mul32f_scalar(Vxa32f a, Vxa32f b) { return a * b; }
