@@ -31,6 +31,10 @@ inline void fill_run(u8* d, uint64_t count, const u8* element, uint64_t vectorFr
     if constexpr (E == 1) v = _mm_set1_epi8(char(*element));
     if constexpr (E == 2) v = _mm_set1_epi16(short(ld<uint16_t>(element)));
     if constexpr (E == 4) v = _mm_set1_epi32(int(ld<uint32_t>(element)));
+#if VXA_LEVEL_ID == 4
+    const __m256i w = _mm256_insertf128_si256(_mm256_castsi128_si256(v), v, 1);
+    for (; n >= 32; n -= 32, d += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), w);
+#endif
     for (; n >= 16; n -= 16, d += 16) storeu(d, v);
   }
   u8 e[E];

@@ -59,6 +59,11 @@ inline void wide_blocks(const u8*& s, u8*& d, uint64_t& n) {
     d += adv;
     n -= adv;
   }
+  for (; n >= 128; n -= 128, s += 128, d += 128) {
+    __m256i v[4];
+    for (int k = 0; k < 4; ++k) v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * k));
+    for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32 * k), v[k]);
+  }
   for (; n >= 64; n -= 64, s += 64, d += 64) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
