@@ -32,12 +32,37 @@ inline __m256i finish8(__m256 x) {
 inline __m128i lo128(__m256i v) { return _mm256_castsi256_si128(v); }
 inline __m128i hi128(__m256i v) { return _mm256_extractf128_si256(v, 1); }
 
+// Sixteen 32-bit results (two registers) narrowed to bytes.
+template <class D>
+inline __m128i narrow16_8(__m256i a, __m256i b) {
+  const __m128i w0 = _mm_packs_epi32(lo128(a), hi128(a));
+  const __m128i w1 = _mm_packs_epi32(lo128(b), hi128(b));
+  return std::is_same_v<D, Vxa8s> ? _mm_packs_epi16(w0, w1) : _mm_packus_epi16(w0, w1);
+}
+
+// Byte destinations take 16 values per step (one 16-byte store), 16-bit ones 8.
+template <class D, bool KeepAlpha, class Step>
+inline void avx_block(const float* ps, D* pd, Step&& step) {
+  if constexpr (sizeof(D) == 1) {
+    __m128i n = narrow16_8<D>(step(_mm256_loadu_ps(ps)), step(_mm256_loadu_ps(ps + 8)));
+    __m128i* q = reinterpret_cast<__m128i*>(pd);
+    if constexpr (KeepAlpha) {
+      const __m128i m = _mm_set1_epi32(0x00FFFFFF);
+      n = _mm_or_si128(_mm_and_si128(m, n), _mm_andnot_si128(m, _mm_loadu_si128(q)));
+    }
+    _mm_storeu_si128(q, n);
+  } else {
+    const __m256i i = step(_mm256_loadu_ps(ps));
+    if constexpr (KeepAlpha) store8_keep_alpha(pd, lo128(i), hi128(i));
+    else store8(pd, lo128(i), hi128(i));
+  }
+}
+
 template <class D>
 void finish_row(const float* s, D* d, int len) {
   if (len < 1) return;
-  for_blocks<8>(s, d, len, [](const float* ps, D* pd) {
-    const __m256i i = finish8<D>(_mm256_loadu_ps(ps));
-    store8(pd, lo128(i), hi128(i));
+  for_blocks<kBlock<D>>(s, d, len, [](const float* ps, D* pd) {
+    avx_block<D, false>(ps, pd, [](__m256 v) { return finish8<D>(v); });
   });
   _mm256_zeroupper();
 }
@@ -46,18 +71,17 @@ void finish_row(const float* s, D* d, int len) {
 template <class D>
 void finish_row_keep_alpha(const float* s, D* d, int len) {
   if (len < 4) return;
-  for_blocks_rmw<8>(s, d, int64_t(len) & ~int64_t(3), [](const float* ps, D* pd) {
-    const __m256i i = finish8<D>(_mm256_loadu_ps(ps));
-    store8_keep_alpha(pd, lo128(i), hi128(i));
+  for_blocks_rmw<kBlock<D>>(s, d, int64_t(len) & ~int64_t(3), [](const float* ps, D* pd) {
+    avx_block<D, true>(ps, pd, [](__m256 v) { return finish8<D>(v); });
   });
   _mm256_zeroupper();
 }
 
 inline void convert_32f8u_alpha_row(const float* s, Vxa8u* d, int64_t n) {
-  for_blocks_rmw<8>(s, d, n, [](const float* ps, Vxa8u* pd) {
-    const __m256 v = _mm256_min_ps(_mm256_loadu_ps(ps), _mm256_set1_ps(255.0f));
-    const __m256i i = _mm256_cvtps_epi32(v);
-    store8_keep_alpha(pd, lo128(i), hi128(i));
+  for_blocks_rmw<16>(s, d, n, [](const float* ps, Vxa8u* pd) {
+    avx_block<Vxa8u, true>(ps, pd, [](__m256 v) {
+      return _mm256_cvtps_epi32(_mm256_min_ps(v, _mm256_set1_ps(255.0f)));
+    });
   });
 }
 

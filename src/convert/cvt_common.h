@@ -211,6 +211,25 @@ inline void store8_keep_alpha(D* d, __m128i a, __m128i b) {
 }
 
 inline __m128 loadu(const float* p) { return _mm_loadu_ps(p); }
+
+// Elements per block: 16 for byte destinations (one 16-byte store), else 8.
+template <class D>
+constexpr int kBlock = sizeof(D) == 1 ? 16 : 8;
+
+// Converts kBlock<D> floats with step (four floats to four 32-bit integers)
+// and stores them narrowed to D.
+template <class D, class Step>
+inline void convert_block(const float* ps, D* pd, Step&& step) {
+  if constexpr (sizeof(D) == 1) {
+    const __m128i w0 = _mm_packs_epi32(step(loadu(ps)), step(loadu(ps + 4)));
+    const __m128i w1 = _mm_packs_epi32(step(loadu(ps + 8)), step(loadu(ps + 12)));
+    const __m128i b = std::is_same_v<D, Vxa8s> ? _mm_packs_epi16(w0, w1) : _mm_packus_epi16(w0, w1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pd), b);
+  } else {
+    store8(pd, step(loadu(ps)), step(loadu(ps + 4)));
+  }
+}
+
 inline __m128i loadu_i(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline __m128i bits(__m128 v) { return _mm_castps_si128(v); }
 inline __m128 as_ps(__m128i v) { return _mm_castsi128_ps(v); }

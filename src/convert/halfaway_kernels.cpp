@@ -29,13 +29,11 @@ inline __m128i half_away_step(__m128 v) {
 
 template <class D, bool Scaled>
 void half_away_loop(const float* s, D* d, int64_t len, __m128 m) {
-  for_blocks<8>(s, d, len, [m](const float* ps, D* pd) {
-    __m128 a = loadu(ps), b = loadu(ps + 4);
-    if constexpr (Scaled) {
-      a = _mm_mul_ps(a, m);
-      b = _mm_mul_ps(b, m);
-    }
-    store8(pd, half_away_step<D>(a), half_away_step<D>(b));
+  for_blocks<kBlock<D>>(s, d, len, [m](const float* ps, D* pd) {
+    convert_block(ps, pd, [m](__m128 v) {
+      if constexpr (Scaled) v = _mm_mul_ps(v, m);
+      return half_away_step<D>(v);
+    });
   });
 }
 

@@ -29,19 +29,12 @@ inline __m128 bound_first(__m128 v) {
 
 template <class D, bool Trunc, bool Scaled>
 void clamp_first_loop(const float* s, D* d, int64_t len, __m128 f) {
-  for_blocks<8>(s, d, len, [f](const float* ps, D* pd) {
-    __m128 a = loadu(ps), b = loadu(ps + 4);
-    if constexpr (Scaled) {
-      a = _mm_mul_ps(a, f);
-      b = _mm_mul_ps(b, f);
-    }
-    if constexpr (std::is_same_v<D, Vxa32s>) {
-      store8(pd, fix_32s_overflow(a, cvt_ps<Trunc>(a)), fix_32s_overflow(b, cvt_ps<Trunc>(b)));
-    } else {
-      a = bound_first<D>(a);
-      b = bound_first<D>(b);
-      store8(pd, cvt_ps<Trunc>(a), cvt_ps<Trunc>(b));
-    }
+  for_blocks<kBlock<D>>(s, d, len, [f](const float* ps, D* pd) {
+    convert_block(ps, pd, [f](__m128 v) {
+      if constexpr (Scaled) v = _mm_mul_ps(v, f);
+      if constexpr (std::is_same_v<D, Vxa32s>) return fix_32s_overflow(v, cvt_ps<Trunc>(v));
+      else return cvt_ps<Trunc>(bound_first<D>(v));
+    });
   });
 }
 
@@ -49,19 +42,14 @@ void clamp_first_loop(const float* s, D* d, int64_t len, __m128 f) {
 
 template <class D, bool Trunc, bool Scaled>
 void repair_loop(const float* s, D* d, int64_t len, __m128 f) {
-  for_blocks<8>(s, d, len, [f](const float* ps, D* pd) {
-    __m128 a = loadu(ps), b = loadu(ps + 4);
-    if constexpr (std::is_same_v<D, Vxa16u>) {
-      // Negative values, zeros and NaNs with the sign set become +0.0.
-      const __m128i z = _mm_setzero_si128();
-      a = _mm_and_ps(a, as_ps(_mm_cmpgt_epi32(bits(a), z)));
-      b = _mm_and_ps(b, as_ps(_mm_cmpgt_epi32(bits(b), z)));
-    }
-    if constexpr (Scaled) {
-      a = _mm_mul_ps(a, f);
-      b = _mm_mul_ps(b, f);
-    }
-    store8(pd, cvt_ps<Trunc>(a), cvt_ps<Trunc>(b));
+  for_blocks<kBlock<D>>(s, d, len, [f](const float* ps, D* pd) {
+    convert_block(ps, pd, [f](__m128 v) {
+      // 16u: negative values, zeros and NaNs with the sign set become +0.0.
+      if constexpr (std::is_same_v<D, Vxa16u>)
+        v = _mm_and_ps(v, as_ps(_mm_cmpgt_epi32(bits(v), _mm_setzero_si128())));
+      if constexpr (Scaled) v = _mm_mul_ps(v, f);
+      return cvt_ps<Trunc>(v);
+    });
   });
 }
 

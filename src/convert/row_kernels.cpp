@@ -28,9 +28,8 @@ inline __m128 color_lanes(__m128 x) {
 
 template <class D>
 void float_row(const float* s, D* d, Vxa32u len) {
-  for_blocks<8>(s, d, int64_t(len), [](const float* ps, D* pd) {
-    store8(pd, _mm_cvtps_epi32(clamp_both<D>(loadu(ps))),
-           _mm_cvtps_epi32(clamp_both<D>(loadu(ps + 4))));
+  for_blocks<kBlock<D>>(s, d, int64_t(len), [](const float* ps, D* pd) {
+    convert_block(ps, pd, [](__m128 v) { return _mm_cvtps_epi32(clamp_both<D>(v)); });
   });
 }
 
