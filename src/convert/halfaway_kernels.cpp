@@ -29,8 +29,8 @@ inline __m128i half_away_step(__m128 v) {
 
 template <class D, bool Scaled>
 void half_away_loop(const float* s, D* d, int64_t len, __m128 m) {
-  for_blocks<kBlock<D>>(s, d, len, [m](const float* ps, D* pd) {
-    convert_block(ps, pd, [m](__m128 v) {
+  for_blocks<kBlock<D>>(s, d, len, [=](const float* ps, D* pd) {
+    convert_block(ps, pd, [=](__m128 v) {
       if constexpr (Scaled) v = _mm_mul_ps(v, m);
       return half_away_step<D>(v);
     });
@@ -60,7 +60,7 @@ void half_away_32f(const float* s, D* d, int len, int sf) {
 
 template <bool Scaled>
 void half_away_64f_loop(const double* s, Vxa32s* d, int64_t len, __m128d m) {
-  for_blocks<4>(s, d, len, [m](const double* ps, Vxa32s* pd) {
+  for_blocks<4>(s, d, len, [=](const double* ps, Vxa32s* pd) {
     __m128d a = _mm_loadu_pd(ps), b = _mm_loadu_pd(ps + 2);
     if constexpr (Scaled) {
       a = _mm_mul_pd(a, m);

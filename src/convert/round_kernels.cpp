@@ -29,8 +29,8 @@ inline __m128 bound_first(__m128 v) {
 
 template <class D, bool Trunc, bool Scaled>
 void clamp_first_loop(const float* s, D* d, int64_t len, __m128 f) {
-  for_blocks<kBlock<D>>(s, d, len, [f](const float* ps, D* pd) {
-    convert_block(ps, pd, [f](__m128 v) {
+  for_blocks<kBlock<D>>(s, d, len, [=](const float* ps, D* pd) {
+    convert_block(ps, pd, [=](__m128 v) {
       if constexpr (Scaled) v = _mm_mul_ps(v, f);
       if constexpr (std::is_same_v<D, Vxa32s>) return fix_32s_overflow(v, cvt_ps<Trunc>(v));
       else return cvt_ps<Trunc>(bound_first<D>(v));
@@ -42,8 +42,8 @@ void clamp_first_loop(const float* s, D* d, int64_t len, __m128 f) {
 
 template <class D, bool Trunc, bool Scaled>
 void repair_loop(const float* s, D* d, int64_t len, __m128 f) {
-  for_blocks<kBlock<D>>(s, d, len, [f](const float* ps, D* pd) {
-    convert_block(ps, pd, [f](__m128 v) {
+  for_blocks<kBlock<D>>(s, d, len, [=](const float* ps, D* pd) {
+    convert_block(ps, pd, [=](__m128 v) {
       // 16u: negative values, zeros and NaNs with the sign set become +0.0.
       if constexpr (std::is_same_v<D, Vxa16u>)
         v = _mm_and_ps(v, as_ps(_mm_cmpgt_epi32(bits(v), _mm_setzero_si128())));
@@ -176,7 +176,7 @@ inline __m128i cvt_pd(__m128d v) {
 
 template <bool Trunc, bool Scaled, bool Bound>
 void loop_64f32s(const double* s, Vxa32s* d, int64_t len, __m128d f) {
-  for_blocks<4>(s, d, len, [f](const double* ps, Vxa32s* pd) {
+  for_blocks<4>(s, d, len, [=](const double* ps, Vxa32s* pd) {
     __m128d a = _mm_loadu_pd(ps), b = _mm_loadu_pd(ps + 2);
     if constexpr (Scaled) {
       a = _mm_mul_pd(a, f);
