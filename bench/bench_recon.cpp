@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -196,15 +197,22 @@ void BM_Recon(benchmark::State& state) {
   setup(int(state.range(2)));
   int size = 0;
   vxaiMorphReconstructGetBufferSize_8u_C1({kW, kH}, &size);
-  std::vector<Vxa8u> buf(size), out(im.marker.size());
+  std::vector<Vxa8u> block(size + 128), out(im.marker.size());
+  double best = 1e30;  // the fastest single call: the figure least disturbed by other load
+  Vxa8u* buf = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64 +
+               int(state.range(3));
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(out.data(), im.marker.data(), out.size());
     state.ResumeTiming();
-    vxaiMorphReconstructDilate_8u_C1IR(im.mask.data(), kW, out.data(), kW, {kW, kH}, buf.data(),
+    const auto t0 = std::chrono::steady_clock::now();
+    vxaiMorphReconstructDilate_8u_C1IR(im.mask.data(), kW, out.data(), kW, {kW, kH}, buf,
                                        norm);
+    best = std::min(best, std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(out.data());
   }
+  state.counters["best_ms"] = best;
   std::vector<Vxa8u> counted, base = im.marker;
   state.counters["passes"] = count_passes(im, norm, counted);
   Hybrid().run(im.mask.data(), base.data(), kW, kH, norm == VXAI_NORM_INF);
@@ -217,20 +225,26 @@ void BM_Hybrid(benchmark::State& state) {
   const bool eight = state.range(1) == VXAI_NORM_INF;
   Hybrid h;
   std::vector<Vxa8u> out(im.marker.size());
+  double best = 1e30;
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(out.data(), im.marker.data(), out.size());
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     h.run(im.mask.data(), out.data(), kW, kH, eight);
+    best = std::min(best, std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - t0).count());
     benchmark::DoNotOptimize(out.data());
   }
+  state.counters["best_ms"] = best;
   state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
 
-// Args: image (0 natural, 1 maze), norm (0 8-connected, 1 4-connected), threads.
+// Args: image (0 natural, 1 maze), norm (0 8-connected, 1 4-connected),
+// threads, byte offset of the work buffer from a 64-byte boundary.
 BENCHMARK(BM_Recon)
-    ->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})
-    ->ArgNames({"image", "norm", "threads"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 2}, {0, 32}})
+    ->ArgNames({"image", "norm", "threads", "bufoffset"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Hybrid)
