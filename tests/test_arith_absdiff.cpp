@@ -127,7 +127,8 @@ TYPED_TEST(AbsDiff, SmallWidthsEveryLevelEveryAlignment) {
 // 512 x 511 stays on the calling thread, 512 x 512 and above split into bands.
 TYPED_TEST(AbsDiff, ThresholdSizesThroughThePublicFunctionAtEveryLevel) {
   using T = TypeParam;
-  for (auto [w, h] : std::vector<std::array<int, 2>>{{512, 511}, {512, 512}, {1000, 301}}) {
+  for (const auto& size : std::vector<std::array<int, 2>>{{512, 511}, {512, 512}, {1000, 301}}) {
+    const int w = size[0], h = size[1];
     GuardedImage<T> s1(w, h, 16), s2(w, h);
     vxatest::fill_interesting(s1);
     vxatest::fill_interesting(s2);
