@@ -632,3 +632,39 @@ TEST(ConvertMxcsr, AvxFinishersTouchNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Source and destination blocks of exactly the described size: under the
+// sanitizer build any access past either end is reported.
+TEST(ConvertBounds, KernelsStayInsideExactBuffers) {
+  CsrScope s(kDefault);
+  for (int n = 1; n <= 70; ++n) {
+    const int n4 = n * 4;
+    std::vector<float> f(n, 1.5f), f4(n4, 2.5f);
+    std::vector<double> dd(n, 3.5);
+    std::vector<Vxa8u> b(n), b4(n4);
+    std::vector<Vxa16s> w(n), w4(n4);
+    std::vector<Vxa16u> h(n, 0x3C00);
+    std::vector<Vxa32s> i(n);
+    std::vector<Vxa32f> o(n);
+    for_members(VXA_CVT_M4(ownvxasCnvrt_32f8u_Sfs), [&](auto& m) { m.fn(f.data(), b.data(), n, 1, 0); });
+    for_members(VXA_CVT_M4(ownvxasCnvrtFin_32f16s_Sfs), [&](auto& m) { m.fn(f.data(), w.data(), n, 1); });
+    for_members(VXA_CVT_M3(ownvxasCnvrt_64f32s_Sfs), [&](auto& m) { m.fn(dd.data(), i.data(), n, 0, 0); });
+    for_members(VXA_CVT_M3(owniConvert_32f8u_AC4_QA), [&](auto& m) { m.fn(f4.data(), b4.data(), Vxa32u(n4)); });
+    for_members(VXA_CVT_M3(owniConvertFin_32f16s_AC4), [&](auto& m) { m.fn(f4.data(), w4.data(), n4); });
+    std::vector<Vxa8u> src8(n, 7);
+    for_members(VXA_CVT_M3(owniConvert_8u16s_QA), [&](auto& m) { m.fn(src8.data(), w.data(), Vxa32u(n), 1); });
+    for_members(VXA_CVT_M3(ownvxasCnvrt_32s64f), [&](auto& m) { m.fn(i.data(), dd.data(), n); });
+    if (level_supported("qe")) {
+      qe_ownvxasCnvrtFin_32f8u_AVX(f.data(), b.data(), n);
+      qe_ownvxasCnvrtFin_32f16sA_AVX(f4.data(), w4.data(), n4);
+      qe_ownvxasCnvrt_16f32f(h.data(), o.data(), n);
+      qe_owniConvert_32f8uA_AVX(f4.data(), n4 * 4, b4.data(), n4, VxaiSize{n, 1}, 4);
+    }
+    EXPECT_EQ(b[n - 1], 2);
+    EXPECT_EQ(b4[n4 - 2], 2);
+  }
+}
+
+}  // namespace
