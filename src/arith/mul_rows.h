@@ -11,13 +11,14 @@
 
 VXA_NS_BEGIN
 
-// Elements are read and written at any address (16-bit and float images may
-// start at odd addresses). Walks one row of len elements: rows shorter than `threshold` element by
+// Walks one row of len elements: rows shorter than `threshold` element by
 // element; otherwise a scalar head brings the destination to an `alignBytes`
 // boundary (when its address is a multiple of the element size, else there is
-// no head), then whole blocks of `Block` elements, then a scalar tail. Every
-// block reads its sources before it stores, so a destination equal to a source
-// row gives the same result.
+// no head), then whole blocks of `Block` elements (two per step while they
+// last), then a scalar tail. Elements are read and written at any address
+// (16-bit and float images may start at odd addresses). Every block reads its
+// sources before it stores, so a destination equal to a source row gives the
+// same result.
 template <int Block, class T, class U, class Scalar, class Vec>
 inline void walk_row(const T* a, const T* b, U* d, int len, int threshold, unsigned alignBytes,
                      Scalar&& scalar, Vec&& block) {
@@ -27,6 +28,10 @@ inline void walk_row(const T* a, const T* b, U* d, int len, int threshold, unsig
     if (mis != 0 && mis % sizeof(U) == 0) {
       const int head = int((alignBytes - mis) / sizeof(U));
       for (; i < head; ++i) px::st(d + i, U(scalar(px::ld<T>(a + i), px::ld<T>(b + i))));
+    }
+    for (; i + 2 * Block <= len; i += 2 * Block) {
+      block(a + i, b + i, d + i);
+      block(a + i + Block, b + i + Block, d + i + Block);
     }
     for (; i + Block <= len; i += Block) block(a + i, b + i, d + i);
   }
