@@ -40,7 +40,9 @@ void plain_fill(const void* pattern, void* dst, uint32_t len, uint32_t streaming
     }
     if (n >= Block) {
 #if VXA_LEVEL_ID == 4
-      // AVX members: 64-byte blocks as two aligned 32-byte stores.
+      // AVX members: 64-byte blocks as two aligned 32-byte stores. Ordinary
+      // stores read every line first, so the line a kilobyte ahead is
+      // requested early (a prefetch never faults, also past the row end).
       if constexpr (NV == 1) {
         if (!streaming) {
           if (!aligned(d, 32)) {
@@ -50,6 +52,7 @@ void plain_fill(const void* pattern, void* dst, uint32_t len, uint32_t streaming
           }
           const __m256i w = _mm256_insertf128_si256(_mm256_castsi128_si256(v[0]), v[0], 1);
           for (; n >= Block; n -= Block, d += Block) {
+            _mm_prefetch(reinterpret_cast<const char*>(d + 1024), _MM_HINT_T0);
             _mm256_store_si256(reinterpret_cast<__m256i*>(d), w);
             _mm256_store_si256(reinterpret_cast<__m256i*>(d + 32), w);
           }
