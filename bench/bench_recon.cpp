@@ -72,14 +72,16 @@ Images natural() {
   return im;
 }
 
-// A maze of 2x2 cells (the test images' generator): corridors of high
-// levels, walls of low ones; the seed in one corner.
+// A maze of 2x2 cells (the test images' generator), corridors 200 and walls
+// 0, so that values travel only along the long winding corridors; the seed
+// in one corner.
 Images maze() {
   std::mt19937 g(77);
   const vxatest::recon::Plane<int> lv =
       vxatest::recon::mask_levels(kW, kH, vxatest::recon::Pattern::Maze, g);
   Images im;
-  im.mask.assign(lv.v.begin(), lv.v.end());
+  im.mask.resize(lv.v.size());
+  for (size_t i = 0; i < lv.v.size(); ++i) im.mask[i] = lv.v[i] >= 120 ? 200 : 0;
   im.marker.assign(im.mask.size(), 0);
   im.marker[0] = 255;
   return im;
