@@ -409,6 +409,63 @@ TEST(DivFloat, ListedResults) {
   }
 }
 
+// Where a level divides exactly, the quotient is the IEEE one: at qc up to a
+// 16-byte boundary, after the last block of sixteen and in a block with a
+// subnormal divisor; at qd, qb and qa in the step of eight that holds a zero
+// divisor (a NaN divisor there gives 0x7FC00000); in the reversed kernel in
+// the half of four lanes that holds a zero element.
+TEST(DivFloat, ExactWhereTheLevelDividesExactly) {
+  alignas(64) float dst[64];
+  auto ieee = [](float n, float d) { return n / d; };
+  // Pairs whose refined estimate is not the IEEE quotient, so that an
+  // estimate where the level divides exactly shows.
+  auto estimate = [](float n, float d) {
+    const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
+    const float e = 1.f - d * r, q0 = n * r;
+    return q0 + e * (e * q0 + q0);
+  };
+  std::vector<float> d, n;
+  while (d.size() < 40) {
+    const auto dv = float_values(1), nv = float_values(1);
+    if (bits32(estimate(nv[0], dv[0])) != bits32(ieee(nv[0], dv[0]))) d.push_back(dv[0]), n.push_back(nv[0]);
+  }
+  // qc: a destination 4 bytes past a boundary, 40 elements: 3 exact, two
+  // blocks of 16, 5 exact.
+  float* o = dst + 1;
+  EXPECT_EQ(qc_ownvxasDiv_32f(d.data(), n.data(), o, 40), 0);
+  for (int i : {0, 1, 2, 35, 36, 37, 38, 39}) EXPECT_EQ(bits32(o[i]), bits32(ieee(n[i], d[i]))) << i;
+  auto ds = d;
+  ds[20] = 1e-40f;  // second block
+  EXPECT_EQ(qc_ownvxasDiv_32f(ds.data(), n.data(), o, 40), 0);
+  for (int i = 19; i < 35; ++i) EXPECT_EQ(bits32(o[i]), bits32(ieee(n[i], ds[i]))) << i;
+  EXPECT_EQ(qc_ownvxasDiv_32f(d.data(), n.data(), dst, 1), 0);
+  EXPECT_EQ(bits32(dst[0]), bits32(ieee(n[0], d[0])));
+  // qd, qb, qa: a 16-byte aligned destination, the zero in the first step.
+  for (auto k : {&qa_ownvxasDiv_32f, &qb_ownvxasDiv_32f, &qd_ownvxasDiv_32f}) {
+    auto dz = d;
+    dz[3] = 0.f;
+    dz[5] = std::numeric_limits<float>::quiet_NaN();
+    alignas(16) float src1[16], src2[16];
+    std::copy(dz.begin(), dz.begin() + 16, src1);
+    std::copy(n.begin(), n.begin() + 16, src2);
+    EXPECT_EQ(k(src1, src2, dst, 16), 1);
+    for (int i = 0; i < 8; ++i)
+      if (i != 3 && i != 5) EXPECT_EQ(bits32(dst[i]), bits32(ieee(src2[i], src1[i]))) << i;
+    EXPECT_EQ(bits32(dst[5]), 0x7FC00000u);
+  }
+  // The reversed kernel: the zero element's half is exact, the rest within two units.
+  for (const auto& l : vxatest::supported_levels()) {
+    alignas(16) float src[16];
+    std::copy(d.begin(), d.begin() + 16, src);
+    src[10] = 0.f;
+    const float v = n[0];
+    EXPECT_EQ(VXA_MEMBERS(ownvxasDivCRev_32f)[l.id](src, &v, dst, 16), 1);
+    for (int i = 8; i < 12; ++i)
+      if (i != 10) EXPECT_EQ(bits32(dst[i]), bits32(ieee(v, src[i]))) << l.prefix << " " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(float_quotient_ok(v, src[i], dst[i], 0x7FC00000u)) << l.prefix;
+  }
+}
+
 TEST(DivFloat, InOrderLevelRestoresExceptionFlags) {
   const float d[] = {0.f, 0.f, 1.f, std::numeric_limits<float>::infinity()};
   const float n[] = {0.f, 1.f, 1.f, std::numeric_limits<float>::infinity()};

@@ -13,6 +13,13 @@
 // gives its IEEE quotient or one within two units. Zero dividends take n * r,
 // which carries the sign of the IEEE result.
 //
+// Where the levels divide exactly on top of that: the AVX level nowhere; the
+// SSE levels in a step of eight (four, two or one in the head and the tail)
+// that holds a zero divisor; the in-order level up to a 16-byte destination
+// boundary, after its last block of sixteen and in the blocks holding a zero,
+// subnormal or smallest-normal divisor; the reversed kernel in the half of
+// four lanes that holds a zero element.
+//
 // A zero divisor (+0 or -0) gives +infinity for a dividend above zero,
 // -infinity for one below, and a NaN for a zero or NaN dividend; the pattern
 // of that NaN is 0x7FBFFFFF at the AVX and in-order levels and 0x7FC00000
@@ -36,24 +43,56 @@ struct Consts {
   F8 qLo = div::bits8(0x01800000u), qHi = div::bits8(0x7E800000u);  // 2^-124, 2^126
   F8 sign = div::bits8(0x80000000u);
   F8 inf = div::bits8(0x7F800000u), ninf = div::bits8(0xFF800000u);
+  F8 nanQuiet = div::bits8(kNanQuiet);
   F8 nanZero;
   explicit Consts(uint32_t nan) : nanZero(div::bits8(nan)) {}
 };
 
+// Which lanes of a step divide exactly besides those the estimate cannot
+// serve: none more (Never), all of them (Always), all of a step that holds a
+// zero divisor (ZeroStep), or the half of four lanes that holds one
+// (ZeroHalf). Lanes divided exactly for a zero divisor beside them give the
+// quiet NaN 0x7FC00000 for a NaN divisor.
+enum class Exact { Never, Always, ZeroStep, ZeroHalf };
+
+inline F8 lane_mask(int bits) {
+  alignas(32) uint32_t m[8];
+  for (int j = 0; j < 8; ++j) m[j] = (bits >> j & 1) ? ~0u : 0u;
+  return div::load8(reinterpret_cast<const float*>(m));
+}
+
 // Eight quotients n / d; sets flag when a divisor lane is zero.
+template <Exact mode>
 inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
   const F8 z = div::eq(d, c.zero);
+  const int zbits = div::mask(z);
   const F8 d1 = div::select(z, c.one, d);  // zero divisors are replaced below
-  const F8 r = div::rcp(d1);
-  const F8 e = c.one - d1 * r;
-  const F8 q0 = n * r;
-  const F8 nz = div::eq(n, c.zero);
-  F8 q = div::select(nz, q0, q0 + e * (e * q0 + q0));
-  const F8 ad = div::andnot(c.sign, d1), aq = div::andnot(c.sign, q);
-  const F8 ok = div::ge(ad, c.dLo) & div::lt(ad, c.dHi) &
-                ((div::ge(aq, c.qLo) & div::lt(aq, c.qHi)) | nz);
-  if (div::mask(ok) != 0xFF) q = div::select(ok, q, n / d1);
-  if (div::mask(z)) {
+  F8 q;
+  if constexpr (mode == Exact::Always) {
+    q = n / d1;
+  } else {
+    const F8 r = div::rcp(d1);
+    const F8 e = c.one - d1 * r;
+    const F8 q0 = n * r;
+    const F8 nz = div::eq(n, c.zero);
+    q = div::select(nz, q0, q0 + e * (e * q0 + q0));
+    const F8 ad = div::andnot(c.sign, d1), aq = div::andnot(c.sign, q);
+    const F8 ok = div::ge(ad, c.dLo) & div::lt(ad, c.dHi) & ((div::ge(aq, c.qLo) & div::lt(aq, c.qHi)) | nz);
+    int byZero = 0;
+    if constexpr (mode == Exact::ZeroStep) byZero = zbits ? 0xFF : 0;
+    if constexpr (mode == Exact::ZeroHalf) byZero = (zbits & 0x0F ? 0x0F : 0) | (zbits & 0xF0 ? 0xF0 : 0);
+    if (div::mask(ok) != 0xFF || byZero) {
+      F8 exact = n / d1;
+      if (byZero) {
+        const F8 zeroLanes = lane_mask(byZero);
+        exact = div::select(div::andnot(div::eq(d, d), zeroLanes), c.nanQuiet, exact);  // NaN divisors
+        q = div::select(div::andnot(zeroLanes, ok), q, exact);
+      } else {
+        q = div::select(ok, q, exact);
+      }
+    }
+  }
+  if (zbits) {
     flag = 1;
     const F8 pos = div::gt(n, c.zero), neg = div::lt(n, c.zero);
     const F8 res = (pos & c.inf) | (neg & c.ninf) | div::andnot(pos | neg, c.nanZero);
@@ -75,42 +114,112 @@ struct ConstDividend {
   float at(int) const { return v; }
 };
 
+// k (1 to 8) elements through one step, the spare lanes dividing 1 by 1.
+template <Exact mode, class Dividend>
+void partial(const float* pDivisor, const Dividend& num, float* pDst, int i, int k, const Consts& c, int& flag) {
+  alignas(32) float d[8], n[8], q[8];
+  for (int j = 0; j < 8; ++j) {
+    d[j] = j < k ? div::get(pDivisor, i + j) : 1.f;
+    n[j] = j < k ? num.at(i + j) : 1.f;
+  }
+  div::store8(q, step8<mode>(div::load8(n), div::load8(d), c, flag));
+  for (int j = 0; j < k; ++j) div::put(pDst, i + j, q[j]);
+}
+
+// The AVX level: eight lanes per step, the estimate wherever it serves.
 template <class Dividend>
-int divide(const float* pDivisor, Dividend num, float* pDst, int len, uint32_t nan) {
-  const Consts c(nan);
+int divide_avx(const float* pDivisor, const Dividend& num, float* pDst, int len, const Consts& c) {
   int flag = 0;
   int i = 0;
-  for (; i + 8 <= len; i += 8) div::store8(pDst + i, step8(num.load(i), div::load8(pDivisor + i), c, flag));
-  if (i < len) {
-    // The last elements go through one step, the spare lanes dividing 1 by 1.
-    alignas(32) float d[8], n[8], q[8];
-    const int rest = len - i;
-    for (int j = 0; j < 8; ++j) {
-      d[j] = j < rest ? div::get(pDivisor, i + j) : 1.f;
-      n[j] = j < rest ? num.at(i + j) : 1.f;
+  for (; i + 8 <= len; i += 8)
+    div::store8(pDst + i, step8<Exact::Never>(num.load(i), div::load8(pDivisor + i), c, flag));
+  if (i < len) partial<Exact::Never>(pDivisor, num, pDst, i, len - i, c, flag);
+  return flag;
+}
+
+// The grouping of the SSE levels (and of the reversed kernel everywhere): a
+// head of one and two elements up to a 16-byte destination boundary, steps of
+// eight, then four, two and one; with a pointer that is not a multiple of 4
+// bytes, steps of four from the start. A zero divisor makes its step (Body:
+// its step or its half) divide exactly.
+template <Exact body, class Dividend>
+int divide_grouped(const float* pDivisor, const Dividend& num, const float* pDividend, float* pDst, int len,
+                   const Consts& c) {
+  int flag = 0;
+  int i = 0;
+  auto addr = [&](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+  if (((addr(pDivisor) | addr(pDividend) | addr(pDst)) & 3) != 0) {
+    for (; i + 4 <= len; i += 4) partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 4, c, flag);
+  } else {
+    if ((addr(pDst + i) & 7) == 4) {
+      partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 1, c, flag);
+      i += 1;
     }
-    div::store8(q, step8(div::load8(n), div::load8(d), c, flag));
-    for (int j = 0; j < rest; ++j) div::put(pDst, i + j, q[j]);
+    if (i < len && (addr(pDst + i) & 15) == 8 && len - i >= 2) {
+      partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 2, c, flag);
+      i += 2;
+    }
+    for (; i + 8 <= len; i += 8) div::store8(pDst + i, step8<body>(num.load(i), div::load8(pDivisor + i), c, flag));
+    if (len - i >= 4) {
+      partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 4, c, flag);
+      i += 4;
+    }
   }
+  if (len - i >= 2) {
+    partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 2, c, flag);
+    i += 2;
+  }
+  if (i < len) partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 1, c, flag);
+  return flag;
+}
+
+// The in-order level: exact division up to a 16-byte destination boundary and
+// after the last block of sixteen; a block uses the estimate only when every
+// divisor's magnitude is above the smallest normal number (zero and
+// subnormal divisors send the block to exact division).
+int divide_in_order(const float* pSrc1, const float* pSrc2, float* pDst, int len, const Consts& c) {
+  const VectorDividend num{pSrc2};
+  int flag = 0;
+  int i = 0;
+  for (; i < len && (reinterpret_cast<uintptr_t>(pDst + i) & 12) != 0; ++i)
+    partial<Exact::Always>(pSrc1, num, pDst, i, 1, c, flag);
+  const __m128i smallest = _mm_set1_epi32(0x00800000), magnitude = _mm_set1_epi32(0x7FFFFFFF);
+  for (; i + 16 <= len; i += 16) {
+    bool estimate = true;
+    for (int j = 0; j < 16; j += 4) {
+      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i + j)), magnitude);
+      estimate &= _mm_movemask_epi8(_mm_cmpgt_epi32(b, smallest)) == 0xFFFF;
+    }
+    for (int j = 0; j < 16; j += 8) {
+      const F8 n = num.load(i + j), d = div::load8(pSrc1 + i + j);
+      div::store8(pDst + i + j, estimate ? step8<Exact::Never>(n, d, c, flag) : step8<Exact::Always>(n, d, c, flag));
+    }
+  }
+  for (; i + 8 <= len; i += 8) partial<Exact::Always>(pSrc1, num, pDst, i, 8, c, flag);
+  if (i < len) partial<Exact::Always>(pSrc1, num, pDst, i, len - i, c, flag);
   return flag;
 }
 
 int div_32f(const float* pSrc1, const float* pSrc2, float* pDst, int len) {
-  if constexpr (VXA_LEVEL == Level::qc) {
+  const Consts c(kNanDiv);
+  if constexpr (VXA_LEVEL == Level::qe) {
+    return divide_avx(pSrc1, VectorDividend{pSrc2}, pDst, len, c);
+  } else if constexpr (VXA_LEVEL == Level::qc) {
     // This level leaves the invalid-operation and divide-by-zero flags as the
     // caller had them.
     const unsigned entry = _mm_getcsr();
-    const int flag = divide(pSrc1, VectorDividend{pSrc2}, pDst, len, kNanDiv);
+    const int flag = divide_in_order(pSrc1, pSrc2, pDst, len, c);
     _mm_setcsr((_mm_getcsr() & ~5u) | (entry & 5u));
     return flag;
   } else {
-    return divide(pSrc1, VectorDividend{pSrc2}, pDst, len, kNanDiv);
+    return divide_grouped<Exact::ZeroStep>(pSrc1, VectorDividend{pSrc2}, pSrc2, pDst, len, c);
   }
 }
 
 int div_crev_32f(const float* pSrc, const float* pValue, float* pDst, int len) {
+  const Consts c(kNanQuiet);
   const float v = *pValue;
-  return divide(pSrc, ConstDividend{v, div::set8(v)}, pDst, len, kNanQuiet);
+  return divide_grouped<Exact::ZeroHalf>(pSrc, ConstDividend{v, div::set8(v)}, pSrc, pDst, len, c);
 }
 
 }  // namespace
