@@ -8,6 +8,7 @@
 // is then one double division by the exactly scaled divisor d * 2^sf.
 #include <smmintrin.h>
 
+#include "arith/div_avx_int.h"
 #include "arith/div_int.h"
 #include "vxakit/arith_div.h"
 
@@ -48,6 +49,11 @@ int div_16s_steps(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int le
   const float fn = div::pow2_f32(sf < 0 && FloatPath ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
   const double dscale = FloatPath ? 1.0 : div::pow2_f64(sf);
   int i = 0;
+#if VXA_LEVEL_ID == 4
+  if constexpr (FloatPath)
+    for (; i + 16 <= len; i += 16)
+      if (div::block16_16s<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
+#endif
   for (; i + 8 <= len; i += 8) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
     const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc2 + i));

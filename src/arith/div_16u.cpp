@@ -9,6 +9,7 @@
 // 2^-sf, one element at a time: those scale factors are rare.
 #include <smmintrin.h>
 
+#include "arith/div_avx_int.h"
 #include "arith/div_int.h"
 #include "vxakit/arith_div.h"
 
@@ -41,6 +42,10 @@ int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int le
   const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(-32768);
   const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
   int i = 0;
+#if VXA_LEVEL_ID == 4
+  for (; i + 16 <= len; i += 16)
+    if (div::block16_16u<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
+#endif
   for (; i + 8 <= len; i += 8) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
     const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc2 + i));

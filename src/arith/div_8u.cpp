@@ -6,6 +6,7 @@
 // most 255 << 15).
 // Both stay exact in single precision, and one single-precision division per
 // element gives the quotient rounded half to even (see div_int.h).
+#include "arith/div_avx_int.h"
 #include "arith/div_int.h"
 #include "vxakit/arith_div.h"
 
@@ -28,6 +29,10 @@ int div_8u_steps(const Vxa8u* pSrc1, const Vxa8u* pSrc2, Vxa8u* pDst, int len, i
   const __m128i zero = _mm_setzero_si128();
   const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
   int i = 0;
+#if VXA_LEVEL_ID == 4
+  for (; i + 32 <= len; i += 32)
+    if (div::block32_8u<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
+#endif
   for (; i + 8 <= len; i += 8) {
     const __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc1 + i)), zero);
     const __m128i n8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc2 + i));
