@@ -18,9 +18,11 @@ std::atomic<int32_t> g_cacheSize{0};
 
 enum { EAX = 0, EBX = 1, ECX = 2, EDX = 3 };
 
+}  // namespace
+
 // Leaf-2 descriptors of data and unified caches, largest first, so the first
 // match is the largest cache the processor describes.
-constexpr CacheDescriptor kDescriptors[] = {
+constexpr CacheDescriptor kCacheDescriptors[] = {
     {0xEC, 24576 * 1024},
     {0xEB, 18432 * 1024},
     {0x4D, 16384 * 1024},
@@ -44,7 +46,13 @@ constexpr CacheDescriptor kDescriptors[] = {
     {0x79, 128 * 1024}, {0x39, 128 * 1024}, {0x3B, 128 * 1024}, {0x41, 128 * 1024},
     {0, 0},
 };
-static_assert(sizeof kDescriptors / sizeof kDescriptors[0] == 56, "55 descriptors and the end");
+static_assert(sizeof kCacheDescriptors / sizeof kCacheDescriptors[0] == 56,
+              "55 descriptors and the end");
+static_assert(kCacheDescriptors[kLargeCacheRows - 1].size == 512 * 1024 &&
+                  kCacheDescriptors[kLargeCacheRows].size < 512 * 1024,
+              "the rows of 512 KiB and more come first");
+
+namespace {
 
 // Largest data or unified cache reported by the leaf-4 walk, 0 when none.
 // Each level's size is formed in 64 bits and saturated to the largest 32-bit
@@ -79,7 +87,7 @@ Probe probe() {
   int maxLeaf = 0;
   if (!vxa_has_cpuid() || (maxLeaf = vxa_max_cpuid_input()) < 2 || !vxa_is_GenuineOrvel())
     return {0, vxaStsNotSupportedCpu};
-  const int32_t size = maxLeaf >= 4 ? leaf4_largest() : ownGetCacheSize(kDescriptors);
+  const int32_t size = maxLeaf >= 4 ? leaf4_largest() : ownGetCacheSize(kCacheDescriptors);
   // Leaf 4 reports 0 and the descriptor lookup -1 when they know no cache.
   if (maxLeaf >= 4 ? size == 0 : size < 0) return {0, vxaStsUnknownCacheSize};
   return {size, vxaStsNoErr};
@@ -87,7 +95,9 @@ Probe probe() {
 
 }  // namespace
 
-int32_t ownGetCacheSize(const CacheDescriptor* table) {
+int32_t ownGetCacheSize(const CacheDescriptor* table) { return ownGetCacheSizeRows(table, INT32_MAX); }
+
+int32_t ownGetCacheSizeRows(const CacheDescriptor* table, int32_t rows) {
   uint32_t r[4];
   ownGetReg(r, 2, 0);
   if ((r[EAX] & 0xFF) != 1) return -1;
@@ -99,7 +109,7 @@ int32_t ownGetCacheSize(const CacheDescriptor* table) {
     for (int b = reg == EAX ? 1 : 0; b < 4; ++b) bytes[n++] = static_cast<uint8_t>(v >> (8 * b));
   }
   if (n == 0) return -1;
-  for (const CacheDescriptor* e = table; !(e->descriptor == 0 && e->size == 0); ++e)
+  for (const CacheDescriptor* e = table; rows-- > 0 && !(e->descriptor == 0 && e->size == 0); ++e)
     for (int i = 0; i < n; ++i)
       if ((e->descriptor & 0xFF) == bytes[i]) return e->size;
   return -1;

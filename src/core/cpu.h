@@ -30,6 +30,12 @@ struct CacheDescriptor {
 // Size of the first table entry whose descriptor occurs among the CPUID
 // leaf-2 descriptor bytes, or -1.
 int32_t ownGetCacheSize(const CacheDescriptor* table);
+// The same over at most the first `rows` entries of the table.
+int32_t ownGetCacheSizeRows(const CacheDescriptor* table, int32_t rows);
+// The library's descriptor table, ending with {0, 0}; its first
+// kLargeCacheRows entries are the caches of 512 KiB and more.
+extern const CacheDescriptor kCacheDescriptors[];
+inline constexpr int32_t kLargeCacheRows = 43;
 // Forgets the probed cache size (tests only, through reset_cached).
 void forget_cache_size();
 
