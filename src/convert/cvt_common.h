@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -37,26 +38,6 @@ inline void pin(T& v) {
   __asm__ volatile("" : "+x"(v));
 }
 
-inline uint32_t f2u(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-inline float u2f(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-inline uint64_t d2u(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  return u;
-}
-inline double u2d(uint64_t u) {
-  double d;
-  std::memcpy(&d, &u, 8);
-  return d;
-}
 
 inline bool is_nan32(uint32_t bits) { return (bits & 0x7FFFFFFFu) > 0x7F800000u; }
 inline bool is_nan64(uint64_t bits) {
@@ -89,13 +70,13 @@ inline float pow2_bits_32f(int32_t n) {
   int64_t e = 127 - int64_t(n);
   if (e < 0) e = 0;
   if (e > 255) e = 255;
-  return u2f(uint32_t(e) << 23);
+  return std::bit_cast<float>(uint32_t(e) << 23);
 }
 inline double pow2_bits_64f(int32_t n) {
   int64_t e = 1023 - int64_t(n);
   if (e < 0) e = 0;
   if (e > 2047) e = 2047;
-  return u2d(uint64_t(e) << 52);
+  return std::bit_cast<double>(uint64_t(e) << 52);
 }
 
 // Runs fn(src, dst) over blocks of N elements; the last partial block is

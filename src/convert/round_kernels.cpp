@@ -216,7 +216,7 @@ inline void round_kernel_64f32s(const double* s, Vxa32s* d, int len, int roundMo
     if (exit & kInvalid) {
       for (int64_t i = 0; i < len; ++i) {
         if (d[i] != INT32_MIN) continue;
-        const uint64_t u = d2u(s[i]);
+        const uint64_t u = std::bit_cast<uint64_t>(s[i]);
         if (is_nan64(u)) d[i] = 0;
         else if ((u >> 63) == 0) d[i] = INT32_MAX;
       }
@@ -230,7 +230,7 @@ inline void round_kernel_64f32s(const double* s, Vxa32s* d, int len, int roundMo
     const uint32_t exit = csr_get();
     if (exit & kInvalid)
       for (int64_t i = 0; i < len; ++i)
-        if (is_nan64(d2u(s[i]))) d[i] = 0;
+        if (is_nan64(std::bit_cast<uint64_t>(s[i]))) d[i] = 0;
     clamp_first_leave(entry, exit);
   }
   level_exit();
