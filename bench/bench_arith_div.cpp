@@ -2,6 +2,7 @@
 // with the same thread count. Argument: the thread count of both libraries.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -33,6 +34,11 @@ Images<T>& images() {
   static Images<T> im;
   return im;
 }
+
+// On a shared machine the fastest repetition is the steadiest figure.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+#define VXA_DIV_BENCH(fn) \
+  BENCHMARK(fn)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest)
 
 void setup(const benchmark::State& state) {
   vxaInitCpu(70);
@@ -71,10 +77,6 @@ void BM_Div_16u_vxa(benchmark::State& s) {
 void BM_Div_32f_vxa(benchmark::State& s) {
   run_vxa<Vxa32f>(s, [](auto... a) { return vxaiDiv_32f_C1R(a...); });
 }
-BENCHMARK(BM_Div_8u_vxa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Div_16s_vxa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Div_16u_vxa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Div_32f_vxa)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VXA_HAVE_OPENCV
 template <class T>
@@ -93,10 +95,24 @@ void BM_Div_8u_opencv(benchmark::State& s) { run_cv<Vxa8u>(s, CV_8UC1); }
 void BM_Div_16s_opencv(benchmark::State& s) { run_cv<Vxa16s>(s, CV_16SC1); }
 void BM_Div_16u_opencv(benchmark::State& s) { run_cv<Vxa16u>(s, CV_16UC1); }
 void BM_Div_32f_opencv(benchmark::State& s) { run_cv<Vxa32f>(s, CV_32FC1); }
-BENCHMARK(BM_Div_8u_opencv)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Div_16s_opencv)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Div_16u_opencv)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Div_32f_opencv)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+// Each type's two contenders run back to back, so they meet the same load.
+VXA_DIV_BENCH(BM_Div_8u_vxa);
+#ifdef VXA_HAVE_OPENCV
+VXA_DIV_BENCH(BM_Div_8u_opencv);
+#endif
+VXA_DIV_BENCH(BM_Div_16s_vxa);
+#ifdef VXA_HAVE_OPENCV
+VXA_DIV_BENCH(BM_Div_16s_opencv);
+#endif
+VXA_DIV_BENCH(BM_Div_16u_vxa);
+#ifdef VXA_HAVE_OPENCV
+VXA_DIV_BENCH(BM_Div_16u_opencv);
+#endif
+VXA_DIV_BENCH(BM_Div_32f_vxa);
+#ifdef VXA_HAVE_OPENCV
+VXA_DIV_BENCH(BM_Div_32f_opencv);
 #endif
 
 }  // namespace

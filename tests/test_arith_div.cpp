@@ -231,6 +231,38 @@ TEST(DivKernels, ExactHalvesRoundToEven) {
   }
 }
 
+// Long vectors at destinations of every alignment class, odd ones included:
+// the blocks start after a head that depends on the address.
+TEST(DivKernels, LongVectorsAtAnyDestinationAddress) {
+  const int len = 301;
+  const auto d8 = int_values<Vxa8u>(len), n8 = int_values<Vxa8u>(len);
+  const auto d16 = int_values<Vxa16s>(len), n16 = int_values<Vxa16s>(len);
+  const auto du = int_values<Vxa16u>(len), nu = int_values<Vxa16u>(len);
+  for (const auto& l : vxatest::supported_levels()) {
+    for (int offset : {0, 1, 2, 7, 14, 17, 30}) {
+      for (int sf : {-3, 0, 2}) {
+        GuardedImage<Vxa8u> o8(len, 1, 0, offset);
+        VXA_MEMBERS(ownvxasDiv_8u)[l.id](d8.data(), n8.data(), o8.data(), len, sf);
+        ASSERT_TRUE(o8.guards_intact());
+        for (int i = 0; i < len; ++i) ASSERT_EQ(o8.data()[i], ref_div(n8[i], d8[i], sf, 0, 255)) << l.prefix << " " << offset;
+        GuardedImage<Vxa16s> o16(len, 1, 0, offset);
+        VXA_MEMBERS(ownvxasDiv_16s)[l.id](d16.data(), n16.data(), o16.data(), len, sf);
+        ASSERT_TRUE(o16.guards_intact());
+        for (int i = 0; i < len; ++i)
+          ASSERT_EQ(read_at(o16.data(), i), ref_div(n16[i], d16[i], sf, -32768, 32767)) << l.prefix << " " << offset;
+        if (l.id == 1) continue;
+        const auto k = l.id == 0 ? &qa_ownps_Div_16u_Sfs
+                                 : l.id == 2 ? &qc_ownps_Div_16u_Sfs : l.id == 3 ? &qd_ownps_Div_16u_Sfs : &qe_ownps_Div_16u_Sfs;
+        GuardedImage<Vxa16u> ou(len, 1, 0, offset);
+        k(du.data(), nu.data(), ou.data(), len, sf);
+        ASSERT_TRUE(ou.guards_intact());
+        for (int i = 0; i < len; ++i)
+          ASSERT_EQ(read_at(ou.data(), i), ref_div(nu[i], du[i], sf, 0, 65535)) << l.prefix << " " << offset;
+      }
+    }
+  }
+}
+
 TEST(DivKernels, Exact16RandomLongVectors) {
   const int len = 20011;
   const auto d = int_values<Vxa16s>(len), n = int_values<Vxa16s>(len);
