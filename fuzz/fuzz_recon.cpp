@@ -1,0 +1,147 @@
+// Reconstruction by dilation and its buffer-size queries, through the public
+// stubs and every level member, with a work buffer of exactly the queried
+// size, on one thread or on two.
+#include "fuzz_image.h"
+#include "support/recon_ref.h"
+
+using namespace vxafuzz;
+
+namespace {
+
+template <class T>
+using ReconFn = VxaStatus (*)(const T*, int, T*, int, VxaiSize, Vxa8u*, int);
+using QueryFn = VxaStatus (*)(VxaiSize, int*);
+
+// The size each query gives: a W + b H + c.
+struct Formula {
+  int64_t a, b, c;
+};
+
+template <class T>
+void query_case(FuzzedDataProvider& fdp, QueryFn pub, const QueryFn (&members)[5], Formula f) {
+  const QueryFn fn = pick_fn<QueryFn>(fdp, pub, members);
+  const VxaiSize roi{pick_side(fdp), pick_side(fdp)};
+  const bool nullOut = fdp.ConsumeIntegralInRange<int>(0, 7) == 0;
+  int out = 0x5A5A5A5A;
+  const VxaStatus st = fn(roi, nullOut ? nullptr : &out);
+  if (nullOut) {
+    VXA_FUZZ_CHECK(st == vxaStsNullPtrErr);
+    return;
+  }
+  if (roi.width < 1 || roi.height < 1) {
+    VXA_FUZZ_CHECK(st == vxaStsSizeErr && out == 0x5A5A5A5A);
+    return;
+  }
+  const int64_t want = f.a * roi.width + f.b * roi.height + f.c;
+  if (want <= INT32_MAX) VXA_FUZZ_CHECK(st == vxaStsNoErr && out == want);
+  else VXA_FUZZ_CHECK(st == vxaStsSizeErr && out == 0x5A5A5A5A);  // a size an int cannot hold
+}
+
+template <class T>
+void recon_case(FuzzedDataProvider& fdp, ReconFn<T> pub, const ReconFn<T> (&members)[5],
+                QueryFn query) {
+  constexpr int64_t es = sizeof(T);
+  const ReconFn<T> fn = pick_fn<ReconFn<T>>(fdp, pub, members);
+  pick_threads(fdp);
+  const VxaiSize roi{pick_side(fdp, 30, 120), pick_side(fdp, 30, 120)};
+  const int64_t rb = int64_t(roi.width) * es;
+  const int32_t ss = pick_img_step(fdp, rb), ds = pick_img_step(fdp, rb);
+  int norm = fdp.ConsumeIntegralInRange<int>(0, 1);
+  if (fdp.ConsumeIntegralInRange<int>(0, 15) == 0) norm = fdp.ConsumeIntegral<int>();
+  const int nulls = fdp.ConsumeIntegralInRange<int>(0, 31);
+  const bool nSrc = nulls == 0, nDst = nulls == 1, nBuf = nulls == 2;
+  VxaStatus want = vxaStsNoErr;
+  if (nSrc || nDst || nBuf) want = vxaStsNullPtrErr;
+  else if (roi.width < 1 || roi.height < 1) want = vxaStsSizeErr;
+  else if (ss < rb || ds < rb) want = vxaStsStepErr;
+  else if (es > 1 && (ds % es || ss % es)) want = vxaStsNotEvenStepErr;
+  else if (norm != 0 && norm != 1) want = vxaStsBadArgErr;
+
+  Image mask, marker;
+  mask.make(rb, roi.height, ss, fdp, es * fdp.ConsumeIntegralInRange<int>(0, 7));
+  marker.make(rb, roi.height, ds, fdp, es * fdp.ConsumeIntegralInRange<int>(0, 7));
+  int bufSize = 0;
+  const bool sized = roi.width >= 1 && roi.height >= 1 && query(roi, &bufSize) == vxaStsNoErr;
+  Image buf;
+  buf.make(sized ? bufSize : 1, 1, 0, fdp, fdp.ConsumeIntegralInRange<int>(0, 63));
+  if (want == vxaStsNoErr && (!mask.ok || !marker.ok || !sized || !buf.ok)) return;
+  // Floats without NaN or negative zeros; values drawn from few levels so that
+  // the reconstruction has plateaus to spread over.
+  const int levels = fdp.ConsumeIntegralInRange<int>(1, 6);
+  std::vector<T> pool(static_cast<size_t>(levels));
+  for (T& v : pool) v = pick_value<T>(fdp, false);
+  auto fill = [&](Image& im) {
+    if (!im.ok) return;
+    for (int64_t y = 0; y < roi.height; ++y)
+      for (int64_t x = 0; x < roi.width; ++x)
+        st<T>(im.row(y) + x * es, pool[fdp.ConsumeIntegralInRange<size_t>(0, pool.size() - 1)]);
+  };
+  fill(mask);
+  fill(marker);
+  const std::vector<uint8_t> mk = mask.blk.snapshot(), bf = buf.blk.snapshot();
+  Expect e(marker);
+  const VxaStatus st = fn(nSrc ? nullptr : reinterpret_cast<const T*>(mask.data()), ss,
+                          nDst ? nullptr : reinterpret_cast<T*>(marker.data()), ds, roi,
+                          nBuf ? nullptr : buf.data(), norm);
+  VXA_FUZZ_CHECK(st == want);
+  VXA_FUZZ_CHECK(mask.blk.same_as(mk));
+  if (st != vxaStsNoErr) {
+    VXA_FUZZ_CHECK(e.matches());
+    VXA_FUZZ_CHECK(buf.blk.same_as(bf));
+    return;
+  }
+  // The lead bytes before the work buffer are not part of it.
+  VXA_FUZZ_CHECK(std::memcmp(buf.blk.alloc, bf.data(), size_t(buf.data() - buf.blk.alloc)) == 0);
+  vxatest::recon::Plane<T> pm(roi.width, roi.height), pk(roi.width, roi.height);
+  for (int y = 0; y < roi.height; ++y)
+    for (int x = 0; x < roi.width; ++x) {
+      pk.at(x, y) = ld<T>(mask.row(y) + x * es);
+      pm.at(x, y) = e.get<T>(marker.row(y) + x * es);
+    }
+  const vxatest::recon::Plane<T> r = vxatest::recon::reference(pk, pm, norm, true);
+  for (int y = 0; y < roi.height; ++y)
+    for (int x = 0; x < roi.width; ++x) e.put<T>(marker.row(y) + x * es, r.at(x, y));
+  VXA_FUZZ_CHECK(e.matches());
+}
+
+}  // namespace
+
+#define VXF_RECON(T)                                                                          \
+  {                                                                                           \
+    static const ReconFn<Vxa##T> m[5] = VXF_MEMBERS(1, 0, 1, 1, 1, vxaiMorphReconstructDilate_##T##_C1IR); \
+    recon_case<Vxa##T>(fdp, &vxaiMorphReconstructDilate_##T##_C1IR, m,                        \
+                       &vxaiMorphReconstructGetBufferSize_##T##_C1);                          \
+    break;                                                                                    \
+  }
+#define VXF_QUERY(T, a, b, c)                                                                 \
+  {                                                                                           \
+    static const QueryFn m[5] = VXF_MEMBERS(1, 0, 1, 1, 1, vxaiMorphReconstructGetBufferSize_##T##_C1); \
+    query_case<Vxa##T>(fdp, &vxaiMorphReconstructGetBufferSize_##T##_C1, m, {a, b, c});       \
+    break;                                                                                    \
+  }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider fdp(data, size);
+  force_level(fdp);
+  switch (fdp.ConsumeIntegralInRange<int>(0, 9)) {
+    case 0: VXF_RECON(8u)
+    case 1: VXF_RECON(16u)
+    case 2: VXF_RECON(32f)
+    case 3: VXF_RECON(64f)
+    case 4: VXF_QUERY(8u, 4, 1, 161)
+    case 5: VXF_QUERY(16u, 8, 2, 322)
+    case 6: VXF_QUERY(32f, 16, 1, 164)
+    case 7: VXF_QUERY(64f, 32, 1, 168)
+    default: {
+      // The common case again, so that the images get most of the runs.
+      switch (fdp.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0: VXF_RECON(8u)
+        case 1: VXF_RECON(16u)
+        case 2: VXF_RECON(32f)
+        default: VXF_RECON(64f)
+      }
+      break;
+    }
+  }
+  return 0;
+}
