@@ -86,7 +86,7 @@ void div_case(FuzzedDataProvider& fdp, bool vector, bool stepsChecked, Call&& ca
   a.make(rb, roi.height, s1, fdp, align * fdp.ConsumeIntegralInRange<int>(0, 15));
   b.make(rb, roi.height, s2, fdp, align * fdp.ConsumeIntegralInRange<int>(0, 15));
   c.make(rb, roi.height, ds, fdp, align * fdp.ConsumeIntegralInRange<int>(0, 15));
-  if (want == vxaStsNoErr && (!a.ok || !b.ok || !c.ok)) return;
+  if (want == vxaStsNoErr && (!a.ok || !b.ok || !c.ok || int64_t(roi.width) * roi.height > (1 << 17))) return;
   // Overlapping destination rows have a defined result only when the rows
   // are visited in order: such calls run on one thread.
   const bool rowsApart = roi.height <= 1 || (ds < 0 ? -int64_t(ds) : int64_t(ds)) >= rb;

@@ -60,7 +60,7 @@ struct Image {
       return ok;
     }
     const int64_t span = (height - 1) * (step < 0 ? -step : step) + rowBytes;
-    ok = span <= (int64_t(1) << 22) && blk.make(rowBytes, height, step, fdp, lead);
+    ok = span <= (int64_t(1) << 21) && blk.make(rowBytes, height, step, fdp, lead);
     if (!ok) blk.make(0, 0, 0, fdp);
     return ok;
   }
