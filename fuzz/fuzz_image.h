@@ -55,7 +55,10 @@ struct Image {
     rowBytes = rowBytes_;
     height = height_;
     step = step_;
-    if (rowBytes <= 0 || height <= 0 || rowBytes > (1 << 22) || height > (1 << 22)) {
+    // Zero and short steps let many rows share few bytes: the rows times
+    // their length is bounded too, so that a call stays fast.
+    if (rowBytes <= 0 || height <= 0 || rowBytes > (1 << 21) || height > (1 << 21) ||
+        rowBytes * height > (int64_t(1) << 21)) {
       ok = blk.make(0, 0, 0, fdp) && false;
       return ok;
     }
