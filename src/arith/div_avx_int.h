@@ -23,9 +23,10 @@ namespace div {
 
 inline __m256 bits_ps(uint32_t b) { return _mm256_castsi256_ps(_mm256_set1_epi32(int(b))); }
 inline __m256 to_float(__m256 maskedBits) { return _mm256_cvtepi32_ps(_mm256_castps_si256(maskedBits)); }
-// A value whose top bit landed in the sign of its lane: add 2^32 back.
-inline __m256 unsigned_fix(__m256 v) {
-  return _mm256_add_ps(v, _mm256_and_ps(_mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ), _mm256_set1_ps(4294967296.f)));
+// Masked bits that reach the top bit of their lane, as an unsigned value:
+// with the top bit flipped they convert as that value minus 2^31, exactly.
+inline __m256 to_float_unsigned(__m256 maskedBits) {
+  return _mm256_add_ps(to_float(_mm256_xor_ps(maskedBits, bits_ps(0x80000000u))), _mm256_set1_ps(2147483648.f));
 }
 // A value v of the low 16 bits as a float: 2^23 + v with the bits OR-ed in.
 inline __m256 low16_unsigned(__m256 x) {
@@ -68,10 +69,13 @@ inline bool block32_8u(const uint8_t* pD, const uint8_t* pN, uint8_t* pDst, floa
   __m256 out = _mm256_setzero_ps();
   for (int j = 0; j < 4; ++j) {
     const __m256 m = bits_ps(0xFFu << (8 * j));
-    __m256 d = to_float(_mm256_and_ps(xd, m)), n = to_float(_mm256_and_ps(xn, m));
+    __m256 d, n;
     if (j == 3) {
-      d = unsigned_fix(d);
-      n = unsigned_fix(n);
+      d = to_float_unsigned(_mm256_and_ps(xd, m));
+      n = to_float_unsigned(_mm256_and_ps(xn, m));
+    } else {
+      d = to_float(_mm256_and_ps(xd, m));
+      n = to_float(_mm256_and_ps(xn, m));
     }
     __m256 q = _mm256_min_ps(group_quotient<Scaled>(n, d, fn, fd, anyZero), _mm256_set1_ps(255.f));
     q = round_cur(q);
@@ -127,8 +131,7 @@ inline bool block16_16u(const uint16_t* pD, const uint16_t* pN, uint16_t* pDst, 
     return round_cur(_mm256_min_ps(group_quotient<Scaled>(n, d, fn, fd, anyZero), top));
   };
   const __m256 qEven = rounded(low16_unsigned(xn), low16_unsigned(xd));
-  const __m256 qOdd = rounded(unsigned_fix(to_float(_mm256_and_ps(xn, hiMask))),
-                              unsigned_fix(to_float(_mm256_and_ps(xd, hiMask))));
+  const __m256 qOdd = rounded(to_float_unsigned(_mm256_and_ps(xn, hiMask)), to_float_unsigned(_mm256_and_ps(xd, hiMask)));
   const __m256 even = _mm256_castsi256_ps(_mm256_cvtps_epi32(qEven));
   // (k - 32768) * 2^16 stays inside the 32-bit range; the top bit is put back.
   const __m256 odd = _mm256_xor_ps(
