@@ -30,10 +30,12 @@ VxaStatus div_rows(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T
 
 // The rows of an image whose rows the vector division would split between two
 // threads: one parallel region for the whole image instead of one per row,
-// each thread dividing its chunk of every row (the chunks of the per-row
-// split: width / T elements, the last thread also the remainder). The results
-// are those of the per-row calls; a region per row would cost more than the
-// division of a row. Returns -1 when the rows are not split.
+// the rows in two bands (height / T rows each, the last thread also the
+// remainder), each row divided by one kernel call as on one thread. A region
+// per row costs more than the division of a row, and two threads walking the
+// two halves of every row share the memory streams badly (measured on 4K
+// images: no gain at all against half the time with bands). Returns -1 when
+// the rows are not split.
 template <class T, class Kernel>
 VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T* pDst, int dstStep,
                          VxaiSize roi, int threshold, Kernel kernel) {
@@ -42,11 +44,11 @@ VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2S
   } else {
     if (roi.width < threshold || !div::split_applies(roi.width)) return -1;
     int zeroChunks = 0;
-    for_row_bands(roi.width, std::min(2, core::ownGetNumThreads()), [&](int x0, int x1, int, int) {
+    for_row_bands(roi.height, std::min(2, core::ownGetNumThreads()), [&](int y0, int y1, int, int) {
       bool zero = false;
-      for (int y = 0; y < roi.height; ++y)
-        zero |= kernel(row_ptr(pSrc1, y, src1Step) + x0, row_ptr(pSrc2, y, src2Step) + x0,
-                       row_ptr(pDst, y, dstStep) + x0, x1 - x0) != 0;
+      for (int y = y0; y < y1; ++y)
+        zero |= kernel(row_ptr(pSrc1, y, src1Step), row_ptr(pSrc2, y, src2Step), row_ptr(pDst, y, dstStep),
+                       roi.width) != 0;
       if (zero) {
 #pragma omp atomic
         ++zeroChunks;
