@@ -753,6 +753,37 @@ TEST(DivImage, Float) {
   });
 }
 
+// Rows wide enough for two threads give the same bytes and status on one
+// thread and on several, at every level.
+TEST(DivImage, ThreadCountDoesNotChangeResults) {
+  const int w = 4500, h = 5;
+  GuardedImage<float> f1(w, h), f2(w, h), fo1(w, h), fo2(w, h);
+  GuardedImage<Vxa16s> s1(w, h), s2(w, h), so1(w, h), so2(w, h);
+  const auto dv = float_values(size_t(w) * h), nv = float_values(size_t(w) * h);
+  f1.fill([&](int x, int y) { return x % 97 == 3 ? 0.f : dv[y * w + x]; });
+  f2.fill([&](int x, int y) { return nv[y * w + x]; });
+  s1.fill([&](int x, int y) { return Vxa16s((x * 31 + y) % 200 - 100); });
+  s2.fill([&](int x, int y) { return Vxa16s((x * 17 + y * 5) % 30000 - 15000); });
+  vxatest::for_each_level([&](const vxatest::Level& l) {
+    VxaStatus a, b, c, d;
+    {
+      ThreadCount one(1);
+      a = vxaiDiv_32f_C1R(f1.data(), f1.step(), f2.data(), f2.step(), fo1.data(), fo1.step(), {w, h});
+      c = vxaiDiv_16s_C1RSfs(s1.data(), s1.step(), s2.data(), s2.step(), so1.data(), so1.step(), {w, h}, -2);
+    }
+    {
+      ThreadCount four(4);
+      b = vxaiDiv_32f_C1R(f1.data(), f1.step(), f2.data(), f2.step(), fo2.data(), fo2.step(), {w, h});
+      d = vxaiDiv_16s_C1RSfs(s1.data(), s1.step(), s2.data(), s2.step(), so2.data(), so2.step(), {w, h}, -2);
+    }
+    EXPECT_EQ(a, vxaStsDivByZero);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(c, d);
+    EXPECT_TRUE(fo1.unchanged_since(fo2.snapshot())) << l.prefix;
+    EXPECT_TRUE(so1.unchanged_since(so2.snapshot())) << l.prefix;
+  });
+}
+
 // Row offsets are formed in 64 bits: the third row of a region with a 1 GiB
 // step starts 2 GiB in, past the 32-bit range. The mapping is reserved, and
 // only the pages of the three rows are touched.
