@@ -50,13 +50,13 @@ int div_16s_steps(const Vxa16s* pSrc1, const Vxa16s* pSrc2, Vxa16s* pDst, int le
   const double dscale = FloatPath ? 1.0 : div::pow2_f64(sf);
   int i = 0;
 #if VXA_LEVEL_ID == 4
-  // Up to a 32-byte destination boundary one by one: split stores cost more.
-  if (FloatPath && len >= 64)
-    for (; i < len && (reinterpret_cast<uintptr_t>(pDst + i) & 30) != 0; ++i)  // (an odd one: 1 past it)
-      div::put(pDst, i, div_one_16s(div::get(pSrc1, i), div::get(pSrc2, i), sf, flag));
-  if constexpr (FloatPath)
+  if constexpr (FloatPath) {
+    i = div::align_head(pDst, len, [&](int j) {
+      div::put(pDst, j, div_one_16s(div::get(pSrc1, j), div::get(pSrc2, j), sf, flag));
+    });
     for (; i + 16 <= len; i += 16)
       if (div::block16_16s<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
+  }
 #endif
   for (; i + 8 <= len; i += 8) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));

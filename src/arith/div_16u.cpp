@@ -43,10 +43,9 @@ int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int le
   const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
   int i = 0;
 #if VXA_LEVEL_ID == 4
-  // Up to a 32-byte destination boundary one by one: split stores cost more.
-  if (len >= 64)
-    for (; i < len && (reinterpret_cast<uintptr_t>(pDst + i) & 30) != 0; ++i)  // (an odd one: 1 past it)
-      div::put(pDst, i, div_one_16u(div::get(pSrc1, i), div::get(pSrc2, i), sf, flag));
+  i = div::align_head(pDst, len, [&](int j) {
+    div::put(pDst, j, div_one_16u(div::get(pSrc1, j), div::get(pSrc2, j), sf, flag));
+  });
   for (; i + 16 <= len; i += 16)
     if (div::block16_16u<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
 #endif

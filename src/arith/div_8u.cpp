@@ -30,9 +30,7 @@ int div_8u_steps(const Vxa8u* pSrc1, const Vxa8u* pSrc2, Vxa8u* pDst, int len, i
   const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
   int i = 0;
 #if VXA_LEVEL_ID == 4
-  // Up to a 32-byte destination boundary one by one: split stores cost more.
-  if (len >= 64)
-    for (; i < len && (reinterpret_cast<uintptr_t>(pDst + i) & 31) != 0; ++i) pDst[i] = div_one_8u(pSrc1[i], pSrc2[i], sf, flag);
+  i = div::align_head(pDst, len, [&](int j) { pDst[j] = div_one_8u(pSrc1[j], pSrc2[j], sf, flag); });
   for (; i + 32 <= len; i += 32)
     if (div::block32_8u<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
 #endif

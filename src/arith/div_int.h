@@ -104,6 +104,18 @@ inline void put(T* p, int i, T v) {
   __builtin_memcpy(p + i, &v, sizeof v);
 }
 
+// The AVX blocks start at a 32-byte destination boundary (for a destination
+// at an odd address, one byte past it), since split stores cost more: the
+// elements before it go one by one through one(i). Returns the count done.
+template <class T, class One>
+inline int align_head(const T* pDst, int len, One one) {
+  constexpr uintptr_t mask = 31 & ~uintptr_t(sizeof(T) - 1);
+  int i = 0;
+  if (len >= 64)
+    for (; i < len && (reinterpret_cast<uintptr_t>(pDst + i) & mask) != 0; ++i) one(i);
+  return i;
+}
+
 // Scalar conversions by the current rounding mode, as the packed ones.
 inline int32_t cvt_f32(float q) { return _mm_cvtss_si32(_mm_set_ss(q)); }
 inline int32_t cvt_f64(double q) { return _mm_cvtsd_si32(_mm_set_sd(q)); }
