@@ -69,13 +69,6 @@ void div_case(FuzzedDataProvider& fdp, bool vector, bool stepsChecked, Call&& ca
   int32_t s1 = pick_img_step(fdp, rb), s2 = pick_img_step(fdp, rb), ds = pick_img_step(fdp, rb);
   if (vector) s1 = s2 = ds = int32_t(rb > INT32_MAX ? 0 : rb);
   int sf = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange<int>(-34, 20) : fdp.ConsumeIntegral<int32_t>();
-  // KNOWN FAULT (reported, not yet mended): the fixed results of the 16-bit
-  // scale factors outside the kernels' range read and write elements through
-  // typed pointers, which is undefined at odd addresses. Until that is
-  // mended those calls get even addresses; remove `evenOnly` then.
-  const bool evenOnly = es == 2 && (std::is_signed_v<T> ? (sf < -30 || sf > 15) : (sf < -31 || sf > 16));
-  const int align = evenOnly ? 2 : 1;
-  if (evenOnly) s1 &= ~1, s2 &= ~1, ds &= ~1;
   const int nulls = fdp.ConsumeIntegralInRange<int>(0, 31);
   const bool n1 = nulls == 0, n2 = nulls == 1, nd = nulls == 2;
   VxaStatus want = vxaStsNoErr;
@@ -83,14 +76,11 @@ void div_case(FuzzedDataProvider& fdp, bool vector, bool stepsChecked, Call&& ca
   else if (roi.width < 1 || roi.height < 1) want = vxaStsSizeErr;
   else if (stepsChecked && !vector && (s1 < 1 || s2 < 1 || ds < 1)) want = vxaStsStepErr;
   Image a, b, c;
-  a.make(rb, roi.height, s1, fdp, align * fdp.ConsumeIntegralInRange<int>(0, 15));
-  b.make(rb, roi.height, s2, fdp, align * fdp.ConsumeIntegralInRange<int>(0, 15));
-  c.make(rb, roi.height, ds, fdp, align * fdp.ConsumeIntegralInRange<int>(0, 15));
+  a.make(rb, roi.height, s1, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  b.make(rb, roi.height, s2, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  c.make(rb, roi.height, ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   if (want == vxaStsNoErr && (!a.ok || !b.ok || !c.ok || int64_t(roi.width) * roi.height > (1 << 17))) return;
-  // Overlapping destination rows have a defined result only when the rows
-  // are visited in order: such calls run on one thread.
   const bool rowsApart = roi.height <= 1 || (ds < 0 ? -int64_t(ds) : int64_t(ds)) >= rb;
-  if (!rowsApart) vxaSetNumThreads(1);
   // Divisors: values with a zero now and then.
   const int zeroEvery = fdp.ConsumeIntegralInRange<int>(0, 3) == 0 ? 0 : fdp.ConsumeIntegralInRange<int>(2, 300);
   if (a.ok)

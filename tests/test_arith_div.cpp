@@ -784,6 +784,64 @@ TEST(DivImage, ThreadCountDoesNotChangeResults) {
   });
 }
 
+// Destination rows that overlap (a step below the row length) are written in
+// row order whatever the thread count: the later row's bytes win.
+TEST(DivImage, OverlappingDestinationRowsKeepRowOrder) {
+  const int w = 4500, h = 6;
+  const int dstStep = 2 * w - 1;  // each row's last byte is the next row's first
+  std::vector<Vxa16s> d(size_t(w) * h), n(size_t(w) * h);
+  for (size_t i = 0; i < d.size(); ++i) d[i] = Vxa16s(i % 7 + 1), n[i] = Vxa16s(i * 37 % 20000);
+  vxatest::for_each_level([&](const vxatest::Level& l) {
+    std::vector<uint8_t> one(size_t(dstStep) * h + 2, 0), four(one.size(), 0);
+    {
+      ThreadCount t(1);
+      vxaiDiv_16s_C1RSfs(d.data(), 2 * w, n.data(), 2 * w, reinterpret_cast<Vxa16s*>(one.data()), dstStep,
+                         {w, h}, 0);
+    }
+    {
+      ThreadCount t(4);
+      vxaiDiv_16s_C1RSfs(d.data(), 2 * w, n.data(), 2 * w, reinterpret_cast<Vxa16s*>(four.data()), dstStep,
+                         {w, h}, 0);
+    }
+    EXPECT_EQ(one, four) << l.prefix;
+  });
+}
+
+// Scale factors outside the kernels' ranges give fixed results element by
+// element; those loops, like the kernels, take odd addresses.
+TEST(DivImage, FixedResultsAtOddAddresses) {
+  alignas(16) uint8_t a[2 * 9 + 1], b[2 * 9 + 1], o[2 * 9 + 1];
+  for (int i = 0; i < 19; ++i) a[i] = uint8_t(i % 3 == 0 ? 0 : i), b[i] = uint8_t(40 + i);
+  const auto* a16 = reinterpret_cast<const Vxa16s*>(a + 1);
+  const auto* b16 = reinterpret_cast<const Vxa16s*>(b + 1);
+  vxatest::for_each_level([&](const vxatest::Level& l) {
+    for (int sf : {-40, 20}) {
+      std::memset(o, 0, sizeof o);
+      if (l.id != 2) {
+        const auto f16 = l.id == 0 ? &qa_vxasDiv_16s_Sfs : l.id == 1 ? &qb_vxasDiv_16s_Sfs : l.id == 3 ? &qd_vxasDiv_16s_Sfs : &qe_vxasDiv_16s_Sfs;
+        f16(a16, b16, reinterpret_cast<Vxa16s*>(o + 1), 9, sf);
+        for (int i = 0; i < 9; ++i) {
+          Vxa16s dv, nv, ov;
+          std::memcpy(&dv, a + 1 + 2 * i, 2);
+          std::memcpy(&nv, b + 1 + 2 * i, 2);
+          std::memcpy(&ov, o + 1 + 2 * i, 2);
+          EXPECT_EQ(ov, ref_div(nv, dv, sf, -32768, 32767)) << l.prefix << " sf " << sf << " i " << i;
+        }
+      }
+      std::memset(o, 0, sizeof o);
+      vxaiDiv_16u_C1RSfs(reinterpret_cast<const Vxa16u*>(a + 1), 6, reinterpret_cast<const Vxa16u*>(b + 1), 6,
+                         reinterpret_cast<Vxa16u*>(o + 1), 6, {3, 3}, sf);
+      for (int i = 0; i < 9; ++i) {
+        Vxa16u dv, nv, ov;
+        std::memcpy(&dv, a + 1 + 2 * i, 2);
+        std::memcpy(&nv, b + 1 + 2 * i, 2);
+        std::memcpy(&ov, o + 1 + 2 * i, 2);
+        EXPECT_EQ(ov, ref_div(nv, dv, sf, 0, 65535)) << l.prefix << " sf " << sf << " i " << i;
+      }
+    }
+  });
+}
+
 // Row offsets are formed in 64 bits: the third row of a region with a 1 GiB
 // step starts 2 GiB in, past the 32-bit range. The mapping is reserved, and
 // only the pages of the three rows are touched.

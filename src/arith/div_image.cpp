@@ -35,7 +35,8 @@ VxaStatus div_rows(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T
 // per row costs more than the division of a row, and two threads walking the
 // two halves of every row share the memory streams badly (measured on 4K
 // images: no gain at all against half the time with bands). Returns -1 when
-// the rows are not split.
+// the rows are not split, also when destination rows overlap (a step below
+// the row length), which the serial row order must then decide.
 template <class T, class Kernel>
 VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T* pDst, int dstStep,
                          VxaiSize roi, int threshold, Kernel kernel) {
@@ -43,6 +44,8 @@ VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2S
     return -1;
   } else {
     if (roi.width < threshold || !div::split_applies(roi.width)) return -1;
+    // Bands write rows out of order: only when destination rows do not overlap.
+    if (int64_t(dstStep) < int64_t(roi.width) * int64_t(sizeof(T))) return -1;
     int zeroChunks = 0;
     for_row_bands(roi.height, std::min(2, core::ownGetNumThreads()), [&](int y0, int y1, int, int) {
       bool zero = false;
@@ -140,8 +143,9 @@ VxaStatus VXA_LEVEL_NAME(vxaiDiv_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
                   [=](const Vxa16u* s1, const Vxa16u* s2, Vxa16u* d, int w) {
                     bool zero = false;
                     for (int x = 0; x < w; ++x) {
-                      zero |= s1[x] == 0;
-                      d[x] = (large || s1[x] == 0) ? div::zero_divisor_16u(s2[x]) : Vxa16u(0);
+                      const Vxa16u divisor = div::get(s1, x);
+                      zero |= divisor == 0;
+                      div::put(d, x, (large || divisor == 0) ? div::zero_divisor_16u(div::get(s2, x)) : Vxa16u(0));
                     }
                     return zero ? VxaStatus(vxaStsDivByZero) : VxaStatus(vxaStsNoErr);
                   });

@@ -29,14 +29,15 @@ int split_two(int len, Kernel&& kernel) {
   return zeroChunks;
 }
 
-// Fixed results of an out-of-range scale factor, element by element; true
-// when a divisor was zero.
+// Fixed results of an out-of-range scale factor, element by element (at any
+// address, like the kernels); true when a divisor was zero.
 template <class T, class Result>
 bool fill_fixed(const T* pSrc1, const T* pSrc2, T* pDst, int len, Result result) {
   bool zero = false;
   for (int i = 0; i < len; ++i) {
-    zero |= pSrc1[i] == 0;
-    pDst[i] = result(pSrc1[i], pSrc2[i]);
+    const T divisor = div::get(pSrc1, i);
+    zero |= divisor == 0;
+    div::put(pDst, i, result(divisor, div::get(pSrc2, i)));
   }
   return zero;
 }
