@@ -1,0 +1,283 @@
+// Exported row kernels of the arithmetic families within their contracts:
+// the multiply kernels of every scale-factor case, the absolute-difference
+// rectangle kernels (plain, streaming and constant forms) and the division
+// kernels of 8u, 16s, 16u and float, with buffers of exactly the row.
+#include "fuzz_image.h"
+#include "support/arith_div_ref.h"
+
+using namespace vxafuzz;
+
+namespace {
+
+int64_t sat(int64_t r, int64_t lo, int64_t hi) { return r < lo ? lo : r > hi ? hi : r; }
+
+// round half to even(p * 2^-sf), saturated (sf of any sign, |sf| < 40).
+int64_t scaled(int64_t p, int sf, int64_t lo, int64_t hi) {
+  if (sf > 0) return sat((p + (int64_t(1) << (sf - 1)) - 1 + ((p >> sf) & 1)) >> sf, lo, hi);
+  if (sf < 0) {
+    if (p == 0) return 0;
+    if (-sf >= 31) return p > 0 ? hi : lo;
+    return sat(p * (int64_t(1) << -sf), lo, hi);
+  }
+  return sat(p, lo, hi);
+}
+
+int64_t ref_div(int64_t n, int64_t d, int sf, int64_t lo, int64_t hi) {
+  if (d == 0) return n > 0 ? hi : (n < 0 ? lo : 0);
+  __int128 num = n, den = d;
+  if (den < 0) num = -num, den = -den;
+  if (sf > 0) den <<= sf;
+  if (sf < 0) num *= (__int128(1) << -sf);
+  return int64_t(sat(int64_t(std::max<__int128>(std::min<__int128>(vxatest::round_half_even(num, den), hi), lo)), lo, hi));
+}
+
+int pick_len(FuzzedDataProvider& fdp) {
+  return fdp.ConsumeIntegralInRange<int>(0, 7) == 0 ? fdp.ConsumeIntegralInRange<int>(0, 5000)
+                                                    : fdp.ConsumeIntegralInRange<int>(0, 100);
+}
+
+// One row kernel of two sources: `ref(a, b)` gives the element, `call` runs it.
+template <class T, class Ref, class Call>
+void row_case(FuzzedDataProvider& fdp, int len, bool zeroDivisors, Ref ref, Call call) {
+  const int64_t es = sizeof(T);
+  Image a, b, d;
+  a.make(len * es, 1, len * es, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  b.make(len * es, 1, len * es, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  d.make(len * es, 1, len * es, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  fill_values<T>(a, len, fdp);
+  fill_values<T>(b, len, fdp);
+  if (zeroDivisors && a.ok) {
+    const int every = fdp.ConsumeIntegralInRange<int>(0, 40);
+    for (int i = 0; i < len; ++i) {
+      T v = ld<T>(a.data() + i * es);
+      if (v == T(0)) v = T(1);
+      if (every && fdp.ConsumeIntegralInRange<int>(0, every) == 0) v = T(0);
+      st<T>(a.data() + i * es, v);
+    }
+  }
+  const std::vector<uint8_t> sa = a.blk.snapshot(), sb = b.blk.snapshot();
+  Expect e(d);
+  const int ret = call(reinterpret_cast<const T*>(a.data()), reinterpret_cast<const T*>(b.data()),
+                       reinterpret_cast<T*>(d.data()), len);
+  VXA_FUZZ_CHECK(a.blk.same_as(sa) && b.blk.same_as(sb));
+  bool zero = false;
+  for (int i = 0; i < len; ++i) {
+    const T x = ld<T>(a.data() + i * es), y = ld<T>(b.data() + i * es);
+    zero |= x == T(0);
+    e.put<T>(d.data() + i * es, ref(x, y, ld<T>(d.data() + i * es)));
+  }
+  if (zeroDivisors) VXA_FUZZ_CHECK((ret != 0) == zero);
+  VXA_FUZZ_CHECK(e.matches());
+}
+
+template <class T>
+using MulRow = void (*)(const T*, const T*, T*, int);
+template <class T>
+using MulRowSf = void (*)(const T*, const T*, T*, int, int);
+
+template <class T>
+void mul_kernels(FuzzedDataProvider& fdp, const MulRow<T> (&plain)[5], const MulRow<T> (&half)[5],
+                 const MulRowSf<T> (&pos)[5], const MulRowSf<T> (&neg)[5], const MulRow<T> (&bound)[5],
+                 int posMax, int negMax) {
+  const int len = pick_len(fdp);
+  const int64_t lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+  const int kind = fdp.ConsumeIntegralInRange<int>(0, 4);
+  int sf = 0;
+  if (kind == 1) sf = 1;
+  if (kind == 2) sf = fdp.ConsumeIntegralInRange<int>(2, posMax);
+  if (kind == 3) sf = -fdp.ConsumeIntegralInRange<int>(1, negMax);
+  if (kind == 4) sf = -40;
+  auto ref = [&](T a, T b, T) { return T(scaled(int64_t(a) * b, sf, lo, hi)); };
+  row_case<T>(fdp, len, false, ref, [&](const T* a, const T* b, T* d, int n) {
+    switch (kind) {
+      case 0: pick_fn(fdp, MulRow<T>(nullptr), plain)(a, b, d, n); break;
+      case 1: pick_fn(fdp, MulRow<T>(nullptr), half)(a, b, d, n); break;
+      case 2: pick_fn(fdp, MulRowSf<T>(nullptr), pos)(a, b, d, n, sf); break;
+      case 3: pick_fn(fdp, MulRowSf<T>(nullptr), neg)(a, b, d, n, -sf); break;
+      default: pick_fn(fdp, MulRow<T>(nullptr), bound)(a, b, d, n); break;
+    }
+    return 0;
+  });
+}
+
+template <class T>
+using AbsRows = void (*)(const T*, intptr_t, const T*, intptr_t, T*, intptr_t, intptr_t, intptr_t);
+
+template <class T, class V>
+void absdiff_kernels(FuzzedDataProvider& fdp, AbsRows<T> plain, AbsRows<T> streaming,
+                     void (*cplain)(const T*, intptr_t, T*, intptr_t, intptr_t, intptr_t, V),
+                     void (*cstream)(const T*, intptr_t, T*, intptr_t, intptr_t, intptr_t, V)) {
+  const int64_t es = sizeof(T);
+  const int w = pick_len(fdp), h = fdp.ConsumeIntegralInRange<int>(1, 12);
+  auto step = [&]() { return int64_t(w) * es + es * fdp.ConsumeIntegralInRange<int>(0, 9); };
+  const int64_t s1 = step(), s2 = step(), ds = step();
+  const bool constant = fdp.ConsumeBool();
+  const bool stream = fdp.ConsumeBool();
+  Image a, b, d;
+  a.make(w * es, h, s1, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  b.make(w * es, h, s2, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  d.make(w * es, h, ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  if (w > 0 && (!a.ok || !b.ok || !d.ok)) return;
+  fill_values<T>(a, w, fdp);
+  fill_values<T>(b, w, fdp);
+  const T value = pick_value<T>(fdp);
+  const std::vector<uint8_t> sa = a.blk.snapshot();
+  Expect e(d);
+  const T* pa = reinterpret_cast<const T*>(a.data());
+  T* pd = reinterpret_cast<T*>(d.data());
+  if (constant) {
+    V v;
+    if constexpr (std::is_pointer_v<V>) v = &value;
+    else v = V(value);
+    (stream && cstream ? cstream : cplain)(pa, s1, pd, ds, h, w, v);
+  } else {
+    (stream && streaming ? streaming : plain)(pa, s1, reinterpret_cast<const T*>(b.data()), s2, pd, ds, h, w);
+  }
+  VXA_FUZZ_CHECK(a.blk.same_as(sa));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const T p = ld<T>(a.row(y) + x * es), q = constant ? value : ld<T>(b.row(y) + x * es);
+      T r;
+      if constexpr (std::is_floating_point_v<T>) r = std::fabs(p - q);
+      else r = T(p > q ? p - q : q - p);
+      uint8_t* o = d.row(y) + x * es;
+      if constexpr (std::is_floating_point_v<T>)
+        if (std::isnan(r) && std::isnan(ld<T>(o))) r = ld<T>(o);
+      e.put<T>(o, r);
+    }
+  VXA_FUZZ_CHECK(e.matches());
+}
+
+// Float division: within two units of n / d; a zero divisor gives an
+// infinity of the dividend's sign or a NaN (as the division tests).
+bool div_ok(float n, float d, float got) {
+  if (d == 0.f) {
+    if (n > 0.f) return got == std::numeric_limits<float>::infinity();
+    if (n < 0.f) return got == -std::numeric_limits<float>::infinity();
+    return std::isnan(got);
+  }
+  const float want = n / d;
+  if (std::isnan(want)) return std::isnan(got);
+  if (std::isinf(want) || want == 0.f || std::fpclassify(want) == FP_SUBNORMAL)
+    return got == want && std::signbit(got) == std::signbit(want);
+  int32_t a, b;
+  std::memcpy(&a, &got, 4);
+  std::memcpy(&b, &want, 4);
+  const int64_t k = int64_t(a) - int64_t(b);
+  return std::signbit(got) == std::signbit(want) && std::isfinite(got) && (k < 0 ? -k : k) <= 2;
+}
+
+#define VXF_MUL_SET(T, posMax, negMax)                                                           \
+  {                                                                                              \
+    static const MulRow<Vxa##T> p[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownsMul_##T);                  \
+    static const MulRow<Vxa##T> h[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownsMul_##T##_1Sfs);           \
+    static const MulRowSf<Vxa##T> ps[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownsMul_##T##_PosSfs);      \
+    static const MulRowSf<Vxa##T> ng[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownsMul_##T##_NegSfs);      \
+    static const MulRow<Vxa##T> bd[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownsMul_##T##_Bound);         \
+    mul_kernels<Vxa##T>(fdp, p, h, ps, ng, bd, posMax, negMax);                                  \
+    break;                                                                                       \
+  }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider fdp(data, size);
+  force_level(fdp);
+  const bool qb = fdp.ConsumeBool();  // absolute-difference kernels: qb or qa members
+  switch (fdp.ConsumeIntegralInRange<int>(0, 11)) {
+    case 0: VXF_MUL_SET(8u, 16, 7)
+    case 1: VXF_MUL_SET(16s, 30, 14)
+    case 2: {
+      using Fn = void (*)(const Vxa16u*, const Vxa16u*, Vxa16u*, int, int);
+      static const Fn m[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownps_Mul_16u_Sfs);
+      const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
+      const int sf = fdp.ConsumeIntegralInRange<int>(-40, 16);
+      row_case<Vxa16u>(fdp, pick_len(fdp), false,
+                       [&](Vxa16u a, Vxa16u b, Vxa16u) { return Vxa16u(scaled(int64_t(a) * b, sf, 0, 65535)); },
+                       [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* d, int n) { fn(a, b, d, n, sf); return 0; });
+      break;
+    }
+    case 3: {
+      using Fn = void (*)(const Vxa32f*, const Vxa32f*, Vxa32f*, int);
+      static const Fn m[5] = VXF_MEMBERS(1, 0, 1, 1, 0, ownsMul_32f);
+      const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
+      row_case<Vxa32f>(fdp, pick_len(fdp), false,
+                       [&](float a, float b, float got) {
+                         const float r = a * b;
+                         return std::isnan(r) && std::isnan(got) ? got : r;
+                       },
+                       [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* d, int n) { fn(a, b, d, n); return 0; });
+      break;
+    }
+    case 4:
+      if (qb) absdiff_kernels<Vxa8u, int>(fdp, &qb_ownAbsDiff_8u_C1R_QA, nullptr, &qb_ownAbsDiffC_8u_C1R_QA, nullptr);
+      else absdiff_kernels<Vxa8u, int>(fdp, &qa_ownAbsDiff_8u_C1R_QA, nullptr, &qa_ownAbsDiffC_8u_C1R_QA, nullptr);
+      break;
+    case 5:
+      if (qb)
+        absdiff_kernels<Vxa16u, int>(fdp, &qb_ownAbsDiff_16u_C1R_QA, &qb_ownAbsDiff_16u_C1R_QA_B,
+                                     &qb_ownAbsDiffC_16u_C1R_QA, &qb_ownAbsDiffC_16u_C1R_QA_B);
+      else
+        absdiff_kernels<Vxa16u, int>(fdp, &qa_ownAbsDiff_16u_C1R_QA, &qa_ownAbsDiff_16u_C1R_QA_B,
+                                     &qa_ownAbsDiffC_16u_C1R_QA, &qa_ownAbsDiffC_16u_C1R_QA_B);
+      break;
+    case 6:
+      if (qb)
+        absdiff_kernels<Vxa32f, const Vxa32f*>(fdp, &qb_ownAbsDiff_32f_C1R_QA, &qb_ownAbsDiff_32f_C1R_QA_B,
+                                               &qb_ownAbsDiffC_32f_C1R_QA, &qb_ownAbsDiffC_32f_C1R_QA_B);
+      else
+        absdiff_kernels<Vxa32f, const Vxa32f*>(fdp, &qa_ownAbsDiff_32f_C1R_QA, &qa_ownAbsDiff_32f_C1R_QA_B,
+                                               &qa_ownAbsDiffC_32f_C1R_QA, &qa_ownAbsDiffC_32f_C1R_QA_B);
+      break;
+    case 7: {
+      using Fn = int (*)(const Vxa8u*, const Vxa8u*, Vxa8u*, int, int);
+      static const Fn m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_8u);
+      const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
+      const int sf = fdp.ConsumeIntegralInRange<int>(-15, 8);
+      row_case<Vxa8u>(fdp, 1 + pick_len(fdp), true,
+                      [&](Vxa8u d, Vxa8u n, Vxa8u) { return Vxa8u(ref_div(n, d, sf, 0, 255)); },
+                      [&](const Vxa8u* a, const Vxa8u* b, Vxa8u* d, int n) { return fn(a, b, d, n, sf); });
+      break;
+    }
+    case 8: {
+      using Fn = int (*)(const Vxa16s*, const Vxa16s*, Vxa16s*, int, int);
+      static const Fn m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_16s);
+      const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
+      const int sf = fdp.ConsumeIntegralInRange<int>(-30, 15);
+      row_case<Vxa16s>(fdp, 1 + pick_len(fdp), true,
+                       [&](Vxa16s d, Vxa16s n, Vxa16s) { return Vxa16s(ref_div(n, d, sf, -32768, 32767)); },
+                       [&](const Vxa16s* a, const Vxa16s* b, Vxa16s* d, int n) { return fn(a, b, d, n, sf); });
+      break;
+    }
+    case 9: {
+      using Fn = int (*)(const Vxa16u*, const Vxa16u*, Vxa16u*, int, int);
+      static const Fn m[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownps_Div_16u_Sfs);
+      const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
+      const int sf = fdp.ConsumeIntegralInRange<int>(-31, 16);
+      row_case<Vxa16u>(fdp, 1 + pick_len(fdp), true,
+                       [&](Vxa16u d, Vxa16u n, Vxa16u) { return Vxa16u(ref_div(n, d, sf, 0, 65535)); },
+                       [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* d, int n) { return fn(a, b, d, n, sf); });
+      break;
+    }
+    default: {
+      using Fn = int (*)(const Vxa32f*, const Vxa32f*, Vxa32f*, int);
+      static const Fn m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_32f);
+      static const Fn r[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDivCRev_32f);
+      const bool rev = fdp.ConsumeBool();
+      const Fn fn = pick_fn<Fn>(fdp, nullptr, rev ? r : m);
+      const float value = pick_value<float>(fdp);
+      // The reversed constant form divides the value by each element: its
+      // zero flag follows the elements, as the divisors.
+      row_case<Vxa32f>(fdp, 1 + pick_len(fdp), true,
+                       [&](float d, float n, float got) {
+                         VXA_FUZZ_CHECK(div_ok(rev ? value : n, d, got));
+                         return got;
+                       },
+                       [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* d, int n) {
+                         return rev ? fn(a, &value, d, n) : fn(a, b, d, n);
+                       });
+      break;
+    }
+  }
+  return 0;
+}
