@@ -5,6 +5,10 @@
 // control given back.
 #include <xmmintrin.h>
 
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
 #include "fuzz_support.h"
 
 using namespace vxafuzz;
@@ -36,6 +40,70 @@ struct ImgEntry {
   int channels, elemBytes;
 };
 
+// Scalar references of the described results. Vector entries: modes 0 and 1
+// truncate or round half to even the exact scaled value (NaN gives 0); other
+// modes round half away from zero (NaN gives the upper bound, 0 for 16u).
+// Image entries: modes 0 and 1 clamp (NaN to the upper bound) and truncate or
+// round half to even; other modes round half away from zero.
+template <class D>
+D sat(double r) {
+  if (r < double(std::numeric_limits<D>::min())) return std::numeric_limits<D>::min();
+  if (r > double(std::numeric_limits<D>::max())) return std::numeric_limits<D>::max();
+  return D(r);
+}
+double round_even(double v) {
+  const double f = std::floor(v), d = v - f;
+  if (std::isinf(v) || d < 0.5) return std::isinf(v) ? v : f;
+  if (d > 0.5) return f + 1;
+  return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+double round_away(double v) {
+  if (std::isinf(v)) return v;
+  const double a = std::floor(std::fabs(v) + 0.5);
+  return v < 0 ? -a : a;
+}
+template <class D>
+D vec_ref(float x, int mode, int sf) {
+  const double v = double(x) * std::ldexp(1.0, -sf);
+  if (mode == 0 || mode == 1) return std::isnan(x) ? D(0) : sat<D>(mode == 0 ? std::trunc(v) : round_even(v));
+  if (std::isnan(x)) return std::is_same_v<D, Vxa16u> ? D(0) : std::numeric_limits<D>::max();
+  return sat<D>(round_away(v));
+}
+template <class D>
+D img_ref(float x, int mode) {
+  if (std::isnan(x)) return std::numeric_limits<D>::max();
+  if (mode == 0 || mode == 1) return sat<D>(mode == 0 ? std::trunc(double(x)) : round_even(x));
+  return sat<D>(round_away(x));
+}
+template <class D>
+bool vec_matches(const std::vector<float>& src, const uint8_t* dst, int mode, int sf) {
+  for (size_t i = 0; i < src.size(); ++i) {
+    D got;
+    std::memcpy(&got, dst + i * sizeof(D), sizeof(D));
+    if (got != vec_ref<D>(src[i], mode, sf)) return false;
+  }
+  return true;
+}
+template <class D>
+bool img_matches(const Block& src, int srcStep, const Block& dst, const std::vector<uint8_t>& before,
+                 int dstStep, int w, int h, int channels, int mode) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * channels; ++x) {
+      const size_t at = size_t((dst.base - dst.alloc) + int64_t(y) * dstStep + int64_t(x) * int64_t(sizeof(D)));
+      D got, want;
+      std::memcpy(&got, dst.alloc + at, sizeof(D));
+      if (channels == 4 && x % 4 == 3) {
+        std::memcpy(&want, before.data() + at, sizeof(D));  // alpha kept
+      } else {
+        float f;
+        std::memcpy(&f, src.base + int64_t(y) * srcStep + int64_t(x) * 4, 4);
+        want = img_ref<D>(f, mode);
+      }
+      if (got != want) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* dst = static_cast<uint8_t*>(std::malloc(n * kVecBytes[kind] + 1));
     const VxaStatus st = kVec[level][kind](n ? src.data() : reinterpret_cast<const float*>(dst), dst, len, mode, sf);
     VXA_FUZZ_CHECK(st == (len < 1 ? vxaStsSizeErr : vxaStsNoErr));
+    // Values, where every level's scheme gives the described result.
+    if (st == vxaStsNoErr && sf >= -126 && sf <= 126) {
+      if (kind == 0) VXA_FUZZ_CHECK(vec_matches<Vxa8u>(src, dst, mode, sf));
+      if (kind == 1) VXA_FUZZ_CHECK(vec_matches<Vxa16u>(src, dst, mode, sf));
+      if (kind == 2) VXA_FUZZ_CHECK(vec_matches<Vxa16s>(src, dst, mode, sf));
+    }
     VXA_FUZZ_CHECK(kVec[level][kind](nullptr, dst, len, mode, sf) == vxaStsNullPtrErr);
     std::free(dst);
   } else {
@@ -91,6 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (st != vxaStsNoErr) {
       VXA_FUZZ_CHECK(dst.same_as(before));
       VXA_FUZZ_CHECK(_mm_getcsr() == start);
+    } else if (dstStep >= dstRow) {
+      // Rows apart: every converted element as described, alpha kept.
+      const bool ok = e.elemBytes == 1 ? img_matches<Vxa8u>(src, srcStep, dst, before, dstStep, w, h, e.channels, mode)
+                      : (&e == &entries[2])
+                          ? img_matches<Vxa16u>(src, srcStep, dst, before, dstStep, w, h, e.channels, mode)
+                          : img_matches<Vxa16s>(src, srcStep, dst, before, dstStep, w, h, e.channels, mode);
+      VXA_FUZZ_CHECK(ok);
     }
   }
   VXA_FUZZ_CHECK((_mm_getcsr() & 0x6000) == rc);
