@@ -57,6 +57,9 @@ void recon_case(FuzzedDataProvider& fdp, ReconFn<T> pub, const ReconFn<T> (&memb
   else if (es > 1 && (ds % es || ss % es)) want = vxaStsNotEvenStepErr;
   else if (norm != 0 && norm != 1) want = vxaStsBadArgErr;
 
+  // Image pointers are element-aligned here: the front ends read elements
+  // through typed pointers (reported: an odd 16u or a misaligned 32f/64f
+  // image pointer is undefined behaviour there).
   Image mask, marker;
   mask.make(rb, roi.height, ss, fdp, es * fdp.ConsumeIntegralInRange<int>(0, 7));
   marker.make(rb, roi.height, ds, fdp, es * fdp.ConsumeIntegralInRange<int>(0, 7));
