@@ -167,6 +167,117 @@ bool div_ok(float n, float d, float got) {
   return std::signbit(got) == std::signbit(want) && std::isfinite(got) && (k < 0 ? -k : k) <= 2;
 }
 
+
+// The division kernels nothing in the library calls: buffers of exactly len
+// elements, scale factors inside every kernel's range; the
+// sources stay as they were, the lead bytes before each destination too, and
+// the integer kernels report a zero divisor exactly when one occurs.
+template <class D, class N, class Call>
+void other_div(FuzzedDataProvider& fdp, bool flagBothWays, Call call, int64_t outSize = sizeof(N)) {
+  const int len = 1 + pick_len(fdp);
+  const int64_t ds = sizeof(D), ns = sizeof(N);
+  Image a, b, d;
+  // Element-aligned: these kernels take typed element pointers and have no
+  // caller that could pass anything else.
+  const int64_t al = std::min<int64_t>(8, std::max({ds, ns, outSize}));
+  a.make(len * ds, 1, len * ds, fdp, al * fdp.ConsumeIntegralInRange<int>(0, 3));
+  b.make(len * ns, 1, len * ns, fdp, al * fdp.ConsumeIntegralInRange<int>(0, 3));
+  d.make(len * outSize, 1, len * outSize, fdp, al * fdp.ConsumeIntegralInRange<int>(0, 3));
+  bool zero = false;
+  const int every = fdp.ConsumeIntegralInRange<int>(0, 30);
+  for (int i = 0; i < len; ++i) {
+    uint8_t* p = a.data() + i * ds;
+    bool allZero = true;
+    for (int64_t k = 0; k < ds; ++k) allZero &= p[k] == 0;
+    if (allZero) p[0] = 1;
+    if (every && fdp.ConsumeIntegralInRange<int>(0, every) == 0) std::memset(p, 0, size_t(ds));
+    bool z = true;
+    for (int64_t k = 0; k < ds; ++k) z &= p[k] == 0;
+    zero |= z;
+  }
+  const std::vector<uint8_t> sa = a.blk.snapshot(), sb = b.blk.snapshot(), sd = d.blk.snapshot();
+  const int sf = fdp.ConsumeIntegralInRange<int>(-7, 7);
+  const int ret = call(a.data(), b.data(), d.data(), len, sf, fdp);
+  VXA_FUZZ_CHECK(a.blk.same_as(sa) && b.blk.same_as(sb));
+  VXA_FUZZ_CHECK(std::memcmp(d.blk.alloc, sd.data(), size_t(d.data() - d.blk.alloc)) == 0);
+  if (ret >= 0) {
+    if (zero) VXA_FUZZ_CHECK(ret != 0);
+    if (flagBothWays && !zero) VXA_FUZZ_CHECK(ret == 0);
+  }
+}
+
+void other_div_kernels(FuzzedDataProvider& fdp) {
+  const int lv = fdp.ConsumeIntegralInRange<int>(0, 4);
+  using C16 = const Vxa16s*;
+  switch (fdp.ConsumeIntegralInRange<int>(0, 9)) {
+    case 0:
+      other_div<Vxa32s, Vxa32s>(fdp, true, [&](uint8_t* a, uint8_t* b, uint8_t* d, int n, int sf, FuzzedDataProvider&) {
+        static decltype(&qa_ownvxasDiv_32s) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_32s);
+        return m[lv](reinterpret_cast<const Vxa32s*>(a), reinterpret_cast<const Vxa32s*>(b), reinterpret_cast<Vxa32s*>(d), n, sf);
+      });
+      break;
+    case 1:
+      other_div<Vxa16s, Vxa32s>(fdp, true, [&](uint8_t* a, uint8_t* b, uint8_t* d, int n, int sf, FuzzedDataProvider&) {
+        static decltype(&qa_ownvxasDiv_32s16s) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_32s16s);
+        return m[lv](C16(a), reinterpret_cast<const Vxa32s*>(b), reinterpret_cast<Vxa16s*>(d), n, sf);
+      }, 2);
+      break;
+    case 2:
+      other_div<Vxa16sc, Vxa16sc>(fdp, true, [&](uint8_t* a, uint8_t* b, uint8_t* d, int n, int sf, FuzzedDataProvider&) {
+        static decltype(&qa_ownvxasDiv_16sc) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_16sc);
+        return m[lv](reinterpret_cast<const Vxa16sc*>(a), reinterpret_cast<const Vxa16sc*>(b), reinterpret_cast<Vxa16sc*>(d), n, sf);
+      });
+      break;
+    case 3:
+      other_div<Vxa16s, Vxa16s>(fdp, false, [&](uint8_t* a, uint8_t*, uint8_t* d, int n, int sf, FuzzedDataProvider& f) {
+        static decltype(&qa_ownvxasDivC_16s) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDivC_16s);
+        m[lv](C16(a), Vxa16s(f.ConsumeIntegral<int16_t>()), reinterpret_cast<Vxa16s*>(d), n, sf);
+        return -1;
+      });
+      break;
+    case 4:
+      other_div<Vxa16sc, Vxa16sc>(fdp, false, [&](uint8_t* a, uint8_t*, uint8_t* d, int n, int sf, FuzzedDataProvider& f) {
+        static decltype(&qa_ownvxasDivC_16sc) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDivC_16sc);
+        const Vxa16sc v{f.ConsumeIntegral<int16_t>(), f.ConsumeIntegral<int16_t>()};
+        m[lv](reinterpret_cast<const Vxa16sc*>(a), v, reinterpret_cast<Vxa16sc*>(d), n, sf);
+        return -1;
+      });
+      break;
+    case 5:
+      other_div<Vxa8u, Vxa8u>(fdp, false, [&](uint8_t* a, uint8_t*, uint8_t* d, int n, int sf, FuzzedDataProvider& f) {
+        static decltype(&qa_ownvxasDivC_8u) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDivC_8u);
+        m[lv](a, f.ConsumeIntegral<Vxa8u>(), d, n, sf);
+        return -1;
+      });
+      break;
+    case 6:
+      // Reversed constant: the value divided by each element, the elements the divisors.
+      other_div<Vxa16u, Vxa16u>(fdp, true, [&](uint8_t* a, uint8_t*, uint8_t* d, int n, int, FuzzedDataProvider& f) {
+        static decltype(&qa_ownvxasDivCRev_16u) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDivCRev_16u);
+        return m[lv](reinterpret_cast<const Vxa16u*>(a), f.ConsumeIntegral<Vxa16u>(), reinterpret_cast<Vxa16u*>(d), n);
+      });
+      break;
+    case 7:
+      other_div<Vxa32fc, Vxa32fc>(fdp, false, [&](uint8_t* a, uint8_t* b, uint8_t* d, int n, int, FuzzedDataProvider&) {
+        static decltype(&qa_ownvxasDiv_32fc) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_32fc);
+        return m[lv](reinterpret_cast<const Vxa32fc*>(a), reinterpret_cast<const Vxa32fc*>(b), reinterpret_cast<Vxa32fc*>(d), n);
+      });
+      break;
+    case 8:
+      other_div<Vxa64f, Vxa64f>(fdp, false, [&](uint8_t* a, uint8_t* b, uint8_t* d, int n, int, FuzzedDataProvider&) {
+        static decltype(&qa_ownvxasDiv_64f) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_64f);
+        return m[lv](reinterpret_cast<const Vxa64f*>(a), reinterpret_cast<const Vxa64f*>(b), reinterpret_cast<Vxa64f*>(d), n);
+      });
+      break;
+    default:
+      other_div<Vxa64fc, Vxa64fc>(fdp, false, [&](uint8_t* a, uint8_t* b, uint8_t* d, int n, int, FuzzedDataProvider&) {
+        static decltype(&qa_ownvxasDiv_64fc) const m[5] = VXF_MEMBERS(1, 1, 1, 1, 1, ownvxasDiv_64fc);
+        return m[lv](reinterpret_cast<const Vxa64fc*>(a), reinterpret_cast<const Vxa64fc*>(b), reinterpret_cast<Vxa64fc*>(d), n);
+      });
+      break;
+  }
+}
+
 #define VXF_MUL_SET(T, posMax, negMax)                                                           \
   {                                                                                              \
     static const MulRow<Vxa##T> p[5] = VXF_MEMBERS(1, 0, 1, 1, 1, ownsMul_##T);                  \
@@ -184,7 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   force_level(fdp);
   const bool qb = fdp.ConsumeBool();  // absolute-difference kernels: qb or qa members
-  switch (fdp.ConsumeIntegralInRange<int>(0, 11)) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 12)) {
+    case 12: other_div_kernels(fdp); break;
     case 0: VXF_MUL_SET(8u, 16, 7)
     case 1: VXF_MUL_SET(16s, 30, 14)
     case 2: {
