@@ -176,12 +176,43 @@ void double_case(FuzzedDataProvider& fdp) {
   VXA_FUZZ_CHECK(vxa_finite(x) == (expAll ? 0 : 1));
 }
 
+// Forced initialisation by any code (statuses by the code table), the
+// enable and query calls, and the processor queries, which answer 0 or 1 and
+// the same each time.
+void init_case(FuzzedDataProvider& fdp) {
+  const VxaCpuCode code = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange<int>(-3, 100) : fdp.ConsumeIntegral<int32_t>();
+  const VxaStatus st = vxaStaticInitCpu(code);
+  if (code == -1) VXA_FUZZ_CHECK(st == vxaStsNoErr || st == vxaStsNonOrvelCpu || st == vxaStsNotSupportedCpu);
+  else if ((code >= 1 && code <= 11) || code == 64 || code == 65 || code == 96) VXA_FUZZ_CHECK(st == vxaStsNotSupportedCpu);
+  else if (code < 0 || code > 96 || (code >= 12 && code <= 31) || (code >= 39 && code <= 63) || (code >= 72 && code <= 95))
+    VXA_FUZZ_CHECK(st == vxaStsCpuMismatch);
+  else VXA_FUZZ_CHECK(st == vxaStsNoErr);
+  VXA_FUZZ_CHECK(vxaEnableCpu(code) == vxaStsNoErr);
+  const int en = vxaIsCpuEnabled(code);
+  VXA_FUZZ_CHECK(en == 0 || en == 1);
+  int (*const queries[])(void) = {vxa_has_cpuid,         vxa_has_rdtsc,          vxa_is_mmx_extension,
+                                  vxa_is_ssx_extension,  vxa_is_zeq_extension,   vxa_is_htt_extension,
+                                  vxa_is_zib_extension,  vxa_is_dravo_extension, vxa_is_zul_extension,
+                                  vxa_is_sse41_extension, vxa_is_sse42_extension, vxa_is_movbe,
+                                  vxa_is_avx_extension,  vxa_is_GenuineOrvel};
+  for (auto q : queries) {
+    const int v = q();
+    VXA_FUZZ_CHECK((v == 0 || v == 1) && q() == v);
+  }
+  VXA_FUZZ_CHECK(vxa_has_cpuid() == 1);
+  VxaCpuIdent id;
+  std::memset(&id, 0xA5, sizeof id);
+  vxa_get_quorix_ident(&id);
+  vxaInit();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   while (fdp.remaining_bytes() > 0) {
-    switch (fdp.ConsumeIntegralInRange<int>(0, 5)) {
+    switch (fdp.ConsumeIntegralInRange<int>(0, 6)) {
+      case 6: init_case(fdp); break;
       case 0: status_case(fdp); break;
       case 1: cache_case(fdp); break;
       case 2: version_case(fdp); break;
