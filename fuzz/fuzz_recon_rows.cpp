@@ -40,15 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int w = fdp.ConsumeIntegralInRange<int>(0, 7) == 0 ? fdp.ConsumeIntegralInRange<int>(1, 3000)
                                                            : fdp.ConsumeIntegralInRange<int>(1, 60);
   const bool same = form >= 2 && fdp.ConsumeIntegralInRange<int>(0, 3) == 0;
-  // KNOWN FAULT (reported, not yet mended): the routines read and write the
-  // elements through typed pointers, undefined at the odd row addresses their
-  // contract allows. Until mended the rows are at even addresses; set
-  // `align` to 1 then.
-  const int align = 2;
   Image mask, in, dst, flag;
-  mask.make(2 * w, 1, 2 * w, fdp, fdp.ConsumeIntegralInRange<int>(0, 31) / align * align);
-  in.make(2 * w, 1, 2 * w, fdp, fdp.ConsumeIntegralInRange<int>(0, 31) / align * align);
-  dst.make(2 * w, 1, 2 * w, fdp, fdp.ConsumeIntegralInRange<int>(0, 31) / align * align);
+  mask.make(2 * w, 1, 2 * w, fdp, fdp.ConsumeIntegralInRange<int>(0, 31));
+  in.make(2 * w, 1, 2 * w, fdp, fdp.ConsumeIntegralInRange<int>(0, 31));
+  dst.make(2 * w, 1, 2 * w, fdp, fdp.ConsumeIntegralInRange<int>(0, 31));
   flag.make(1, 1, 1, fdp);
   // Values from a few levels, so that plateaus and cuts occur.
   Vxa16u pool[4];

@@ -150,6 +150,47 @@ TEST(ReconRows16u, MatchTheRecurrence) {
         }
 }
 
+// Rows may start at odd byte addresses: the routines read and write such
+// rows element by element without typed access (checked by UBSan builds).
+TEST(ReconRows16u, RowsAtOddByteAddresses) {
+  std::mt19937 g(77);
+  std::uniform_int_distribution<int> any(0, 65535);
+  for (const RowSet& s : row_sets())
+    for (int w : {1, 7, 10, 11, 17, 64}) {
+      SCOPED_TRACE(testing::Message() << s.prefix << " width " << w);
+      std::vector<Vxa16u> in(w), mask(w);
+      for (int x = 0; x < w; ++x) in[x] = Vxa16u(any(g)), mask[x] = Vxa16u(any(g));
+      std::vector<uint8_t> mb(2 * w + 1), db(2 * w + 1), ib(2 * w + 1);
+      std::memcpy(mb.data() + 1, mask.data(), 2 * w);
+      std::memcpy(ib.data() + 1, in.data(), 2 * w);
+      const auto* pMask = reinterpret_cast<const Vxa16u*>(mb.data() + 1);
+      const auto* pIn = reinterpret_cast<const Vxa16u*>(ib.data() + 1);
+      auto* pDst = reinterpret_cast<Vxa16u*>(db.data() + 1);
+      std::vector<Vxa16u> got(w);
+      {
+        std::vector<Vxa16u> want = in;
+        recurrence(s.erode, false, in, mask, want);
+        std::memcpy(db.data() + 1, in.data(), 2 * w);
+        s.rev(pMask, pDst, w);
+        std::memcpy(got.data(), db.data() + 1, 2 * w);
+        EXPECT_EQ(got, want);
+      }
+      for (bool backward : {false, true}) {
+        std::vector<Vxa16u> want(w, 0);
+        const bool ch = recurrence(s.erode, backward, in, mask, want);
+        std::fill(db.begin(), db.end(), 0);
+        Vxa8u flag = 1;
+        if (backward)
+          s.bwdCheck(pIn, pMask, pDst, w, &flag);
+        else
+          s.fwdCheck(pIn, pMask, pDst, w, &flag);
+        std::memcpy(got.data(), db.data() + 1, 2 * w);
+        EXPECT_EQ(got, want) << (backward ? "backward" : "forward");
+        EXPECT_EQ(flag, ch ? 1 : 0);
+      }
+    }
+}
+
 TEST(ReconRows16u, WorkedExamples) {
   for (const RowSet& s : row_sets()) {
     SCOPED_TRACE(s.prefix);

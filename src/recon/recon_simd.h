@@ -116,12 +116,19 @@ template <bool Erode, bool Backward, bool Detect, class T>
 bool clamp_scan(const T* in, const T* mask, T* dst, int len) {
   using L = Lanes<T>;
   if (len < 1) return false;
-  T v = Backward ? in[len - 1] : in[0];
+  // Rows may start at any byte address (odd ones for 16u): scalar elements
+  // are read and written through memcpy.
+  const auto get = [](const T* p, int x) {
+    T t;
+    __builtin_memcpy(&t, p + x, sizeof t);
+    return t;
+  };
+  T v = Backward ? get(in, len - 1) : get(in, 0);
   bool changed = false;
   auto one = [&](int x) {
-    v = clamp_step<Erode>(v, in[x], mask[x]);
-    if constexpr (Detect) changed |= v != dst[x];
-    dst[x] = v;
+    v = clamp_step<Erode>(v, get(in, x), get(mask, x));
+    if constexpr (Detect) changed |= v != get(dst, x);
+    __builtin_memcpy(dst + x, &v, sizeof v);
   };
   if (len < L::scalarBelow) {
     if constexpr (Backward)
