@@ -8,49 +8,6 @@ using namespace vxafuzz;
 
 namespace {
 
-// saturate(round half to even(n * 2^-sf / d)); a zero divisor gives the bound
-// of the dividend's sign, or 0 for a zero dividend.
-int64_t ref_div(int64_t n, int64_t d, int sf, int64_t lo, int64_t hi) {
-  if (d == 0) return n > 0 ? hi : (n < 0 ? lo : 0);
-  __int128 num = n, den = d;
-  if (den < 0) num = -num, den = -den;
-  if (sf > 0) {
-    if (sf > 100) return 0;
-    den <<= sf;
-  } else if (sf < 0) {
-    if (sf < -60) return n == 0 ? 0 : (num > 0 ? hi : lo);
-    num *= (__int128(1) << -sf);
-  }
-  const __int128 q = vxatest::round_half_even(num, den);
-  return q < lo ? lo : (q > hi ? hi : int64_t(q));
-}
-
-int64_t ulps(float a, float b) {
-  auto key = [](float f) {
-    int32_t i;
-    std::memcpy(&i, &f, 4);
-    return i < 0 ? int64_t(INT32_MIN) - i : int64_t(i);
-  };
-  const int64_t k = key(a) - key(b);
-  return k < 0 ? -k : k;
-}
-
-// The float quotient: within two units of the IEEE quotient (exact where that
-// is zero, infinite or subnormal); a zero divisor gives an infinity of the
-// dividend's sign, or a NaN.
-bool float_ok(float n, float d, float got) {
-  if (d == 0.f) {
-    if (n > 0.f) return got == std::numeric_limits<float>::infinity();
-    if (n < 0.f) return got == -std::numeric_limits<float>::infinity();
-    return std::isnan(got);
-  }
-  const float want = n / d;
-  if (std::isnan(want)) return std::isnan(got);
-  if (std::isinf(want) || want == 0.f || std::fpclassify(want) == FP_SUBNORMAL)
-    return got == want && std::signbit(got) == std::signbit(want);
-  return std::signbit(got) == std::signbit(want) && std::isfinite(got) && ulps(got, want) <= 2;
-}
-
 template <class T>
 using DivSfsFn = VxaStatus (*)(const T*, int, const T*, int, T*, int, VxaiSize, int);
 using DivFloatFn = VxaStatus (*)(const Vxa32f*, int, const Vxa32f*, int, Vxa32f*, int, VxaiSize);
@@ -115,11 +72,11 @@ void div_case(FuzzedDataProvider& fdp, bool vector, bool stepsChecked, Call&& ca
         // for) later rows overwrite earlier results: values are then not
         // compared.
         if (rowsApart) {
-          VXA_FUZZ_CHECK(float_ok(n, d, ld<T>(p)));
+          VXA_FUZZ_CHECK(vxatest::float_quotient_within(n, d, ld<T>(p)));
           e.put<T>(p, ld<T>(p));
         }
       } else {
-        e.put<T>(p, T(ref_div(n, d, sf, std::numeric_limits<T>::min(), std::numeric_limits<T>::max())));
+        e.put<T>(p, T(vxatest::ref_div(n, d, sf, std::numeric_limits<T>::min(), std::numeric_limits<T>::max())));
       }
     }
   VXA_FUZZ_CHECK(st == (zero ? vxaStsDivByZero : vxaStsNoErr));

@@ -22,15 +22,6 @@ int64_t scaled(int64_t p, int sf, int64_t lo, int64_t hi) {
   return sat(p, lo, hi);
 }
 
-int64_t ref_div(int64_t n, int64_t d, int sf, int64_t lo, int64_t hi) {
-  if (d == 0) return n > 0 ? hi : (n < 0 ? lo : 0);
-  __int128 num = n, den = d;
-  if (den < 0) num = -num, den = -den;
-  if (sf > 0) den <<= sf;
-  if (sf < 0) num *= (__int128(1) << -sf);
-  return int64_t(sat(int64_t(std::max<__int128>(std::min<__int128>(vxatest::round_half_even(num, den), hi), lo)), lo, hi));
-}
-
 int pick_len(FuzzedDataProvider& fdp) {
   return fdp.ConsumeIntegralInRange<int>(0, 7) == 0 ? fdp.ConsumeIntegralInRange<int>(0, 5000)
                                                     : fdp.ConsumeIntegralInRange<int>(0, 100);
@@ -146,25 +137,6 @@ void absdiff_kernels(FuzzedDataProvider& fdp, AbsRows<T> plain, AbsRows<T> strea
       e.put<T>(o, r);
     }
   VXA_FUZZ_CHECK(e.matches());
-}
-
-// Float division: within two units of n / d; a zero divisor gives an
-// infinity of the dividend's sign or a NaN (as the division tests).
-bool div_ok(float n, float d, float got) {
-  if (d == 0.f) {
-    if (n > 0.f) return got == std::numeric_limits<float>::infinity();
-    if (n < 0.f) return got == -std::numeric_limits<float>::infinity();
-    return std::isnan(got);
-  }
-  const float want = n / d;
-  if (std::isnan(want)) return std::isnan(got);
-  if (std::isinf(want) || want == 0.f || std::fpclassify(want) == FP_SUBNORMAL)
-    return got == want && std::signbit(got) == std::signbit(want);
-  int32_t a, b;
-  std::memcpy(&a, &got, 4);
-  std::memcpy(&b, &want, 4);
-  const int64_t k = int64_t(a) - int64_t(b);
-  return std::signbit(got) == std::signbit(want) && std::isfinite(got) && (k < 0 ? -k : k) <= 2;
 }
 
 
@@ -347,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
       const int sf = fdp.ConsumeIntegralInRange<int>(-15, 8);
       row_case<Vxa8u>(fdp, 1 + pick_len(fdp), true,
-                      [&](Vxa8u d, Vxa8u n, Vxa8u) { return Vxa8u(ref_div(n, d, sf, 0, 255)); },
+                      [&](Vxa8u d, Vxa8u n, Vxa8u) { return Vxa8u(vxatest::ref_div(n, d, sf, 0, 255)); },
                       [&](const Vxa8u* a, const Vxa8u* b, Vxa8u* d, int n) { return fn(a, b, d, n, sf); });
       break;
     }
@@ -357,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
       const int sf = fdp.ConsumeIntegralInRange<int>(-30, 15);
       row_case<Vxa16s>(fdp, 1 + pick_len(fdp), true,
-                       [&](Vxa16s d, Vxa16s n, Vxa16s) { return Vxa16s(ref_div(n, d, sf, -32768, 32767)); },
+                       [&](Vxa16s d, Vxa16s n, Vxa16s) { return Vxa16s(vxatest::ref_div(n, d, sf, -32768, 32767)); },
                        [&](const Vxa16s* a, const Vxa16s* b, Vxa16s* d, int n) { return fn(a, b, d, n, sf); });
       break;
     }
@@ -367,7 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const Fn fn = pick_fn<Fn>(fdp, nullptr, m);
       const int sf = fdp.ConsumeIntegralInRange<int>(-31, 16);
       row_case<Vxa16u>(fdp, 1 + pick_len(fdp), true,
-                       [&](Vxa16u d, Vxa16u n, Vxa16u) { return Vxa16u(ref_div(n, d, sf, 0, 65535)); },
+                       [&](Vxa16u d, Vxa16u n, Vxa16u) { return Vxa16u(vxatest::ref_div(n, d, sf, 0, 65535)); },
                        [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* d, int n) { return fn(a, b, d, n, sf); });
       break;
     }
@@ -382,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // zero flag follows the elements, as the divisors.
       row_case<Vxa32f>(fdp, 1 + pick_len(fdp), true,
                        [&](float d, float n, float got) {
-                         VXA_FUZZ_CHECK(div_ok(rev ? value : n, d, got));
+                         VXA_FUZZ_CHECK(vxatest::float_quotient_within(rev ? value : n, d, got));
                          return got;
                        },
                        [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* d, int n) {

@@ -25,29 +25,11 @@ namespace {
 using vxatest::GuardedImage;
 using vxatest::bits32;
 using vxatest::read_at;
+using vxatest::ref_div;
 using vxatest::round_half_even;
+using vxatest::ulp_distance;
 
 // ---------------------------------------------------------------- references
-
-// saturate(round(n * 2^-sf / d)) in [lo, hi]; a zero divisor gives hi, lo or 0
-// by the sign of the dividend.
-int64_t ref_div(int64_t n, int64_t d, int sf, int64_t lo, int64_t hi) {
-  if (d == 0) return n > 0 ? hi : (n < 0 ? lo : 0);
-  __int128 num = n, den = d;
-  if (den < 0) {
-    num = -num;
-    den = -den;
-  }
-  if (sf > 0) {
-    if (sf > 100) return 0;
-    den <<= sf;
-  } else if (sf < 0) {
-    if (sf < -60) return n == 0 ? 0 : (num > 0 ? hi : lo);
-    num *= (__int128(1) << -sf);
-  }
-  const __int128 q = round_half_even(num, den);
-  return q < lo ? lo : (q > hi ? hi : int64_t(q));
-}
 
 float from_bits(uint32_t b) {
   float f;
@@ -55,34 +37,11 @@ float from_bits(uint32_t b) {
   return f;
 }
 
-// Distance in units in the last place between two finite floats of one sign.
-int64_t ulp_distance(float a, float b) {
-  auto key = [](float f) {
-    const int32_t i = int32_t(bits32(f));
-    return i < 0 ? int64_t(int32_t(0x80000000u)) - i : int64_t(i);
-  };
-  return std::llabs(key(a) - key(b));
-}
-
-// The float quotient: exact IEEE n / d for a non-zero divisor (the library
-// may be up to two units away), the zero-divisor result otherwise.
+// The float quotient bound, with the operands in the failure message.
 ::testing::AssertionResult float_quotient_ok(float n, float d, float got, uint32_t nanPattern) {
-  if (d == 0.f) {
-    if (n > 0.f && got == std::numeric_limits<float>::infinity()) return ::testing::AssertionSuccess();
-    if (n < 0.f && got == -std::numeric_limits<float>::infinity()) return ::testing::AssertionSuccess();
-    if ((n == 0.f || std::isnan(n)) && bits32(got) == nanPattern) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << n << " / " << d << " gave " << got << " (0x" << std::hex
-                                         << bits32(got) << ")";
-  }
-  const float want = n / d;
-  if (std::isnan(want)) {
-    if (std::isnan(got)) return ::testing::AssertionSuccess();
-  } else if (std::isinf(want) || want == 0.f || std::fpclassify(want) == FP_SUBNORMAL) {
-    if (got == want && std::signbit(got) == std::signbit(want)) return ::testing::AssertionSuccess();
-  } else if (std::signbit(got) == std::signbit(want) && std::isfinite(got) && ulp_distance(got, want) <= 2) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << n << " / " << d << " gave " << got << ", want " << want;
+  if (vxatest::float_quotient_within(n, d, got, nanPattern)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << n << " / " << d << " gave " << got << " (0x" << std::hex
+                                       << bits32(got) << std::dec << "), IEEE " << n / d;
 }
 
 // The NaN of a zero divisor with a zero or NaN dividend, per level.
