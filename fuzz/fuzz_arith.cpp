@@ -123,16 +123,6 @@ void binary_case(FuzzedDataProvider& fdp, void (*pub)(), void (*const (&members)
   VXA_FUZZ_CHECK(e.matches());
 }
 
-inline void (*erase(std::nullptr_t))() { return nullptr; }
-template <class F>
-void (*erase(F f))() {
-  return reinterpret_cast<void (*)()>(f);
-}
-
-#define VXF_ERASED(a, b, c, d, e, name)                                                       \
-  { erase(VXF_L(a)(qa, name)), erase(VXF_L(b)(qb, name)), erase(VXF_L(c)(qc, name)),         \
-    erase(VXF_L(d)(qd, name)), erase(VXF_L(e)(qe, name)) }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

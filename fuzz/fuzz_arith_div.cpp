@@ -84,15 +84,6 @@ void div_case(FuzzedDataProvider& fdp, bool vector, bool stepsChecked, Call&& ca
   VXA_FUZZ_CHECK(e.matches());
 }
 
-inline void (*erase(std::nullptr_t))() { return nullptr; }
-template <class F>
-void (*erase(F f))() {
-  return reinterpret_cast<void (*)()>(f);
-}
-#define VXF_ERASED(a, b, c, d, e, name)                                               \
-  { erase(VXF_L(a)(qa, name)), erase(VXF_L(b)(qb, name)), erase(VXF_L(c)(qc, name)), \
-    erase(VXF_L(d)(qd, name)), erase(VXF_L(e)(qe, name)) }
-
 using Raw = void (*)();
 
 template <class T>

@@ -120,6 +120,17 @@ F pick_fn(FuzzedDataProvider& fdp, F pub, const F (&members)[5]) {
 #define VXF_MEMBERS(a, b, c, d, e, name) \
   { VXF_L(a)(qa, name), VXF_L(b)(qb, name), VXF_L(c)(qc, name), VXF_L(d)(qd, name), VXF_L(e)(qe, name) }
 
+// The members of functions of different prototypes in one table: each is
+// stored as a plain code pointer and cast back by the caller that knows it.
+inline void (*erase(std::nullptr_t))() { return nullptr; }
+template <class F>
+void (*erase(F f))() {
+  return reinterpret_cast<void (*)()>(f);
+}
+#define VXF_ERASED(a, b, c, d, e, name)                                               \
+  { erase(VXF_L(a)(qa, name)), erase(VXF_L(b)(qb, name)), erase(VXF_L(c)(qc, name)), \
+    erase(VXF_L(d)(qd, name)), erase(VXF_L(e)(qe, name)) }
+
 // A value of an element type from the input: for floats mostly ordinary
 // numbers, sometimes zeros of both signs, infinities and NaNs when `specials`.
 template <class T>

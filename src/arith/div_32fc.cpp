@@ -9,6 +9,7 @@
 // of eight and divides exactly (t = 1 / m) in its head, its tail and in the
 // blocks that hold an m below 2^-126; its NaN patterns differ (see below) and
 // it gives back the invalid-operation flag it raised.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <xmmintrin.h>
@@ -19,11 +20,7 @@
 VXA_NS_BEGIN
 namespace {
 
-inline __m128 bits4(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return _mm_set1_ps(f);
-}
+inline __m128 bits4(uint32_t b) { return _mm_set1_ps(std::bit_cast<float>(b)); }
 
 // Four elements as split lanes: divisor (c, d), dividend (a, b).
 struct Lanes {

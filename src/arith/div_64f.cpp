@@ -12,6 +12,7 @@
 // Complex doubles: re = (a*c + b*d) * (1/m), im = (a*d - b*c) * (1/m) for the
 // divisor a + ib, the dividend c + id and m = a*a + b*b; the two elements of a
 // pair (four at the in-order level) share one division.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,16 +24,7 @@ namespace {
 
 constexpr uint64_t kNanPos = 0x7FF8000000000000ull, kNanNeg = 0xFFF8000000000000ull;
 
-inline uint64_t bits(double x) {
-  uint64_t b;
-  std::memcpy(&b, &x, 8);
-  return b;
-}
-inline double from_bits(uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, 8);
-  return x;
-}
+inline uint64_t bits(double x) { return std::bit_cast<uint64_t>(x); }
 inline unsigned exponent(double x) { return unsigned(bits(x) >> 52) & 0x7FF; }
 inline bool is_normal(double x) { return exponent(x) != 0 && exponent(x) != 0x7FF; }
 inline double inf_like(double n) { return n < 0 ? -__builtin_inf() : __builtin_inf(); }
@@ -41,7 +33,7 @@ inline double inf_like(double n) { return n < 0 ? -__builtin_inf() : __builtin_i
 
 // A zero divisor: a NaN for a zero or NaN dividend, else an infinity signed
 // by the dividend.
-inline double zero_divisor(double n) { return (n == 0 || n != n) ? from_bits(kNanPos) : inf_like(n); }
+inline double zero_divisor(double n) { return (n == 0 || n != n) ? std::bit_cast<double>(kNanPos) : inf_like(n); }
 
 inline double single_64f(double d, double n, int& flag) {
   if (d == 0) {
@@ -62,7 +54,7 @@ inline void block_single_64f(const double* d, const double* n, double* q, bool z
       flag |= 1 << (l & 1);
       if (!zeroRule) q[l] = zero_divisor(n[l]);
       else if (n[l] != n[l]) q[l] = n[l] + 0.0;  // quiet
-      else if (n[l] == 0) q[l] = from_bits(bits(n[l]) >> 63 ? kNanNeg : kNanPos);
+      else if (n[l] == 0) q[l] = std::bit_cast<double>(bits(n[l]) >> 63 ? kNanNeg : kNanPos);
       else q[l] = inf_like(n[l]);
     } else {
       q[l] = n[l] / d[l];
@@ -70,7 +62,7 @@ inline void block_single_64f(const double* d, const double* n, double* q, bool z
   }
 }
 
-inline double snap4(double q) { return from_bits((bits(q) + 2) & ~uint64_t(3)); }
+inline double snap4(double q) { return std::bit_cast<double>((bits(q) + 2) & ~uint64_t(3)); }
 
 inline void block_64f(const double* d, const double* n, double* q, int& flag) {
   double dl[8], nl[8], ql[8];
@@ -113,7 +105,7 @@ int div_64f_shared(const double* pSrc1, const double* pSrc2, double* pDst, int l
 inline double single_64f_qc(double d, double n, int& flag) {
   if (d != d) {
     flag = 1;
-    return from_bits(kNanPos);
+    return std::bit_cast<double>(kNanPos);
   }
   if (d == 0) {
     flag = 1;
@@ -163,7 +155,7 @@ inline Vxa64fc quotient(const Vxa64fc& s1, const Vxa64fc& s2, double rm) {
 inline int single_64fc(const Vxa64fc& s1, const Vxa64fc& s2, Vxa64fc& dst, uint64_t nan) {
   const double m = magnitude2(s1);
   if (m == 0 || m != m) {
-    dst = {from_bits(nan), from_bits(nan)};
+    dst = {std::bit_cast<double>(nan), std::bit_cast<double>(nan)};
     return m == 0;
   }
   dst = quotient(s1, s2, 1 / m);
@@ -187,8 +179,8 @@ int div_64fc_shared(const Vxa64fc* pSrc1, const Vxa64fc* pSrc2, Vxa64fc* pDst, i
       // reciprocal, a NaN for a zero m.
       if (m0 == 0) flag |= 1;
       if (m1 == 0) flag |= 2;
-      r0 = m0 == 0 ? from_bits(kNanPos) : 1 / m0;
-      r1 = m1 == 0 ? from_bits(kNanPos) : 1 / m1;
+      r0 = m0 == 0 ? std::bit_cast<double>(kNanPos) : 1 / m0;
+      r1 = m1 == 0 ? std::bit_cast<double>(kNanPos) : 1 / m1;
     }
     pDst[i] = quotient(x0, y0, r0);
     pDst[i + 1] = quotient(x1, y1, r1);
