@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "common/access.h"
 #include "common/level.h"
 #include "common/rounding.h"
 #include "vxakit/types.h"
@@ -93,16 +94,8 @@ inline __m128i quotient4_f64(__m128i n, __m128i d, double dscale, double lo, dou
 
 // Element access for vectors that need not be aligned to their element size
 // (several kernels accept any destination address, odd ones included).
-template <class T>
-inline T get(const T* p, int i) {
-  T v;
-  __builtin_memcpy(&v, p + i, sizeof v);
-  return v;
-}
-template <class T>
-inline void put(T* p, int i, T v) {
-  __builtin_memcpy(p + i, &v, sizeof v);
-}
+using VXA_PREFIX::get;
+using VXA_PREFIX::put;
 
 // The AVX blocks start at a 32-byte destination boundary (for a destination
 // at an odd address, one byte past it), since split stores cost more: the

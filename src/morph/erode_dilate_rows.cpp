@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "common/access.h"
 #include "common/level.h"
 #include "morph/minmax_ops.h"
 #include "vxakit/morph.h"
@@ -61,18 +62,6 @@ inline T sop(T a, T b) {
   return Op::op(a, b);
 }
 
-// Element access that does not assume natural alignment: rows and
-// destinations of 16-bit and float images may start at any byte.
-template <class T>
-inline T get(const T* p, int i) {
-  T v;
-  __builtin_memcpy(&v, p + i, sizeof(T));
-  return v;
-}
-template <class T>
-inline void put(T* p, int i, T v) {
-  __builtin_memcpy(p + i, &v, sizeof(T));
-}
 
 template <class Op, class T>
 inline T scol(const T* r0, const T* r1, const T* r2, int i) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/access.h"
 #include "common/level.h"
 
 VXA_NS_BEGIN
@@ -22,16 +23,8 @@ inline uint32_t to_boundary(const void* p, uintptr_t a) {
 }
 
 // Element access at any address.
-template <class T>
-inline T ld(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-template <class T>
-inline void st(void* p, T v) {
-  std::memcpy(p, &v, sizeof(T));
-}
+using VXA_PREFIX::ld;
+using VXA_PREFIX::st;
 
 inline __m128i load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
 inline __m128i loadu(const void* p) {

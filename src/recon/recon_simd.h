@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "common/access.h"
 #include "common/level.h"
 
 VXA_NS_BEGIN
@@ -116,19 +117,13 @@ template <bool Erode, bool Backward, bool Detect, class T>
 bool clamp_scan(const T* in, const T* mask, T* dst, int len) {
   using L = Lanes<T>;
   if (len < 1) return false;
-  // Rows may start at any byte address (odd ones for 16u): scalar elements
-  // are read and written through memcpy.
-  const auto get = [](const T* p, int x) {
-    T t;
-    __builtin_memcpy(&t, p + x, sizeof t);
-    return t;
-  };
+  // Rows may start at any byte address (odd ones for 16u).
   T v = Backward ? get(in, len - 1) : get(in, 0);
   bool changed = false;
   auto one = [&](int x) {
     v = clamp_step<Erode>(v, get(in, x), get(mask, x));
     if constexpr (Detect) changed |= v != get(dst, x);
-    __builtin_memcpy(dst + x, &v, sizeof v);
+    put(dst, x, v);
   };
   if (len < L::scalarBelow) {
     if constexpr (Backward)
