@@ -1,10 +1,17 @@
-// Row bands over OpenMP threads.
+// Thread teams and row bands over OpenMP threads.
+//
+// Every threaded family opens its teams here and nowhere else, so that how a
+// team is formed (its size, how its threads wait) is decided in one place.
 //
 // A threaded family opens one parallel region with the library thread count;
 // each team thread takes rows = height / team rows, the last thread also the
 // remainder. Team threads do not inherit the caller's MXCSR, yet products and
 // conversions round in the mode of the thread that computes them: each team
-// thread runs its band under the caller's MXCSR and gives its own back after.
+// thread runs its part under the caller's MXCSR and gives its own back after.
+//
+// The team the runtime grants may be smaller than the one asked for: code run
+// in a team splits its work by the team size it is handed, never by the
+// thread count it asked for.
 #pragma once
 
 #include <omp.h>
@@ -15,25 +22,37 @@
 
 VXA_NS_BEGIN
 
-// band(y0, y1, threadId, teamSize) for the rows [y0, y1) of each team thread.
-// teamSize() and threadId() are the queries the caller splits its rows by
-// (the OpenMP runtime's own by default).
-template <class TeamSize, class ThreadId, class Band>
-void for_row_bands_by(int height, int threads, TeamSize&& teamSize, ThreadId&& threadId,
-                      Band&& band) {
+// body(threadId, teamSize) once on every thread of a team of at most
+// `threads` threads, each under the caller's MXCSR. teamSize() and threadId()
+// are the queries the work is split by (the OpenMP runtime's own by default).
+template <class TeamSize, class ThreadId, class Body>
+void for_team_by(int threads, TeamSize&& teamSize, ThreadId&& threadId, Body&& body) {
   const unsigned callerCsr = _mm_getcsr();
 #pragma omp parallel num_threads(threads)
   {
     const unsigned ownCsr = _mm_getcsr();
     _mm_setcsr(callerCsr);
-    const int team = teamSize();
-    const int id = threadId();
+    body(threadId(), teamSize());
+    _mm_setcsr(ownCsr);
+  }
+}
+
+template <class Body>
+void for_team(int threads, Body&& body) {
+  for_team_by(
+      threads, [] { return omp_get_num_threads(); }, [] { return omp_get_thread_num(); }, body);
+}
+
+// band(y0, y1, threadId, teamSize) for the rows [y0, y1) of each team thread.
+template <class TeamSize, class ThreadId, class Band>
+void for_row_bands_by(int height, int threads, TeamSize&& teamSize, ThreadId&& threadId,
+                      Band&& band) {
+  for_team_by(threads, teamSize, threadId, [&](int id, int team) {
     const int rows = height / team;
     const int y0 = id * rows;
     const int y1 = id == team - 1 ? height : y0 + rows;
     if (y1 > y0) band(y0, y1, id, team);
-    _mm_setcsr(ownCsr);
-  }
+  });
 }
 
 template <class Band>
