@@ -18,6 +18,7 @@
 #include "support/arith_div_ref.h"
 #include "support/guarded.h"
 #include "support/levels.h"
+#include "support/teams.h"
 #include "vxakit/vxakit.h"
 
 namespace {
@@ -565,7 +566,9 @@ TEST(DivVector, TwoThreadSplit) {
       }
     }
   }
-  // Zero divisors in both chunks, and the splitter's chunk count.
+  // Zero divisors in both chunks, and the splitter's chunk count (which
+  // depends on the team: ask for an exact one).
+  vxatest::ScopedTeamGrant exactTeam(vxatest::kFullTeam);
   std::vector<Vxa16s> d(2000, 5), n(2000, 9), o(2000);
   d[10] = d[1990] = 0;
   EXPECT_EQ(qe_vxasDiv_16s_Sfs(d.data(), n.data(), o.data(), 2000, 0), vxaStsDivByZero);

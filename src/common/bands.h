@@ -3,9 +3,9 @@
 // Every threaded family opens its teams here and nowhere else, so that how a
 // team is formed (its size, how its threads wait) is decided in one place.
 //
-// A threaded family opens one parallel region with the library thread count;
-// each team thread takes rows = height / team rows, the last thread also the
-// remainder. Team threads do not inherit the caller's MXCSR, yet products and
+// A threaded family opens one parallel region asking for the library thread
+// count; each team thread takes rows = height / team rows, the last thread
+// also the remainder. Team threads do not inherit the caller's MXCSR, yet products and
 // conversions round in the mode of the thread that computes them: each team
 // thread runs its part under the caller's MXCSR and gives its own back after.
 //
@@ -19,22 +19,33 @@
 
 #include "common/level.h"
 #include "core/cpu.h"
+#include "core/teams.h"
 
 VXA_NS_BEGIN
 
 // body(threadId, teamSize) once on every thread of a team of at most
 // `threads` threads, each under the caller's MXCSR. teamSize() and threadId()
 // are the queries the work is split by (the OpenMP runtime's own by default).
+// The team is the one core::team_grant allows now; the region is opened even
+// for a team of one, so that the queries answer for this team and not for a
+// region the caller may itself be running in.
 template <class TeamSize, class ThreadId, class Body>
 void for_team_by(int threads, TeamSize&& teamSize, ThreadId&& threadId, Body&& body) {
+  const core::TeamTicket ticket = core::team_grant(threads);
   const unsigned callerCsr = _mm_getcsr();
-#pragma omp parallel num_threads(threads)
+  core::TeamTimes times;
+  const int64_t t0 = core::team_clock_ns();
+#pragma omp parallel num_threads(ticket.team)
   {
+    const int me = omp_get_thread_num();
+    const int64_t start = ticket.team > 1 ? core::team_clock_ns() : 0;
     const unsigned ownCsr = _mm_getcsr();
     _mm_setcsr(callerCsr);
     body(threadId(), teamSize());
     _mm_setcsr(ownCsr);
+    if (ticket.team > 1) times.note(me, omp_get_num_threads(), start - t0, core::team_clock_ns() - t0);
   }
+  if (ticket.team > 1) core::team_report(ticket, times, core::team_clock_ns() - t0);
 }
 
 template <class Body>

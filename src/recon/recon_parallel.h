@@ -8,9 +8,7 @@
 // every write of one thread before the other's read.
 #pragma once
 
-#include <omp.h>
-#include <xmmintrin.h>
-
+#include "common/bands.h"
 #include "core/cpu.h"
 #include "recon/recon_front.h"
 #include "vxakit/threads.h"
@@ -131,22 +129,15 @@ void par_body_of(void* state) {
   par_body(static_cast<Call<T>*>(state));
 }
 
-// Tries the two-thread scheme; true when it ran. Team threads run under the
-// caller's MXCSR, so that denormal handling in the comparisons is the
-// caller's on both threads.
+// Tries the two-thread scheme; true when it ran (a team of one leaves it to
+// the serial scheme). Team threads run under the caller's MXCSR, so that
+// denormal handling in the comparisons is the caller's on both threads.
 template <class T>
 bool try_two_threads(Call<T>& c, int n, void (*body)(void*)) {
   if (c.h < 11 || c.w < 11 || n < 2) return false;
   const int again = core::ownGetNumThreads();
   const int team = again >= 2 ? 2 : again;
-  const unsigned callerCsr = _mm_getcsr();
-#pragma omp parallel num_threads(team)
-  {
-    const unsigned ownCsr = _mm_getcsr();
-    _mm_setcsr(callerCsr);
-    body(&c);
-    _mm_setcsr(ownCsr);
-  }
+  for_team(team, [&](int, int) { body(&c); });
   return c.done != 0;
 }
 

@@ -1,0 +1,90 @@
+// The team cap shared by every threaded call of the library.
+#include "core/teams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+
+namespace vxa::core {
+namespace {
+
+constexpr int64_t kProbeBaseNs = 20'000'000;    // first retry after a late thread
+constexpr int64_t kProbeMaxNs = 1'000'000'000;  // longest interval between probes
+
+std::atomic<int> g_forced{0};
+std::atomic<int> g_cap{0};  // 0: no cap
+std::atomic<int64_t> g_nextProbeNs{0};
+std::atomic<int64_t> g_backoffNs{kProbeBaseNs};
+
+}  // namespace
+
+int64_t team_clock_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+TeamTicket team_grant(int requested) {
+  requested = std::max(requested, 1);
+  if (const int forced = g_forced.load(std::memory_order_relaxed); forced > 0)
+    return {std::min(requested, forced), false};
+  const int cap = g_cap.load(std::memory_order_relaxed);
+  if (cap == 0 || cap >= requested) return {requested, false};
+  int64_t next = g_nextProbeNs.load(std::memory_order_relaxed);
+  const int64_t now = team_clock_ns();
+  // One caller at a time probes: the one that moves the next probe time on.
+  if (now >= next &&
+      g_nextProbeNs.compare_exchange_strong(
+          next, now + g_backoffNs.load(std::memory_order_relaxed), std::memory_order_relaxed))
+    return {cap + 1, true};
+  return {cap, false};
+}
+
+int team_late_threads(const TeamTimes& times, int64_t totalNs) {
+  // Futex wake-ups and timer ticks stay below this; a thread that waited for
+  // another process's time slice does not.
+  constexpr int64_t kSlackNs = 500'000;
+  const int n = times.threads;
+  if (n < 2) return 0;
+  int64_t longest = 0, first = times.start[0];
+  for (int i = 0; i < n; ++i) {
+    longest = std::max(longest, times.end[i] - times.start[i]);
+    first = std::min(first, times.start[i]);
+  }
+  if (totalNs <= 2 * longest + kSlackNs) return 0;
+  int late = 0;
+  for (int i = 0; i < n; ++i) late += times.start[i] - first > kSlackNs;
+  return std::max(late, 1);
+}
+
+void team_report(const TeamTicket& ticket, const TeamTimes& times, int64_t totalNs) {
+  if (g_forced.load(std::memory_order_relaxed) > 0 || ticket.team < 2) return;
+  const int late = team_late_threads(times, totalNs);
+  const int64_t now = team_clock_ns();
+  if (late > 0) {
+    g_cap.store(std::max(1, ticket.team - late), std::memory_order_relaxed);
+    int64_t backoff = g_backoffNs.load(std::memory_order_relaxed);
+    if (ticket.probe) {
+      backoff = std::min(2 * backoff, kProbeMaxNs);
+      g_backoffNs.store(backoff, std::memory_order_relaxed);
+    }
+    g_nextProbeNs.store(now + backoff, std::memory_order_relaxed);
+  } else if (ticket.probe) {
+    // The extra thread kept up: keep it, and try the next one right away.
+    g_cap.store(ticket.team, std::memory_order_relaxed);
+    g_backoffNs.store(kProbeBaseNs, std::memory_order_relaxed);
+    g_nextProbeNs.store(now, std::memory_order_relaxed);
+  }
+}
+
+namespace testing {
+void force_team_grant(int n) {
+  g_cap.store(0, std::memory_order_relaxed);
+  g_nextProbeNs.store(0, std::memory_order_relaxed);
+  g_backoffNs.store(kProbeBaseNs, std::memory_order_relaxed);
+  g_forced.store(std::max(n, 0), std::memory_order_relaxed);
+}
+int team_cap() { return g_cap.load(std::memory_order_relaxed); }
+}  // namespace testing
+
+}  // namespace vxa::core

@@ -1,0 +1,219 @@
+// Teams smaller than asked for. On a busy machine the library forms smaller
+// teams than its thread count: every threaded function must give the same
+// bytes and status for any team it is granted, and the cap that sizes the
+// teams must follow the threads that came in late.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "core/teams.h"
+#include "support/arith_images.h"
+#include "support/guarded.h"
+#include "support/levels.h"
+#include "support/recon_api.h"
+#include "support/teams.h"
+#include "vxakit/vxakit.h"
+
+using vxa::core::TeamTimes;
+using namespace vxatest;
+
+namespace {
+
+// One threaded public call on fixed inputs, its destination as bytes.
+struct Case {
+  const char* name;
+  std::vector<uint8_t> (*run)(VxaStatus& st);
+};
+
+template <class T>
+GuardedImage<T> source(int w, int h, uint32_t seed) {
+  GuardedImage<T> im(w, h, 8);
+  std::mt19937 g(seed);
+  im.fill([&](int, int) { return interesting_value<T>(g); });
+  return im;
+}
+
+// Sizes above every threading threshold, with heights that do not divide
+// evenly among 2, 3 or the full team.
+constexpr int kW = 1031, kH = 517;
+
+template <class T, class F>
+std::vector<uint8_t> binary(VxaStatus& st, F&& f) {
+  static const GuardedImage<T> a = source<T>(kW, kH, 1), b = source<T>(kW, kH, 2);
+  GuardedImage<T> d(kW, kH, 8);
+  st = f(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), VxaiSize{kW, kH});
+  EXPECT_TRUE(d.guards_intact());
+  return d.snapshot();
+}
+
+template <class T>
+std::vector<uint8_t> recon(VxaStatus& st) {
+  using namespace vxatest::recon;
+  static const auto images = [] {
+    std::mt19937 g(5);
+    std::pair<Plane<T>, Plane<T>> p;
+    make_images(301, 203, Pattern::Noise, g, p.first, p.second);
+    return p;
+  }();
+  const Plane<T> out = run<T>(Api<T>::pub, images.first, images.second, VXAI_NORM_INF);
+  st = vxaStsNoErr;
+  std::vector<uint8_t> bytes(out.v.size() * sizeof(T));
+  std::memcpy(bytes.data(), out.v.data(), bytes.size());
+  return bytes;
+}
+
+const Case kCases[] = {
+    {"Mul_8u", [](VxaStatus& st) {
+       return binary<Vxa8u>(st, [](auto... a) { return vxaiMul_8u_C1RSfs(a..., 3); });
+     }},
+    {"Mul_16s", [](VxaStatus& st) {
+       return binary<Vxa16s>(st, [](auto... a) { return vxaiMul_16s_C1RSfs(a..., 2); });
+     }},
+    {"Mul_32f", [](VxaStatus& st) {
+       return binary<Vxa32f>(st, [](auto... a) { return vxaiMul_32f_C1R(a...); });
+     }},
+    {"AbsDiff_8u", [](VxaStatus& st) {
+       return binary<Vxa8u>(st, [](auto... a) { return vxaiAbsDiff_8u_C1R(a...); });
+     }},
+    {"AbsDiff_16u", [](VxaStatus& st) {
+       return binary<Vxa16u>(st, [](auto... a) { return vxaiAbsDiff_16u_C1R(a...); });
+     }},
+    {"AbsDiff_32f", [](VxaStatus& st) {
+       return binary<Vxa32f>(st, [](auto... a) { return vxaiAbsDiff_32f_C1R(a...); });
+     }},
+    {"Div_8u", [](VxaStatus& st) {
+       return binary<Vxa8u>(st, [](auto... a) { return vxaiDiv_8u_C1RSfs(a..., -1); });
+     }},
+    {"Div_16s", [](VxaStatus& st) {
+       return binary<Vxa16s>(st, [](auto... a) { return vxaiDiv_16s_C1RSfs(a..., 1); });
+     }},
+    {"Div_32f", [](VxaStatus& st) {
+       return binary<Vxa32f>(st, [](auto... a) { return vxaiDiv_32f_C1R(a...); });
+     }},
+    {"Recon_8u", &recon<Vxa8u>},
+    {"Recon_16u", &recon<Vxa16u>},
+    {"Recon_32f", &recon<Vxa32f>},
+    {"Recon_64f", &recon<Vxa64f>},
+};
+
+// Every threaded function at every level: one thread, then five threads
+// under each grant, the same bytes and status.
+TEST(TeamGrant, ResultsDoNotDependOnTheGrantedTeam) {
+  ScopedThreads restoreThreads(1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for_each_level([&](const Level&) {
+      vxaSetNumThreads(1);
+      VxaStatus want = vxaStsNoErr;
+      const std::vector<uint8_t> serial = c.run(want);
+      for (int grant : kTestGrants) {
+        SCOPED_TRACE(testing::Message() << "grant " << grant);
+        ScopedTeamGrant g(grant);
+        vxaSetNumThreads(5);
+        VxaStatus st = vxaStsNoErr;
+        EXPECT_EQ(c.run(st), serial);
+        EXPECT_EQ(st, want);
+      }
+    });
+  }
+}
+
+// A forced grant bounds the team and the band code splits by the team it is
+// handed: every row is visited once, whatever the grant.
+TEST(TeamGrant, BandsCoverEveryRowOnceUnderAnyGrant) {
+  ScopedThreads restoreThreads(1);
+  for (int grant : {1, 2, 3, 7, kFullTeam}) {
+    ScopedTeamGrant g(grant);
+    for (int height : {1, 2, 5, 64, 1001}) {
+      // Wide enough to be threaded; the 8u absolute difference of a zero and
+      // an all-ones image writes 255 exactly on the rows its bands visit.
+      const int w = std::max(600, 262144 / height + 1);
+      GuardedImage<Vxa8u> a(w, height), b(w, height), d(w, height);
+      a.fill([](int, int) { return Vxa8u(0); });
+      b.fill([](int, int) { return Vxa8u(255); });
+      d.fill([](int, int) { return Vxa8u(7); });
+      vxaSetNumThreads(6);
+      ASSERT_EQ(vxaiAbsDiff_8u_C1R(a.data(), a.step(), b.data(), b.step(), d.data(), d.step(), {w, height}),
+                vxaStsNoErr);
+      EXPECT_TRUE(d.guards_intact());
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(get_px(d, x, y), 255) << "grant " << grant << " at " << x << "," << y;
+    }
+  }
+}
+
+TeamTimes times(std::initializer_list<std::pair<int64_t, int64_t>> se) {
+  TeamTimes t;
+  int i = 0;
+  for (auto [s, e] : se) t.note(i++, int(se.size()), s, e);
+  return t;
+}
+
+// A call is slow only when it took far longer than its longest piece of
+// work; then the threads that started well after the first are the late ones.
+TEST(TeamCap, LateThreadsAreTheSlowStarters) {
+  using vxa::core::team_late_threads;
+  constexpr int64_t us = 1000;
+  // All on time: the call lasted about as long as its work.
+  EXPECT_EQ(team_late_threads(times({{10 * us, 40 * us}, {12 * us, 45 * us}, {11 * us, 39 * us}}), 50 * us), 0);
+  // A thread woken from sleep 300 us late is not late.
+  EXPECT_EQ(team_late_threads(times({{10 * us, 40 * us}, {310 * us, 340 * us}}), 350 * us), 0);
+  // Two threads waited for another process's time slice.
+  EXPECT_EQ(team_late_threads(times({{10 * us, 40 * us}, {8000 * us, 8030 * us}, {12 * us, 44 * us},
+                                     {6000 * us, 6020 * us}}),
+                              8040 * us),
+            2);
+  // Everyone started together but the call still stalled (the previous
+  // team's thread on its way out, or the caller itself): one thread less.
+  EXPECT_EQ(team_late_threads(times({{7900 * us, 7930 * us}, {7901 * us, 7929 * us}}), 7950 * us), 1);
+  // Long work is not a stall.
+  EXPECT_EQ(team_late_threads(times({{0, 90000 * us}, {200 * us, 80000 * us}}), 90100 * us), 0);
+}
+
+// The cap falls to the threads that kept up, holds until a probe, and a
+// probe that keeps up raises it one thread at a time.
+TEST(TeamCap, FallsOnLateThreadsAndProbesBackUp) {
+  using namespace vxa::core;
+  namespace seam = vxa::core::testing;
+  seam::force_team_grant(0);
+  EXPECT_EQ(seam::team_cap(), 0);
+  EXPECT_EQ(team_grant(8).team, 8);
+  constexpr int64_t us = 1000;
+  const TeamTimes stalled = times({{10 * us, 40 * us}, {9000 * us, 9030 * us}, {12 * us, 41 * us},
+                                   {9000 * us, 9030 * us}, {11 * us, 39 * us}, {13 * us, 42 * us},
+                                   {9000 * us, 9030 * us}, {10 * us, 40 * us}});
+  team_report({8, false}, stalled, 9040 * us);
+  EXPECT_EQ(seam::team_cap(), 5);
+  // No probe before its interval: the cap, and requests below it unchanged.
+  TeamTicket t = team_grant(8);
+  EXPECT_EQ(t.team, 5);
+  EXPECT_FALSE(t.probe);
+  EXPECT_EQ(team_grant(3).team, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  t = team_grant(8);
+  EXPECT_EQ(t.team, 6);
+  EXPECT_TRUE(t.probe);
+  // Only one caller probes at a time.
+  EXPECT_EQ(team_grant(8).team, 5);
+  const TeamTimes onTime = times({{10 * us, 40 * us}, {11 * us, 41 * us}, {12 * us, 42 * us},
+                                  {10 * us, 40 * us}, {11 * us, 41 * us}, {12 * us, 42 * us}});
+  team_report(t, onTime, 50 * us);
+  EXPECT_EQ(seam::team_cap(), 6);
+  // A probe that keeps up allows the next one at once.
+  t = team_grant(8);
+  EXPECT_EQ(t.team, 7);
+  EXPECT_TRUE(t.probe);
+  // A failing probe lowers the cap again and waits longer before the next.
+  team_report(t, stalled, 9040 * us);
+  EXPECT_EQ(seam::team_cap(), 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_FALSE(team_grant(8).probe);
+  seam::force_team_grant(0);
+  EXPECT_EQ(seam::team_cap(), 0);
+}
+
+}  // namespace
