@@ -146,15 +146,15 @@ TEST(TeamGrant, BandsCoverEveryRowOnceUnderAnyGrant) {
   }
 }
 
-TeamTimes times(std::initializer_list<std::pair<int64_t, int64_t>> se) {
+TeamTimes times(std::initializer_list<std::pair<int64_t, int64_t>> se, int preemptedThread = -1) {
   TeamTimes t;
   int i = 0;
-  for (auto [s, e] : se) t.note(i++, int(se.size()), s, e);
+  for (auto [s, e] : se) t.note(i, int(se.size()), s, e, i == preemptedThread), ++i;
   return t;
 }
 
-// A call is slow only when it took far longer than its longest piece of
-// work; then the threads that started well after the first are the late ones.
+// Late threads: those that started well after the first and those that lost
+// their core while they worked; a call that stalled without either has one.
 TEST(TeamCap, LateThreadsAreTheSlowStarters) {
   using vxa::core::team_late_threads;
   constexpr int64_t us = 1000;
@@ -172,6 +172,9 @@ TEST(TeamCap, LateThreadsAreTheSlowStarters) {
   EXPECT_EQ(team_late_threads(times({{7900 * us, 7930 * us}, {7901 * us, 7929 * us}}), 7950 * us), 1);
   // Long work is not a stall.
   EXPECT_EQ(team_late_threads(times({{0, 90000 * us}, {200 * us, 80000 * us}}), 90100 * us), 0);
+  // Unless a thread lost its core while it worked (its partners then wait
+  // for it inside the work, where the call's length does not show it).
+  EXPECT_EQ(team_late_threads(times({{0, 90000 * us}, {200 * us, 80000 * us}}, 1), 90100 * us), 1);
 }
 
 // The cap falls to the threads that kept up, holds until a probe, and a

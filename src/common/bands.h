@@ -38,12 +38,16 @@ void for_team_by(int threads, TeamSize&& teamSize, ThreadId&& threadId, Body&& b
 #pragma omp parallel num_threads(ticket.team)
   {
     const int me = omp_get_thread_num();
-    const int64_t start = ticket.team > 1 ? core::team_clock_ns() : 0;
+    const bool watch = ticket.team > 1;
+    const int64_t switches = watch ? core::team_thread_switches() : 0;
+    const int64_t start = watch ? core::team_clock_ns() : 0;
     const unsigned ownCsr = _mm_getcsr();
     _mm_setcsr(callerCsr);
     body(threadId(), teamSize());
     _mm_setcsr(ownCsr);
-    if (ticket.team > 1) times.note(me, omp_get_num_threads(), start - t0, core::team_clock_ns() - t0);
+    if (watch)
+      times.note(me, omp_get_num_threads(), start - t0, core::team_clock_ns() - t0,
+                 core::team_thread_switches() != switches);
   }
   if (ticket.team > 1) core::team_report(ticket, times, core::team_clock_ns() - t0);
 }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace vxa::core {
 namespace {
 
@@ -51,10 +53,16 @@ int team_late_threads(const TeamTimes& times, int64_t totalNs) {
     longest = std::max(longest, times.end[i] - times.start[i]);
     first = std::min(first, times.start[i]);
   }
-  if (totalNs <= 2 * longest + kSlackNs) return 0;
   int late = 0;
-  for (int i = 0; i < n; ++i) late += times.start[i] - first > kSlackNs;
-  return std::max(late, 1);
+  for (int i = 0; i < n; ++i) late += times.start[i] - first > kSlackNs || times.preempted[i];
+  if (late == 0 && totalNs > 2 * longest + kSlackNs) late = 1;
+  return late;
+}
+
+int64_t team_thread_switches() {
+  rusage r;
+  if (getrusage(RUSAGE_THREAD, &r) != 0) return 0;
+  return r.ru_nivcsw;
 }
 
 void team_report(const TeamTicket& ticket, const TeamTimes& times, int64_t totalNs) {

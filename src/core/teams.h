@@ -24,27 +24,32 @@ struct TeamTicket {
 TeamTicket team_grant(int requested);
 
 // When each thread of a team started and ended its work, in nanoseconds
-// after the team was asked for. Each thread writes only its own entry.
+// after the team was asked for, and whether the system took its core from it
+// while it worked. Each thread writes only its own entry.
 struct TeamTimes {
   static constexpr int kWatched = 64;  // threads beyond these are not watched
   int threads = 0;
   int64_t start[kWatched];
   int64_t end[kWatched];
-  void note(int id, int team, int64_t s, int64_t e) {
+  bool preempted[kWatched];
+  void note(int id, int team, int64_t s, int64_t e, bool p) {
     if (id == 0) threads = team < kWatched ? team : kWatched;
-    if (id < kWatched) start[id] = s, end[id] = e;
+    if (id < kWatched) start[id] = s, end[id] = e, preempted[id] = p;
   }
 };
 
 // After the call, which took `totalNs` from asking for the team to its end.
 void team_report(const TeamTicket& ticket, const TeamTimes& times, int64_t totalNs);
 
-// How many threads of a team came in late: none when the call took no longer
-// than its longest piece of work allows; otherwise the threads that started
-// well after the first one, and at least one (the stall may have been the
-// calling thread's, or a thread of the previous team still on its way out,
-// which the runtime waits for before it starts the next team).
+// How many threads of a team came in late: those that started well after the
+// first one or lost their core to another task while they worked; and at
+// least one when the call took far longer than its longest piece of work
+// allows (the stall may have been a thread of the previous team still on its
+// way out, which the runtime waits for before it starts the next team).
 int team_late_threads(const TeamTimes& times, int64_t totalNs);
+
+// Involuntary context switches of the calling thread so far.
+int64_t team_thread_switches();
 
 // Monotonic time in nanoseconds, the clock the above work in.
 int64_t team_clock_ns();
