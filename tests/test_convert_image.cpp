@@ -557,24 +557,27 @@ TEST(ConvertImageEntries, AvxEntryMatchesSse41Entry) {
 //
 // Modes 0 and 1 set the field they need; when they had to change it, the
 // whole entry value comes back (flags raised meanwhile cleared), otherwise
-// MXCSR stays as the conversion left it. Other modes: the same around round
-// toward zero, with the finishing kernel's own rule inside.
+// MXCSR stays as the conversion left it. The row kernels of modes 0 and 1
+// clamp a NaN without raising the invalid flag; the AVX region converter of
+// the qe four-channel entry leaves the flags its comparisons raise. Other
+// modes: the same around round toward zero, with the finishing kernel's own
+// rule inside.
 
 struct ImageData {
   float px[4];  // one pixel
-  uint32_t raisedRow, raisedFin;
+  uint32_t raisedRow, raisedRegion, raisedFin;
 };
-const ImageData kImgDirty{{1.25f, kNaN, 2.0f, kNaN}, kIE | kPE, kIE | kPE};
-const ImageData kImgClean{{2.0f, 3.0f, -4.0f, 5.0f}, 0, kPE};
+const ImageData kImgDirty{{1.25f, kNaN, 2.0f, kNaN}, kPE, kIE | kPE, kIE | kPE};
+const ImageData kImgClean{{2.0f, 3.0f, -4.0f, 5.0f}, 0, 0, kPE};
 
 enum class FinRule { Plain, WithdrawInvalid, HalfAwayVector };
 
-uint32_t expect_entry(uint32_t e, int mode, const ImageData& d, FinRule fin) {
+uint32_t expect_entry(uint32_t e, int mode, const ImageData& d, FinRule fin, bool region) {
   const bool byMode = mode == 0 || mode == 1;
   const uint32_t want = mode == 1 ? 0 : kRcZero;
   const uint32_t m1 = (e & kRc) != want ? ((e & ~kRc) | want) : e;
   if ((e & kRc) != want) return e;
-  const uint32_t x = m1 | (byMode ? d.raisedRow : d.raisedFin);
+  const uint32_t x = m1 | (byMode ? (region ? d.raisedRegion : d.raisedRow) : d.raisedFin);
   if (byMode || fin == FinRule::Plain) return x;
   if (fin == FinRule::WithdrawInvalid) return (!(m1 & kIE) && (x & kIE)) ? (m1 & ~kDAZ) : x;
   return ((x ^ m1) & (kRc | kIE)) ? (m1 & ~kDAZ) : x;
@@ -596,7 +599,8 @@ void image_mxcsr_table(const std::vector<Member<F>>& ms, int channels, FinRule f
             EXPECT_EQ(m.fn(d->px, 16, out, 16, VxaiSize{w, 1}, mode), vxaStsNoErr);
             got = csr();
           }
-          EXPECT_EQ(got, expect_entry(e, mode, *d, fin))
+          const bool region = channels == 4 && std::string(m.level) == "qe";
+          EXPECT_EQ(got, expect_entry(e, mode, *d, fin, region))
               << m.level << std::hex << " entry=" << e << std::dec << " mode=" << mode;
         }
   }

@@ -8,8 +8,14 @@
 // steps, which decides the element a window with a NaN or zeros of both
 // signs yields; the 32f and 64f chains differ (see row03_float).
 // maskSize and anchor are always 3 and 1 and are not looked at.
+//
+// Rows may start at any byte address (a 16-bit row at an odd one, a float
+// row two bytes past a boundary): every element goes through the any-address
+// access, so no level loads or stores a row with an alignment it was not
+// given.
 #include <type_traits>
 
+#include "common/access.h"
 #include "common/level.h"
 #include "morph/minmax_ops.h"
 #include "vxakit/morph.h"
@@ -21,14 +27,15 @@ namespace {
 template <class Op, class T>
 void row03_int(const T* __restrict src, T* __restrict dst, int len) {
   if (len == 1) {
-    dst[0] = src[0];
+    put(dst, 0, get(src, 0));
     return;
   }
-  dst[0] = Op::op(src[0], src[1]);
+  put(dst, 0, Op::op(get(src, 0), get(src, 1)));
   // Interior: no element outside the row is touched, the last output comes
   // from the row's final pair.
-  for (int x = 1; x < len - 1; ++x) dst[x] = Op::op(Op::op(src[x - 1], src[x]), src[x + 1]);
-  dst[len - 1] = Op::op(src[len - 2], src[len - 1]);
+  for (int x = 1; x < len - 1; ++x)
+    put(dst, x, Op::op(Op::op(get(src, x - 1), get(src, x)), get(src, x + 1)));
+  put(dst, len - 1, Op::op(get(src, len - 2), get(src, len - 1)));
 }
 
 // Float chains, with l, c, r the elements x - 1, x, x + 1 and M the
@@ -51,21 +58,21 @@ void row03_float(const T* s, T* d, int len) {
       return Op::op(a, b);
   };
   if (len == 1) {
-    d[0] = s[0];
+    put(d, 0, get(s, 0));
     return;
   }
-  const T first = pick(s[0], s[1]);
-  d[0] = first;
-  if (len >= 3) d[1] = pick(first, s[2]);
+  const T first = pick(get(s, 0), get(s, 1));
+  put(d, 0, first);
+  if (len >= 3) put(d, 1, pick(first, get(s, 2)));
   const int last = (len & 1) ? len - 2 : len - 3;  // last output of the interior pairs
   for (int x = 2; x + 1 <= last; x += 2) {
-    const T inner = pick(s[x], s[x + 1]);
-    d[x] = pick(s[x - 1], inner);
-    d[x + 1] = Op::op(inner, s[x + 2]);
+    const T inner = pick(get(s, x), get(s, x + 1));
+    put(d, x, pick(get(s, x - 1), inner));
+    put(d, x + 1, Op::op(inner, get(s, x + 2)));
   }
-  const T end = pick(s[len - 1], s[len - 2]);
-  d[len - 1] = end;
-  if (len >= 4 && !(len & 1)) d[len - 2] = pick(end, s[len - 3]);
+  const T end = pick(get(s, len - 1), get(s, len - 2));
+  put(d, len - 1, end);
+  if (len >= 4 && !(len & 1)) put(d, len - 2, pick(end, get(s, len - 3)));
 }
 
 template <class Op, class T>
