@@ -10,12 +10,10 @@
 // maskSize and anchor are always 3 and 1 and are not looked at.
 //
 // Rows may start at any byte address (a 16-bit row at an odd one, a float
-// row two bytes past a boundary): every element goes through the any-address
-// access, so no level loads or stores a row with an alignment it was not
-// given.
+// row two bytes past a boundary): such rows take the any-address access of
+// minmax_ops.h, naturally aligned rows the typed one.
 #include <type_traits>
 
-#include "common/access.h"
 #include "common/level.h"
 #include "morph/minmax_ops.h"
 #include "vxakit/morph.h"
@@ -24,18 +22,18 @@ VXA_NS_BEGIN
 namespace morph {
 namespace {
 
-template <class Op, class T>
+template <class Op, class Acc, class T>
 void row03_int(const T* __restrict src, T* __restrict dst, int len) {
   if (len == 1) {
-    put(dst, 0, get(src, 0));
+    Acc::put(dst, 0, Acc::get(src, 0));
     return;
   }
-  put(dst, 0, Op::op(get(src, 0), get(src, 1)));
+  Acc::put(dst, 0, Op::op(Acc::get(src, 0), Acc::get(src, 1)));
   // Interior: no element outside the row is touched, the last output comes
   // from the row's final pair.
   for (int x = 1; x < len - 1; ++x)
-    put(dst, x, Op::op(Op::op(get(src, x - 1), get(src, x)), get(src, x + 1)));
-  put(dst, len - 1, Op::op(get(src, len - 2), get(src, len - 1)));
+    Acc::put(dst, x, Op::op(Op::op(Acc::get(src, x - 1), Acc::get(src, x)), Acc::get(src, x + 1)));
+  Acc::put(dst, len - 1, Op::op(Acc::get(src, len - 2), Acc::get(src, len - 1)));
 }
 
 // Float chains, with l, c, r the elements x - 1, x, x + 1 and M the
@@ -49,7 +47,7 @@ void row03_int(const T* __restrict src, T* __restrict dst, int len) {
 //   len - 1     M(c, l)           M(l, c)
 // The 64f chain is the 32f chain with the operands of every step swapped,
 // except the outer step of the odd output of a pair.
-template <class Op, class T>
+template <class Op, class Acc, class T>
 void row03_float(const T* s, T* d, int len) {
   auto pick = [](T a, T b) {
     if constexpr (std::is_same_v<T, double>)
@@ -58,29 +56,37 @@ void row03_float(const T* s, T* d, int len) {
       return Op::op(a, b);
   };
   if (len == 1) {
-    put(d, 0, get(s, 0));
+    Acc::put(d, 0, Acc::get(s, 0));
     return;
   }
-  const T first = pick(get(s, 0), get(s, 1));
-  put(d, 0, first);
-  if (len >= 3) put(d, 1, pick(first, get(s, 2)));
+  const T first = pick(Acc::get(s, 0), Acc::get(s, 1));
+  Acc::put(d, 0, first);
+  if (len >= 3) Acc::put(d, 1, pick(first, Acc::get(s, 2)));
   const int last = (len & 1) ? len - 2 : len - 3;  // last output of the interior pairs
   for (int x = 2; x + 1 <= last; x += 2) {
-    const T inner = pick(get(s, x), get(s, x + 1));
-    put(d, x, pick(get(s, x - 1), inner));
-    put(d, x + 1, Op::op(inner, get(s, x + 2)));
+    const T inner = pick(Acc::get(s, x), Acc::get(s, x + 1));
+    Acc::put(d, x, pick(Acc::get(s, x - 1), inner));
+    Acc::put(d, x + 1, Op::op(inner, Acc::get(s, x + 2)));
   }
-  const T end = pick(get(s, len - 1), get(s, len - 2));
-  put(d, len - 1, end);
-  if (len >= 4 && !(len & 1)) put(d, len - 2, pick(end, get(s, len - 3)));
+  const T end = pick(Acc::get(s, len - 1), Acc::get(s, len - 2));
+  Acc::put(d, len - 1, end);
+  if (len >= 4 && !(len & 1)) Acc::put(d, len - 2, pick(end, Acc::get(s, len - 3)));
+}
+
+template <class Op, class Acc, class T>
+void row03(const T* src, T* dst, int len) {
+  if constexpr (std::is_floating_point_v<T>)
+    row03_float<Op, Acc>(src, dst, len);
+  else
+    row03_int<Op, Acc>(src, dst, len);
 }
 
 template <class Op, class T>
 void filter_row03(const T* src, T* dst, int len) {
-  if constexpr (std::is_floating_point_v<T>)
-    row03_float<Op>(src, dst, len);
+  if (naturally_aligned<T>(src, dst))
+    row03<Op, Typed>(src, dst, len);
   else
-    row03_int<Op>(src, dst, len);
+    row03<Op, AnyAddress>(src, dst, len);
 }
 
 }  // namespace
