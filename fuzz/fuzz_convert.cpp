@@ -2,14 +2,16 @@
 // chosen level with arbitrary lengths, sizes, steps, rounding modes, scale
 // factors and starting MXCSR; statuses, nothing written on error, buffers
 // touched only within the described extent, and the caller's rounding
-// control given back.
+// control given back. Also the float-to-integer row kernels under them, on
+// runs at any byte address: values, channel 3 kept, and no invalid flag
+// raised by a NaN (the image entries of modes 0 and 1 neither).
 #include <xmmintrin.h>
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
 
-#include "fuzz_support.h"
+#include "fuzz_image.h"
 
 using namespace vxafuzz;
 
@@ -104,6 +106,84 @@ bool img_matches(const Block& src, int srcStep, const Block& dst, const std::vec
   return true;
 }
 
+// The row kernels of qa, qc and qd by destination 8u, 8s, 16u, 16s; one
+// channel and alpha-keeping.
+using RowFn = void (*)(const Vxa32f*, void*, Vxa32u);
+template <class D>
+RowFn row(void (*f)(const Vxa32f*, D*, Vxa32u)) {
+  return reinterpret_cast<RowFn>(f);
+}
+#define VXF_ROWS(lv)                                                                                   \
+  {                                                                                                    \
+    {row(lv##_owniConvert_32f8u_QA), row(lv##_owniConvert_32f8s_QA), row(lv##_owniConvert_32f16u_QA),  \
+     row(lv##_owniConvert_32f16s_QA)},                                                                 \
+    {                                                                                                  \
+      row(lv##_owniConvert_32f8u_AC4_QA), row(lv##_owniConvert_32f8s_AC4_QA),                          \
+          row(lv##_owniConvert_32f16u_AC4_QA), row(lv##_owniConvert_32f16s_AC4_QA)                     \
+    }                                                                                                  \
+  }
+const RowFn kRows[3][2][4] = {VXF_ROWS(qa), VXF_ROWS(qc), VXF_ROWS(qd)};
+#undef VXF_ROWS
+const int kRowBytes[4] = {1, 1, 2, 2};
+
+// Clamp (NaN to the upper bound), then the MXCSR rounding of the field rc.
+template <class D>
+D row_ref(float x, uint32_t rc) {
+  if (std::isnan(x)) return std::numeric_limits<D>::max();
+  const double v = x;
+  const double r = rc == 0 ? round_even(v) : rc == 0x2000 ? std::floor(v) : rc == 0x4000 ? std::ceil(v) : std::trunc(v);
+  return sat<D>(r);
+}
+
+template <class D>
+void row_expect(Expect& e, const Block& src, uint8_t* dst, int n, bool ac4, uint32_t rc) {
+  for (int i = 0; i < n; ++i) {
+    if (ac4 && i % 4 == 3) continue;  // channel 3 keeps its value
+    float x;
+    std::memcpy(&x, src.base + int64_t(i) * 4, 4);
+    e.put<D>(dst + int64_t(i) * int64_t(sizeof(D)), row_ref<D>(x, rc));
+  }
+}
+
+void row_kernel_case(FuzzedDataProvider& fdp, int level, uint32_t start) {
+  const int lv = level > 2 ? 2 : level;
+  const bool ac4 = fdp.ConsumeBool();
+  const int kind = fdp.ConsumeIntegralInRange<int>(0, 3);
+  int n = fdp.ConsumeIntegralInRange<int>(0, 7) == 0 ? fdp.ConsumeIntegralInRange<int>(1, 4000)
+                                                     : fdp.ConsumeIntegralInRange<int>(1, 80);
+  if (ac4) n = (n + 3) / 4 * 4;
+  Image src, dst;
+  src.make(int64_t(n) * 4, 1, int64_t(n) * 4, fdp, fdp.ConsumeIntegralInRange<int>(0, 31));
+  dst.make(int64_t(n) * kRowBytes[kind], 1, int64_t(n) * kRowBytes[kind], fdp, fdp.ConsumeIntegralInRange<int>(0, 31));
+  if (!src.ok || !dst.ok) return;
+  // Any bit pattern (signalling and quiet NaNs of either sign, infinities,
+  // denormals) or a value near the destination range.
+  for (int i = 0; i < n; ++i) {
+    float x;
+    if (fdp.ConsumeBool()) {
+      const uint32_t b = fdp.ConsumeIntegral<uint32_t>();
+      std::memcpy(&x, &b, 4);
+    } else {
+      x = float(fdp.ConsumeIntegralInRange<int32_t>(-140000, 140000)) * 0.5f;
+    }
+    st<float>(src.data() + int64_t(i) * 4, x);
+  }
+  const std::vector<uint8_t> sb = src.blk.snapshot();
+  Expect e(dst);
+  const uint32_t rc = start & 0x6000;
+  if (kind == 0) row_expect<Vxa8u>(e, src.blk, dst.data(), n, ac4, rc);
+  if (kind == 1) row_expect<Vxa8s>(e, src.blk, dst.data(), n, ac4, rc);
+  if (kind == 2) row_expect<Vxa16u>(e, src.blk, dst.data(), n, ac4, rc);
+  if (kind == 3) row_expect<Vxa16s>(e, src.blk, dst.data(), n, ac4, rc);
+  // The reference's own comparisons may flag a signalling NaN: start afresh.
+  _mm_setcsr(start);
+  kRows[lv][ac4][kind](reinterpret_cast<const float*>(src.data()), dst.data(), Vxa32u(n));
+  // Only the precision and denormal flags may have been raised.
+  VXA_FUZZ_CHECK((_mm_getcsr() & ~0x22u) == start);
+  VXA_FUZZ_CHECK(src.blk.same_as(sb));
+  VXA_FUZZ_CHECK(e.matches());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -114,7 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int mode = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange<int>(-1, 3) : fdp.ConsumeIntegral<int>();
   const unsigned saved = _mm_getcsr();
   _mm_setcsr(start);
-  if (fdp.ConsumeBool()) {
+  if (fdp.ConsumeIntegralInRange<int>(0, 3) == 0) {
+    row_kernel_case(fdp, level, start);
+  } else if (fdp.ConsumeBool()) {
     const int kind = fdp.ConsumeIntegralInRange<int>(0, 2);
     const int len = fdp.ConsumeIntegralInRange<int>(-4, 3000);
     const int sf = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange<int>(-40, 40) : fdp.ConsumeIntegral<int>();
@@ -153,18 +235,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Block src, dst;
     // Regions the arguments refuse are given a one-byte block: never read.
     const bool valid = w > 0 && h > 0 && srcStep > 0 && dstStep > 0;
-    if (!src.make(valid ? srcRow : 0, h, srcStep, fdp) || !dst.make(valid ? dstRow : 0, h, dstStep, fdp)) {
+    // Images at any byte address: aligned, odd, or off the element size.
+    const int srcLead = fdp.ConsumeIntegralInRange<int>(0, 15), dstLead = fdp.ConsumeIntegralInRange<int>(0, 15);
+    if (!src.make(valid ? srcRow : 0, h, srcStep, fdp, valid ? srcLead : 0) ||
+        !dst.make(valid ? dstRow : 0, h, dstStep, fdp, valid ? dstLead : 0)) {
       _mm_setcsr(saved);
       return 0;
     }
     const auto before = dst.snapshot();
     const VxaStatus st = e.fn(reinterpret_cast<const float*>(src.base), srcStep, dst.base, dstStep,
                               VxaiSize{w, h}, mode);
+    const uint32_t after = _mm_getcsr();  // before the reference's own comparisons
     const VxaStatus want = (w < 1 || h < 1) ? vxaStsSizeErr : (srcStep < 1 || dstStep < 1) ? vxaStsStepErr : vxaStsNoErr;
     VXA_FUZZ_CHECK(st == want);
     if (st != vxaStsNoErr) {
       VXA_FUZZ_CHECK(dst.same_as(before));
-      VXA_FUZZ_CHECK(_mm_getcsr() == start);
+      VXA_FUZZ_CHECK(after == start);
     } else if (dstStep >= dstRow) {
       // Rows apart: every converted element as described, alpha kept.
       const bool ok = e.elemBytes == 1 ? img_matches<Vxa8u>(src, srcStep, dst, before, dstStep, w, h, e.channels, mode)
@@ -173,6 +259,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           : img_matches<Vxa16s>(src, srcStep, dst, before, dstStep, w, h, e.channels, mode);
       VXA_FUZZ_CHECK(ok);
     }
+    // Modes 0 and 1 under a rounding field that already holds them leave
+    // MXCSR as the row kernels leave it: a NaN raises no invalid flag there.
+    // (The AVX region converter of the qe four-channel 8u entry keeps the
+    // flags its comparisons raise.)
+    const uint32_t needRc = mode == 0 ? 0x6000u : 0u;
+    const bool regionConverter = level == 3 && &e == &entries[1];
+    if (st == vxaStsNoErr && (mode == 0 || mode == 1) && rc == needRc && !(start & 0x01u) && !regionConverter)
+      VXA_FUZZ_CHECK((after & 0x01u) == 0);
   }
   VXA_FUZZ_CHECK((_mm_getcsr() & 0x6000) == rc);
   _mm_setcsr(saved);

@@ -57,12 +57,15 @@ void recon_case(FuzzedDataProvider& fdp, ReconFn<T> pub, const ReconFn<T> (&memb
   else if (es > 1 && (ds % es || ss % es)) want = vxaStsNotEvenStepErr;
   else if (norm != 0 && norm != 1) want = vxaStsBadArgErr;
 
-  // Image pointers are element-aligned here: the front ends read elements
-  // through typed pointers (reported: an odd 16u or a misaligned 32f/64f
-  // image pointer is undefined behaviour there).
+  // The images start at any byte offset from the allocator's alignment: a
+  // whole number of elements, or odd and element-misaligned ones.
+  auto lead = [&] {
+    return fdp.ConsumeBool() ? es * fdp.ConsumeIntegralInRange<int>(0, 7)
+                             : fdp.ConsumeIntegralInRange<int>(0, 31);
+  };
   Image mask, marker;
-  mask.make(rb, roi.height, ss, fdp, es * fdp.ConsumeIntegralInRange<int>(0, 7));
-  marker.make(rb, roi.height, ds, fdp, es * fdp.ConsumeIntegralInRange<int>(0, 7));
+  mask.make(rb, roi.height, ss, fdp, lead());
+  marker.make(rb, roi.height, ds, fdp, lead());
   int bufSize = 0;
   const bool sized = roi.width >= 1 && roi.height >= 1 && query(roi, &bufSize) == vxaStsNoErr;
   Image buf;

@@ -249,6 +249,103 @@ TEST(ConvertRowKernels, AlphaSourceRaisesNothing) {
   });
 }
 
+// NaNs in the converted channels (quiet and signalling, either sign) take
+// the upper bound and raise no MXCSR flag: the clamp meets them before any
+// comparison or conversion could. Every count from 1 to 40, every source and
+// destination offset within 16 bytes (odd ones included), under both
+// rounding modes the entries set and with denormals-are-zero.
+template <class D, class F>
+void nan_rows_raise_nothing(const std::vector<Member<F>>& ms, bool fourChannel) {
+  const float nans[] = {kNaN, -kNaN, f32(0x7F800001), f32(0xFFBFFFFF), f32(0x7FFFFFFF)};
+  std::vector<float> src(48);
+  for (size_t i = 0; i < src.size(); ++i)
+    src[i] = i % 3 == 1 ? nans[i % 5] : float(int(i * 7 % 300) - 20) + 0.25f;  // integers: no precision flag
+  for_members(ms, [&](auto& m) {
+    for (uint32_t start : {kDefault, kDefault | kRcZero, kDefault | kDAZ})
+      for (int n = fourChannel ? 4 : 1; n <= 40; n += fourChannel ? 4 : 1)
+        for (int so : {0, 1, 4, 8, 12})
+          for (int dof : {0, 1, 2, 4, 8}) {
+            std::vector<uint8_t> sb(so + n * 4), db(dof + n * sizeof(D), 0x5A);
+            std::memcpy(sb.data() + so, src.data(), size_t(n) * 4);
+            uint32_t after;
+            {
+              CsrScope s(start);
+              m.fn(reinterpret_cast<const float*>(sb.data() + so), reinterpret_cast<D*>(db.data() + dof), Vxa32u(n));
+              after = csr();
+            }
+            // 0.25 parts are inexact conversions: only the precision flag may appear.
+            ASSERT_EQ(after & ~kPE, start) << std::hex << "MXCSR " << after << std::dec << " count " << n
+                                           << " src +" << so << " dst +" << dof;
+            for (int i = 0; i < n; ++i) {
+              D got;
+              std::memcpy(&got, db.data() + dof + size_t(i) * sizeof(D), sizeof(D));
+              D kept;
+              std::memset(&kept, 0x5A, sizeof(D));
+              const D want = fourChannel && i % 4 == 3 ? kept : ref_row<D>(src[i], (start & kRc) == kRcZero);
+              ASSERT_EQ(got, want) << "element " << i << " of " << n << " src +" << so << " dst +" << dof;
+            }
+          }
+  });
+}
+
+TEST(ConvertRowKernels, NanSourcesRaiseNoFlag) {
+  nan_rows_raise_nothing<Vxa8u>(VXA_CVT_M3(owniConvert_32f8u_QA), false);
+  nan_rows_raise_nothing<Vxa8s>(VXA_CVT_M3(owniConvert_32f8s_QA), false);
+  nan_rows_raise_nothing<Vxa16u>(VXA_CVT_M3(owniConvert_32f16u_QA), false);
+  nan_rows_raise_nothing<Vxa16s>(VXA_CVT_M3(owniConvert_32f16s_QA), false);
+  nan_rows_raise_nothing<Vxa8u>(VXA_CVT_M3(owniConvert_32f8u_AC4_QA), true);
+  nan_rows_raise_nothing<Vxa8s>(VXA_CVT_M3(owniConvert_32f8s_AC4_QA), true);
+  nan_rows_raise_nothing<Vxa16u>(VXA_CVT_M3(owniConvert_32f16u_AC4_QA), true);
+  nan_rows_raise_nothing<Vxa16s>(VXA_CVT_M3(owniConvert_32f16s_AC4_QA), true);
+}
+
+// The case as a caller meets it: {NaN, 1} to 8u leaves MXCSR as it was.
+TEST(ConvertRowKernels, NanThenOneLeavesMxcsr) {
+  const float x[2] = {kNaN, 1.0f};
+  for_members(VXA_CVT_M3(owniConvert_32f8u_QA), [&](auto& m) {
+    Vxa8u o[2] = {};
+    CsrScope s(kDefault);
+    m.fn(x, o, 2);
+    EXPECT_EQ(csr(), kDefault);
+    EXPECT_EQ(o[0], 255);
+    EXPECT_EQ(o[1], 1);
+  });
+}
+
+// Image entries in modes 0 and 1 whose rounding field already holds the mode
+// (so MXCSR is not restored): NaN images of several sizes raise no invalid
+// flag at the row-kernel levels.
+template <class D, class F>
+void nan_image_raises_no_invalid(const std::vector<Member<F>>& ms, int channels) {
+  for_members(ms, [&](auto& m) {
+    for (int mode : {0, 1})
+      for (int w : {1, 3, 5, 17, 40})
+        for (int h : {1, 3}) {
+          const int rowVals = w * channels;
+          std::vector<float> src(size_t(rowVals) * h);
+          for (size_t i = 0; i < src.size(); ++i) src[i] = i % 2 ? kNaN : float(i % 200);
+          std::vector<uint8_t> dst(size_t(rowVals) * sizeof(D) * h + 1, 0);
+          const uint32_t start = kDefault | (mode == 0 ? kRcZero : 0);
+          uint32_t after;
+          {
+            CsrScope s(start);
+            EXPECT_EQ(m.fn(src.data(), rowVals * 4, reinterpret_cast<D*>(dst.data() + 1),
+                           rowVals * int(sizeof(D)), VxaiSize{w, h}, mode),
+                      vxaStsNoErr);
+            after = csr();
+          }
+          EXPECT_EQ(after, start) << "mode " << mode << " " << w << "x" << h;
+        }
+  });
+}
+
+TEST(ConvertImageEntries, NanImagesRaiseNoInvalidFlag) {
+  nan_image_raises_no_invalid<Vxa8u>(VXA_CVT_M3(vxaiConvert_32f8u_C1R), 1);
+  nan_image_raises_no_invalid<Vxa8u>(VXA_CVT_M3(vxaiConvert_32f8u_AC4R), 4);
+  nan_image_raises_no_invalid<Vxa16u>(VXA_CVT_M3(vxaiConvert_32f16u_AC4R), 4);
+  nan_image_raises_no_invalid<Vxa16s>(VXA_CVT_M3(vxaiConvert_32f16s_AC4R), 4);
+}
+
 // ------------------------------------------ four-channel finishing kernels ----
 
 template <class D, class F>
@@ -557,24 +654,27 @@ TEST(ConvertImageEntries, AvxEntryMatchesSse41Entry) {
 //
 // Modes 0 and 1 set the field they need; when they had to change it, the
 // whole entry value comes back (flags raised meanwhile cleared), otherwise
-// MXCSR stays as the conversion left it. Other modes: the same around round
-// toward zero, with the finishing kernel's own rule inside.
+// MXCSR stays as the conversion left it. The row kernels of modes 0 and 1
+// clamp a NaN without raising the invalid flag; the AVX region converter of
+// the qe four-channel entry leaves the flags its comparisons raise. Other
+// modes: the same around round toward zero, with the finishing kernel's own
+// rule inside.
 
 struct ImageData {
   float px[4];  // one pixel
-  uint32_t raisedRow, raisedFin;
+  uint32_t raisedRow, raisedRegion, raisedFin;
 };
-const ImageData kImgDirty{{1.25f, kNaN, 2.0f, kNaN}, kIE | kPE, kIE | kPE};
-const ImageData kImgClean{{2.0f, 3.0f, -4.0f, 5.0f}, 0, kPE};
+const ImageData kImgDirty{{1.25f, kNaN, 2.0f, kNaN}, kPE, kIE | kPE, kIE | kPE};
+const ImageData kImgClean{{2.0f, 3.0f, -4.0f, 5.0f}, 0, 0, kPE};
 
 enum class FinRule { Plain, WithdrawInvalid, HalfAwayVector };
 
-uint32_t expect_entry(uint32_t e, int mode, const ImageData& d, FinRule fin) {
+uint32_t expect_entry(uint32_t e, int mode, const ImageData& d, FinRule fin, bool region) {
   const bool byMode = mode == 0 || mode == 1;
   const uint32_t want = mode == 1 ? 0 : kRcZero;
   const uint32_t m1 = (e & kRc) != want ? ((e & ~kRc) | want) : e;
   if ((e & kRc) != want) return e;
-  const uint32_t x = m1 | (byMode ? d.raisedRow : d.raisedFin);
+  const uint32_t x = m1 | (byMode ? (region ? d.raisedRegion : d.raisedRow) : d.raisedFin);
   if (byMode || fin == FinRule::Plain) return x;
   if (fin == FinRule::WithdrawInvalid) return (!(m1 & kIE) && (x & kIE)) ? (m1 & ~kDAZ) : x;
   return ((x ^ m1) & (kRc | kIE)) ? (m1 & ~kDAZ) : x;
@@ -596,7 +696,8 @@ void image_mxcsr_table(const std::vector<Member<F>>& ms, int channels, FinRule f
             EXPECT_EQ(m.fn(d->px, 16, out, 16, VxaiSize{w, 1}, mode), vxaStsNoErr);
             got = csr();
           }
-          EXPECT_EQ(got, expect_entry(e, mode, *d, fin))
+          const bool region = channels == 4 && std::string(m.level) == "qe";
+          EXPECT_EQ(got, expect_entry(e, mode, *d, fin, region))
               << m.level << std::hex << " entry=" << e << std::dec << " mode=" << mode;
         }
   }

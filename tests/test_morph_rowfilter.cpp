@@ -105,6 +105,62 @@ std::vector<T> run_guarded(RowFn<T> fn, const std::vector<T>& src, int maskSize,
   return std::vector<T>(dst, dst + len);
 }
 
+// The same at any source and destination address: the rows are copied to
+// byte offsets srcOff and dstOff of their blocks (the source block ends with
+// the row, the destination has guard bytes on both sides).
+template <class T>
+std::vector<T> run_at(RowFn<T> fn, const std::vector<T>& src, int maskSize, int anchor, int srcOff,
+                      int dstOff) {
+  const size_t bytes = src.size() * sizeof(T);
+  constexpr size_t kGuard = 40;
+  std::vector<uint8_t> sb(size_t(srcOff) + bytes), db(2 * kGuard + size_t(dstOff) + bytes, vxatest::kGuardByte);
+  std::memcpy(sb.data() + srcOff, src.data(), bytes);
+  const std::vector<uint8_t> sbBefore = sb;
+  uint8_t* d = db.data() + kGuard + dstOff;
+  fn(reinterpret_cast<const T*>(sb.data() + srcOff), reinterpret_cast<T*>(d), int(src.size()), maskSize,
+     anchor);
+  for (size_t i = 0; i < kGuard + size_t(dstOff); ++i) EXPECT_EQ(db[i], vxatest::kGuardByte) << "written before the row";
+  for (size_t i = kGuard + size_t(dstOff) + bytes; i < db.size(); ++i)
+    EXPECT_EQ(db[i], vxatest::kGuardByte) << "written after the row";
+  EXPECT_TRUE(sb == sbBefore) << "source changed";
+  std::vector<T> out(src.size());
+  std::memcpy(out.data(), d, bytes);
+  return out;
+}
+
+// Byte offsets of a row from a 16-byte boundary: aligned, odd, and off the
+// element size by part of an element.
+constexpr int kOffsets[] = {0, 1, 2, 4, 6, 8, 15};
+
+template <class T>
+void check_any_address_vh() {
+  struct Case {
+    int len, mask, anchor;
+  };
+  // Wide masks with anchors of 63 and more take the left widening; 3/1 is
+  // the reconstruction's call.
+  const Case cases[] = {{5, 200, 150}, {16, 64, 63}, {64, 200, 150}, {130, 200, 150}, {300, 129, 127},
+                        {40, 64, 0},   {14, 3, 1},   {33, 3, 1},     {200, 7, 3},     {1, 64, 63}};
+  for (const auto& set : vh_sets<T>())
+    for (const Case& c : cases) {
+      const std::vector<T> src = random_row<T>(c.len);
+      const std::vector<T> want = reference(src, c.mask, c.anchor, set.isMax);
+      for (int so : kOffsets)
+        for (int dof : kOffsets)
+          for (int l = 0; l < 4; ++l) {
+            SCOPED_TRACE(testing::Message() << kRowLevels[l] << " " << set.name << " len " << c.len << " mask "
+                                            << c.mask << " anchor " << c.anchor << " src +" << so << " dst +"
+                                            << dof);
+            ASSERT_EQ(run_at(set.members[l], src, c.mask, c.anchor, so, dof), want);
+          }
+    }
+}
+
+TEST(MorphRowFilterVH, AnyAddress8u) { check_any_address_vh<Vxa8u>(); }
+TEST(MorphRowFilterVH, AnyAddress16u) { check_any_address_vh<Vxa16u>(); }
+TEST(MorphRowFilterVH, AnyAddress32f) { check_any_address_vh<Vxa32f>(); }
+TEST(MorphRowFilterVH, AnyAddress64f) { check_any_address_vh<Vxa64f>(); }
+
 template <class T>
 void check_any_width() {
   const int masks[] = {1, 2, 3, 5, 63, 64, 65, 129, 200};
@@ -261,6 +317,27 @@ TEST(MorphRowFilter03, MatchesCutWindow8u) { check_width3<Vxa8u>(); }
 TEST(MorphRowFilter03, MatchesCutWindow16u) { check_width3<Vxa16u>(); }
 TEST(MorphRowFilter03, MatchesCutWindow32f) { check_width3<Vxa32f>(); }
 TEST(MorphRowFilter03, MatchesCutWindow64f) { check_width3<Vxa64f>(); }
+
+// Any source and destination address; from 14 elements the integer forms
+// have interior loops long enough to be vectorised.
+template <class T>
+void check_any_address_03() {
+  for (const auto& set : r03_sets<T>())
+    for (int len : {1, 2, 3, 4, 13, 14, 15, 16, 17, 31, 33, 129, 130}) {
+      const auto src = random_row<T>(len);
+      const auto want = reference(src, 3, 1, set.isMax);
+      for (int so : kOffsets)
+        for (int dof : kOffsets)
+          for (int l = 0; l < 4; ++l)
+            ASSERT_EQ(run_at(set.members[l], src, 3, 1, so, dof), want)
+                << kRowLevels[l] << " " << set.name << " len " << len << " src +" << so << " dst +" << dof;
+    }
+}
+
+TEST(MorphRowFilter03, AnyAddress8u) { check_any_address_03<Vxa8u>(); }
+TEST(MorphRowFilter03, AnyAddress16u) { check_any_address_03<Vxa16u>(); }
+TEST(MorphRowFilter03, AnyAddress32f) { check_any_address_03<Vxa32f>(); }
+TEST(MorphRowFilter03, AnyAddress64f) { check_any_address_03<Vxa64f>(); }
 
 TEST(MorphRowFilter03, NamedIntegerRows) {
   for (int l = 0; l < 4; ++l) {

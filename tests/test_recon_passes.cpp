@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "support/recon_api.h"
 #include "vxakit/core.h"
@@ -248,6 +250,90 @@ TYPED_TEST(ReconPasses, NarrowRows) {
     r4.prop(p.fwd[1], 1, 2, 0);
     EXPECT_EQ(r4.row(1), vals<T>({0, 0, 6, 6}));
   }
+}
+
+// Every pass kernel on mask and marker rows at odd and element-misaligned
+// addresses gives the marker, flags and count it gives on aligned rows.
+template <class T>
+struct Unaligned {
+  int w, h, off;
+  std::vector<uint8_t> kb, mb;
+  Unaligned(const Rows<T>& r, int maskOff, int markerOff)
+      : w(r.w), h(r.h), off(markerOff), kb(size_t(maskOff) + r.mask.size() * sizeof(T)),
+        mb(size_t(markerOff) + r.marker.size() * sizeof(T)) {
+    std::memcpy(kb.data() + maskOff, r.mask.data(), r.mask.size() * sizeof(T));
+    std::memcpy(mb.data() + markerOff, r.marker.data(), r.marker.size() * sizeof(T));
+    k0 = reinterpret_cast<const T*>(kb.data() + maskOff);
+    m0 = reinterpret_cast<T*>(mb.data() + markerOff);
+  }
+  const T* k0;
+  T* m0;
+  const T* k(int y) const { return k0 + y * w; }
+  T* m(int y) const { return m0 + y * w; }
+  std::vector<T> marker() const {
+    std::vector<T> out(size_t(w) * h);
+    std::memcpy(out.data(), mb.data() + off, out.size() * sizeof(T));
+    return out;
+  }
+};
+
+TYPED_TEST(ReconPasses, RowsAtAnyAddress) {
+  using T = TypeParam;
+  constexpr int es = int(sizeof(T));
+  std::mt19937 g(31);
+  std::uniform_int_distribution<int> v(0, 9);
+  for (const auto& p : all_passes<T>())
+    for (int w : {1, 3, 4, 14, 17, 40})
+      for (auto [mo, ko] : {std::pair{1, 1}, std::pair{0, 1}, std::pair{3, 0}, std::pair{es / 2, es / 2 + 1}})
+        for (int inf : {0, 1}) {
+          SCOPED_TRACE(testing::Message() << p.prefix << " width " << w << " mask +" << mo << " marker +" << ko
+                                          << " inf " << inf);
+          constexpr int h = 4;
+          Rows<T> r({{0}}, {{0}});
+          r.w = w;
+          r.h = h;
+          r.mask.resize(size_t(w) * h);
+          r.marker.resize(size_t(w) * h);
+          for (auto& e : r.mask) e = T(v(g) + 3);
+          for (auto& e : r.marker) e = T(v(g));
+          r.a.assign(w, T(0));
+          r.b.assign(w, T(0));
+          r.flags.assign(h, 1);
+          const Rows<T> start = r;
+          // Forward pass from the edge row, then backward and both checks.
+          {
+            Unaligned<T> u(start, mo, ko);
+            Rows<T> a = start;
+            a.prop(p.fwd[inf], 0, h, 1);
+            std::vector<T> buf(w);
+            p.fwd[inf](u.k(0), w, u.m(0), w, w, 0, h, 1, buf.data());
+            EXPECT_EQ(u.marker(), a.marker) << "forward";
+          }
+          {
+            Unaligned<T> u(start, mo, ko);
+            Rows<T> a = start;
+            a.prop(p.bwd[inf], h - 2, -1, 0);
+            std::vector<T> buf(w);
+            p.bwd[inf](u.k(h - 2), w, u.m(h - 2), w, w, h - 2, -1, 0, buf.data());
+            EXPECT_EQ(u.marker(), a.marker) << "backward";
+          }
+          for (int param : {2, 1, 0, -1}) {
+            for (bool backward : {false, true}) {
+              Unaligned<T> u(start, mo, ko);
+              Rows<T> a = start;
+              const int from = backward ? ((param & 1) ? h - 2 : h - 1) : ((param & 1) ? 1 : 0);
+              const int to = backward ? -1 : h;
+              CheckFn<T> f = backward ? p.bwdCheck[inf] : p.fwdCheck[inf];
+              const int na = a.check(f, from, to, param);
+              std::vector<Vxa8u> flags(h, 1);
+              std::vector<T> b1(w), b2(w);
+              const int nu = f(u.k(from), w, u.m(from), w, w, from, to, param, flags.data(), b1.data(), b2.data());
+              EXPECT_EQ(nu, na) << (backward ? "backward" : "forward") << " check, mode " << param;
+              EXPECT_EQ(flags, a.flags);
+              EXPECT_EQ(u.marker(), a.marker);
+            }
+          }
+        }
 }
 
 TEST(ReconPasses16u, UnsignedValuesAndElementSteps) {

@@ -73,6 +73,42 @@ TYPED_TEST(ReconSerial, MatchesTextbookOnLargeImages) {
                        const Plane<T>& want) { check_all_levels(mask, marker, norm, want, 3); });
 }
 
+// Mask and marker may start at any byte address (the steps stay whole
+// elements): odd ones, and for the wider types ones off the element size.
+// Every member and the public function at every forced level (33 runs the qc
+// member in its slot) give the textbook result. 14x2 with steps of exactly
+// one row is the smallest region whose 8-connected pass takes the vectorised
+// width-3 row filter.
+TYPED_TEST(ReconSerial, ImagesAtAnyAddress) {
+  using T = TypeParam;
+  OneThread one;
+  constexpr int es = int(sizeof(T));
+  std::vector<std::pair<int, int>> offsets = {{0, 1}, {1, 0}, {1, 1}, {3, 5}};
+  if (es > 2) offsets.insert(offsets.end(), {{0, 2}, {2, 0}, {2, 6}});
+  if (es > 4) offsets.insert(offsets.end(), {{0, 4}, {4, 4}, {12, 4}});
+  const std::pair<int, int> sizes[] = {{14, 2}, {1, 1}, {3, 3}, {4, 5}, {15, 9}, {33, 17}, {70, 40}};
+  for (auto [mo, ko] : offsets) {
+    SCOPED_TRACE(testing::Message() << "mask +" << mo << " marker +" << ko);
+    for (int extra : {0, 3}) {
+      const Placement at{mo, ko, extra, extra};
+      for_each_case<T>(sizes, {Pattern::Noise, Pattern::Maze}, 555,
+                       [&](const Plane<T>& mask, const Plane<T>& marker, int norm, const Plane<T>& want) {
+                         for (const auto& m : Api<T>::members) {
+                           if (!level_supported(m.level)) continue;
+                           SCOPED_TRACE(m.prefix);
+                           EXPECT_TRUE(same_values(want, run<T>(m.fn, mask, marker, norm, 0, at)));
+                         }
+                         for_each_level([&](const Level&) {
+                           vxaSetNumThreads(1);
+                           EXPECT_TRUE(same_values(want, run<T>(Api<T>::pub, mask, marker, norm, 0, at)));
+                         });
+                         vxaSetNumThreads(1);
+                       });
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // A single seed in a plateau fills its 4- or 8-connected component; diagonal
 // contacts separate 4-connected components only.
 TYPED_TEST(ReconSerial, PlateauComponents) {

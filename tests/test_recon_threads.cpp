@@ -62,6 +62,36 @@ TYPED_TEST(ReconThreads, SingleSeedFillsTheImage) {
       }
 }
 
+// The two-thread scheme on images at odd and element-misaligned addresses:
+// its seam repair and the band passes read and write the same rows.
+TYPED_TEST(ReconThreads, ImagesAtAnyAddress) {
+  using T = TypeParam;
+  LevelRestore restore;
+  constexpr int es = int(sizeof(T));
+  const Placement places[] = {{1, 1, 0, 0}, {0, es > 1 ? es / 2 + 1 : 1, 3, 5}, {3, 0, 2, 2}};
+  const std::pair<int, int> sizes[] = {{11, 11}, {14, 12}, {40, 31}};
+  for (const Placement& at : places) {
+    SCOPED_TRACE(testing::Message() << "mask +" << at.maskOffset << " marker +" << at.markerOffset);
+    for_each_case<T>(sizes, {Pattern::Noise, Pattern::Maze}, 777,
+                     [&](const Plane<T>& mask, const Plane<T>& marker, int norm, const Plane<T>& want) {
+                       for (int threads : {1, 2, 3}) {
+                         SCOPED_TRACE(testing::Message() << threads << " threads");
+                         for (const auto& m : Api<T>::members) {
+                           if (!level_supported(m.level)) continue;
+                           SCOPED_TRACE(m.prefix);
+                           vxaSetNumThreads(threads);
+                           EXPECT_TRUE(same_values(want, run<T>(m.fn, mask, marker, norm, 0, at)));
+                         }
+                         for_each_level([&](const Level&) {
+                           vxaSetNumThreads(threads);
+                           EXPECT_TRUE(same_values(want, run<T>(Api<T>::pub, mask, marker, norm, 0, at)));
+                         });
+                       }
+                     });
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 // A team of one returns before it touches the call state.
 TEST(ReconThreadsBody, TeamOfOneReturnsAtOnce) {
   qa_ownReconstructDilate_8u_Par(nullptr);

@@ -11,6 +11,12 @@
 VXA_NS_BEGIN
 namespace cvt {
 
+// Clamp to the destination range, a NaN taking the upper bound. The SSE
+// minimum would give the bound for a NaN too, but it raises the invalid flag
+// doing so; the NaN lanes are found on the bit patterns instead (magnitude
+// above that of infinity, quiet and signalling alike) and replaced by the
+// bound first, so the minimum, the maximum and the conversion only ever see
+// numbers and no flag of the caller's MXCSR turns invalid.
 template <class D>
 inline __m128 clamp_both(__m128 x) {
   float lo, hi;
@@ -18,7 +24,11 @@ inline __m128 clamp_both(__m128 x) {
   else if constexpr (std::is_same_v<D, Vxa8s>) lo = -128.0f, hi = 127.0f;
   else if constexpr (std::is_same_v<D, Vxa16u>) lo = 0.0f, hi = 65535.0f;
   else lo = -32768.0f, hi = 32767.0f;
-  return _mm_max_ps(_mm_min_ps(x, _mm_set1_ps(hi)), _mm_set1_ps(lo));
+  const __m128 vhi = _mm_set1_ps(hi);
+  const __m128i mag = _mm_and_si128(bits(x), _mm_set1_epi32(0x7FFFFFFF));
+  const __m128 nan = as_ps(_mm_cmpgt_epi32(mag, _mm_set1_epi32(0x7F800000)));
+  const __m128 num = _mm_or_ps(_mm_andnot_ps(nan, x), _mm_and_ps(nan, vhi));
+  return _mm_max_ps(_mm_min_ps(num, vhi), _mm_set1_ps(lo));
 }
 
 // Lanes 0-2 of a pixel kept, lane 3 (alpha) cleared to +0.0.

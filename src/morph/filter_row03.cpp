@@ -8,6 +8,10 @@
 // steps, which decides the element a window with a NaN or zeros of both
 // signs yields; the 32f and 64f chains differ (see row03_float).
 // maskSize and anchor are always 3 and 1 and are not looked at.
+//
+// Rows may start at any byte address (a 16-bit row at an odd one, a float
+// row two bytes past a boundary): such rows take the any-address access of
+// minmax_ops.h, naturally aligned rows the typed one.
 #include <type_traits>
 
 #include "common/level.h"
@@ -18,17 +22,18 @@ VXA_NS_BEGIN
 namespace morph {
 namespace {
 
-template <class Op, class T>
+template <class Op, class Acc, class T>
 void row03_int(const T* __restrict src, T* __restrict dst, int len) {
   if (len == 1) {
-    dst[0] = src[0];
+    Acc::put(dst, 0, Acc::get(src, 0));
     return;
   }
-  dst[0] = Op::op(src[0], src[1]);
+  Acc::put(dst, 0, Op::op(Acc::get(src, 0), Acc::get(src, 1)));
   // Interior: no element outside the row is touched, the last output comes
   // from the row's final pair.
-  for (int x = 1; x < len - 1; ++x) dst[x] = Op::op(Op::op(src[x - 1], src[x]), src[x + 1]);
-  dst[len - 1] = Op::op(src[len - 2], src[len - 1]);
+  for (int x = 1; x < len - 1; ++x)
+    Acc::put(dst, x, Op::op(Op::op(Acc::get(src, x - 1), Acc::get(src, x)), Acc::get(src, x + 1)));
+  Acc::put(dst, len - 1, Op::op(Acc::get(src, len - 2), Acc::get(src, len - 1)));
 }
 
 // Float chains, with l, c, r the elements x - 1, x, x + 1 and M the
@@ -42,7 +47,7 @@ void row03_int(const T* __restrict src, T* __restrict dst, int len) {
 //   len - 1     M(c, l)           M(l, c)
 // The 64f chain is the 32f chain with the operands of every step swapped,
 // except the outer step of the odd output of a pair.
-template <class Op, class T>
+template <class Op, class Acc, class T>
 void row03_float(const T* s, T* d, int len) {
   auto pick = [](T a, T b) {
     if constexpr (std::is_same_v<T, double>)
@@ -51,29 +56,37 @@ void row03_float(const T* s, T* d, int len) {
       return Op::op(a, b);
   };
   if (len == 1) {
-    d[0] = s[0];
+    Acc::put(d, 0, Acc::get(s, 0));
     return;
   }
-  const T first = pick(s[0], s[1]);
-  d[0] = first;
-  if (len >= 3) d[1] = pick(first, s[2]);
+  const T first = pick(Acc::get(s, 0), Acc::get(s, 1));
+  Acc::put(d, 0, first);
+  if (len >= 3) Acc::put(d, 1, pick(first, Acc::get(s, 2)));
   const int last = (len & 1) ? len - 2 : len - 3;  // last output of the interior pairs
   for (int x = 2; x + 1 <= last; x += 2) {
-    const T inner = pick(s[x], s[x + 1]);
-    d[x] = pick(s[x - 1], inner);
-    d[x + 1] = Op::op(inner, s[x + 2]);
+    const T inner = pick(Acc::get(s, x), Acc::get(s, x + 1));
+    Acc::put(d, x, pick(Acc::get(s, x - 1), inner));
+    Acc::put(d, x + 1, Op::op(inner, Acc::get(s, x + 2)));
   }
-  const T end = pick(s[len - 1], s[len - 2]);
-  d[len - 1] = end;
-  if (len >= 4 && !(len & 1)) d[len - 2] = pick(end, s[len - 3]);
+  const T end = pick(Acc::get(s, len - 1), Acc::get(s, len - 2));
+  Acc::put(d, len - 1, end);
+  if (len >= 4 && !(len & 1)) Acc::put(d, len - 2, pick(end, Acc::get(s, len - 3)));
+}
+
+template <class Op, class Acc, class T>
+void row03(const T* src, T* dst, int len) {
+  if constexpr (std::is_floating_point_v<T>)
+    row03_float<Op, Acc>(src, dst, len);
+  else
+    row03_int<Op, Acc>(src, dst, len);
 }
 
 template <class Op, class T>
 void filter_row03(const T* src, T* dst, int len) {
-  if constexpr (std::is_floating_point_v<T>)
-    row03_float<Op>(src, dst, len);
+  if (naturally_aligned<T>(src, dst))
+    row03<Op, Typed>(src, dst, len);
   else
-    row03_int<Op>(src, dst, len);
+    row03<Op, AnyAddress>(src, dst, len);
 }
 
 }  // namespace

@@ -44,16 +44,19 @@ inline T step_value(T v, T s, T k) {
   return k < t ? k : t;
 }
 
+// Image rows may start at any byte address (a 16-bit marker at an odd one):
+// the scans take their elements through the any-address access.
+
 // Left-to-right scan from S into M under K; S may be M itself.
 template <bool Detect, class T>
 inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
   if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, false, Detect>(S, K, M, w);
-  T v = S[0];
+  T v = get(S, 0);
   bool changed = false;
   for (int x = 0; x < w; ++x) {
-    v = step_value(v, S[x], K[x]);
-    if constexpr (Detect) changed |= differs(v, M[x]);
-    M[x] = v;
+    v = step_value(v, get(S, x), get(K, x));
+    if constexpr (Detect) changed |= differs(v, get(M, x));
+    put(M, x, v);
   }
   return changed;
 }
@@ -62,12 +65,12 @@ inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
 template <bool Detect, class T>
 inline bool scan_bwd(const T* S, const T* K, T* M, int w) {
   if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, true, Detect>(S, K, M, w);
-  T v = S[w - 1];
+  T v = get(S, w - 1);
   bool changed = false;
   for (int x = w - 1; x >= 0; --x) {
-    v = step_value(v, S[x], K[x]);
-    if constexpr (Detect) changed |= differs(v, M[x]);
-    M[x] = v;
+    v = step_value(v, get(S, x), get(K, x));
+    if constexpr (Detect) changed |= differs(v, get(M, x));
+    put(M, x, v);
   }
   return changed;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "support/guarded.h"
@@ -70,18 +71,44 @@ template <class T>
   return ::testing::AssertionSuccess();
 }
 
+// Element x of row y of a guarded image, at any address (the image may start
+// at an odd byte offset).
+template <class T>
+void set_elem(GuardedImage<T>& g, int x, int y, T v) {
+  std::memcpy(reinterpret_cast<unsigned char*>(g.row(y)) + size_t(x) * sizeof(T), &v, sizeof(T));
+}
+template <class T>
+T get_elem(const GuardedImage<T>& g, int x, int y) {
+  T v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(g.row(y)) + size_t(x) * sizeof(T), sizeof(T));
+  return v;
+}
+
+// Where the images of a call start: byte offsets of the mask and the marker
+// from the block's alignment (any value, odd ones included), and the padding
+// of their rows in elements.
+struct Placement {
+  int maskOffset = 0;
+  int markerOffset = -1;  // -1: one element
+  int maskExtra = 3, markerExtra = 5;
+};
+
 // Calls fn on copies of mask and marker held in guarded images with padded
 // rows, with a work buffer of exactly the queried size at byte offset bufOffset
 // of a guarded block. Checks the status, that the mask and everything outside
 // the marker region and the buffer stay untouched, and returns the marker.
 template <class T>
 Plane<T> run(ReconFn<T> fn, const Plane<T>& mask, const Plane<T>& marker, int norm,
-             int bufOffset = 0, int extraElems = 3) {
+             int bufOffset = 0, Placement at = {}) {
   const int w = mask.w, h = mask.h;
-  GuardedImage<T> gk(w, h, extraElems * int(sizeof(T)), 0);
-  GuardedImage<T> gm(w, h, (extraElems + 2) * int(sizeof(T)), int(sizeof(T)));
-  gk.fill([&](int x, int y) { return mask.at(x, y); });
-  gm.fill([&](int x, int y) { return marker.at(x, y); });
+  GuardedImage<T> gk(w, h, at.maskExtra * int(sizeof(T)), at.maskOffset);
+  GuardedImage<T> gm(w, h, at.markerExtra * int(sizeof(T)),
+                     at.markerOffset < 0 ? int(sizeof(T)) : at.markerOffset);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      set_elem(gk, x, y, mask.at(x, y));
+      set_elem(gm, x, y, marker.at(x, y));
+    }
   const std::vector<uint8_t> maskBytes = gk.snapshot();
   int size = 0;
   EXPECT_EQ(Api<T>::query({w, h}, &size), vxaStsNoErr);
@@ -99,7 +126,7 @@ Plane<T> run(ReconFn<T> fn, const Plane<T>& mask, const Plane<T>& marker, int no
   }
   Plane<T> out(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.at(x, y) = gm.at(x, y);
+    for (int x = 0; x < w; ++x) out.at(x, y) = get_elem(gm, x, y);
   return out;
 }
 
