@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "support/interp_levels.h"
 #include "support/interp_ref.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "support/interp_levels.h"
 #include "support/interp_ref.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <array>
 #include <type_traits>
 
-#include "support/levels.h"
 #include "vxakit/interp.h"
 
 namespace vxatest::interp {
@@ -81,15 +80,5 @@ inline std::array<IndexFn, 5> index_members(Kind k) {
 #undef VXA_IPT_ALL
 #undef VXA_IPT_NOQB
 #undef VXA_IPT_NONE
-
-// Level ids (0 qa .. 4 qe) this processor can run.
-inline const std::array<bool, 5>& runnable_levels() {
-  static const std::array<bool, 5> r = [] {
-    std::array<bool, 5> a{};
-    for (const Level& l : supported_levels()) a[size_t(l.id)] = true;
-    return a;
-  }();
-  return r;
-}
 
 }  // namespace vxatest::interp
