@@ -17,13 +17,13 @@ namespace ip = vxatest::interp;
 namespace {
 
 template <class T>
-const void* member(ip::Kind k, ip::Shape s, int lv) {
+void (*member(ip::Kind k, ip::Shape s, int lv))() {
   const ip::KindMembers<T> m = ip::members<T>(k);
   switch (s) {
-    case ip::Shape::Pixel: return reinterpret_cast<const void*>(m.pixel[size_t(lv)]);
-    case ip::Shape::Plane: return reinterpret_cast<const void*>(m.plane[size_t(lv)]);
-    case ip::Shape::PixelB: return reinterpret_cast<const void*>(m.pixelB[size_t(lv)]);
-    default: return reinterpret_cast<const void*>(m.planeB[size_t(lv)]);
+    case ip::Shape::Pixel: return erase(m.pixel[size_t(lv)]);
+    case ip::Shape::Plane: return erase(m.plane[size_t(lv)]);
+    case ip::Shape::PixelB: return erase(m.pixelB[size_t(lv)]);
+    default: return erase(m.planeB[size_t(lv)]);
   }
 }
 
@@ -53,7 +53,7 @@ void run(FuzzedDataProvider& fdp, ip::Kind k, ip::Shape s, int lv) {
   const int64_t rowBytes = int64_t(w) * stride * es;
   const int32_t step = int32_t(rowBytes + fdp.ConsumeIntegralInRange<int>(0, 9));
 
-  std::vector<Image> src(size_t(planes));
+  std::vector<Image> src(static_cast<size_t>(planes));
   for (Image& im : src) {
     im.make(rowBytes, h, step, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
     if (!im.ok) return;
@@ -109,7 +109,7 @@ void run(FuzzedDataProvider& fdp, ip::Kind k, ip::Shape s, int lv) {
   // Destinations of exactly the elements a call may write.
   const int dstIndex = inter ? 0 : fdp.ConsumeIntegralInRange<int>(0, 5);
   const int64_t dstElems = inter ? std::max(count, 1) : dstIndex + 1;
-  std::vector<Image> dst(size_t(inter ? 1 : planes));
+  std::vector<Image> dst(static_cast<size_t>(inter ? 1 : planes));
   for (Image& im : dst) {
     im.make(dstElems * es, 1, dstElems * es, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
     if (!im.ok) return;
@@ -152,7 +152,7 @@ void run(FuzzedDataProvider& fdp, ip::Kind k, ip::Shape s, int lv) {
   for (Image& im : src) origins.push_back(reinterpret_cast<const T*>(im.data()));
   for (Image& im : dst) outs.push_back(reinterpret_cast<T*>(im.data()));
   const T* first = reinterpret_cast<const T*>(src[0].row(Y[0]) + int64_t(X[0]) * stride * es);
-  const void* fn = member<T>(k, s, lv);
+  const auto fn = member<T>(k, s, lv);
   switch (s) {
     case ip::Shape::Pixel:
       reinterpret_cast<ip::PixelFn<T>>(fn)(first, step, stride, outs[0], count, dx, dy);
