@@ -14,6 +14,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <emmintrin.h>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
+
 #include "common/access.h"
 #include "common/level.h"
 #include "vxakit/interp.h"
@@ -154,28 +159,63 @@ inline T store(double v) {
 template <class T>
 using Pos = std::conditional_t<std::is_same_v<T, Vxa64f>, double, float>;
 
-template <class T, int N>
-inline double row_sum(const double* wx, const uint8_t* row, const ptrdiff_t* col) {
-  double s = wx[0] * double(ld<T>(row));
-  for (int k = 1; k < N; ++k) s = s + wx[k] * double(ld<T>(row + col[k]));
-  return s;
+template <class T>
+inline double tap(const uint8_t* p) {
+  return double(ld<T>(p));
 }
 
-// One channel or plane from tap (0, 0) at `base`: row sums from tap 0 to
-// tap N-1; the planar shapes add the weighted rows in row order, the
-// interleaved ones start with the last row and then add rows 0 .. N-2.
+// The N row sums of a block, s[r] = wx[0] x tap 0 + ... + wx[N-1] x tap N-1
+// added from tap 0, and the row products wy[r] x s[r]: several rows a
+// vector (four at the AVX level, two below), every lane taking the same
+// operations in the same order as the scalar form, so the bits do not
+// depend on the level.
+template <class T, int N>
+inline void row_products(const double* wx, const double* wy, const uint8_t* base, const ptrdiff_t* row,
+                         const ptrdiff_t* col, double* prod) {
+  static_assert(N % 2 == 0);
+  int r = 0;
+#if VXA_LEVEL_ID == 4
+  for (; r + 4 <= N; r += 4) {
+    const uint8_t* p0 = base + row[r];
+    const uint8_t* p1 = base + row[r + 1];
+    const uint8_t* p2 = base + row[r + 2];
+    const uint8_t* p3 = base + row[r + 3];
+    __m256d acc = _mm256_mul_pd(_mm256_set1_pd(wx[0]), _mm256_set_pd(tap<T>(p3), tap<T>(p2), tap<T>(p1), tap<T>(p0)));
+    for (int k = 1; k < N; ++k) {
+      const ptrdiff_t o = col[k];
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_set1_pd(wx[k]), _mm256_set_pd(tap<T>(p3 + o), tap<T>(p2 + o),
+                                                                                 tap<T>(p1 + o), tap<T>(p0 + o))));
+    }
+    _mm256_storeu_pd(prod + r, _mm256_mul_pd(_mm256_loadu_pd(wy + r), acc));
+  }
+#endif
+  for (; r + 2 <= N; r += 2) {
+    const uint8_t* p0 = base + row[r];
+    const uint8_t* p1 = base + row[r + 1];
+    __m128d acc = _mm_mul_pd(_mm_set1_pd(wx[0]), _mm_set_pd(tap<T>(p1), tap<T>(p0)));
+    for (int k = 1; k < N; ++k) {
+      const ptrdiff_t o = col[k];
+      acc = _mm_add_pd(acc, _mm_mul_pd(_mm_set1_pd(wx[k]), _mm_set_pd(tap<T>(p1 + o), tap<T>(p0 + o))));
+    }
+    _mm_storeu_pd(prod + r, _mm_mul_pd(_mm_loadu_pd(wy + r), acc));
+  }
+}
+
+// One channel or plane from tap (0, 0) at `base`: the planar shapes add the
+// weighted rows in row order, the interleaved ones start with the last row
+// and then add rows 0 .. N-2.
 template <class T, int N, bool Interleaved>
 inline double block_value(const double* wx, const double* wy, const uint8_t* base,
                           const ptrdiff_t* row, const ptrdiff_t* col) {
-  double s[N];
-  for (int r = 0; r < N; ++r) s[r] = row_sum<T, N>(wx, base + row[r], col);
+  double p[N];
+  row_products<T, N>(wx, wy, base, row, col, p);
   double v;
   if constexpr (Interleaved) {
-    v = wy[N - 1] * s[N - 1];
-    for (int r = 0; r < N - 1; ++r) v = v + wy[r] * s[r];
+    v = p[N - 1];
+    for (int r = 0; r < N - 1; ++r) v = v + p[r];
   } else {
-    v = wy[0] * s[0];
-    for (int r = 1; r < N; ++r) v = v + wy[r] * s[r];
+    v = p[0];
+    for (int r = 1; r < N; ++r) v = v + p[r];
   }
   return v;
 }
