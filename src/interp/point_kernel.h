@@ -291,27 +291,20 @@ inline void plane(const T* const* ppSrc, int srcStep, int srcOffset, T* const* p
 
 // ---------------------------------------------------------------- tap indices
 // Tap k of an N-tap block at coordinate c: n - N/2 + 1 + k with n = trunc(c +
-// 1e-7), clamped into 0 .. length - 1 (first below 0, then above). A
-// coordinate further than the block beyond either end gives the same taps
-// as one just beyond it, so it is cut there before the truncation, which
-// keeps the conversion defined for any value; a NaN counts as 0.
+// 1e-7) in 32 bits, clamped into 0 .. length - 1 (first below 0, then
+// above). The truncation is total: a NaN sum, or one beyond the 32-bit
+// range, gives INT32_MIN, as the processor's conversion does, and the tap
+// arithmetic wraps around in 32 bits; every index then still lies in
+// 0 .. length - 1 (for CR a NaN gives length - 1, 0, 0, 0).
 template <int N>
 inline void set_index(int length, int* pIdx, double c) {
   const double d = c + 1e-7;
-  int64_t n;
-  if (d != d)
-    n = 0;
-  else if (d < -double(N))
-    n = -N;
-  else if (d > double(length) + double(N))
-    n = int64_t(length) + N;
-  else
-    n = int64_t(d);
+  const int32_t n = (d > -2147483649.0 && d < 2147483648.0) ? int32_t(d) : INT32_MIN;
   for (int k = 0; k < N; ++k) {
-    int64_t i = n - (N / 2 - 1) + k;
+    int32_t i = int32_t(uint32_t(n) + uint32_t(k - (N / 2 - 1)));
     if (i < 0) i = 0;
-    if (i >= length) i = int64_t(length) - 1;
-    pIdx[k] = int(i);
+    if (i >= length) i = int32_t(int64_t(length) - 1);
+    pIdx[k] = i;
   }
 }
 
