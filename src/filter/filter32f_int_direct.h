@@ -1,0 +1,278 @@
+// The direct path of the integer-image convolution with a float kernel: one
+// dot product of the kernel with the source window per destination element.
+//
+// Each element's sum starts at 0 and takes the window rows top to bottom and,
+// within a row, the columns left to right; every product is rounded before it
+// is added and nothing is fused. The vector loops give each lane one
+// destination element and walk the taps in that same order, so a lane's sum
+// is the scalar sum bit for bit: every level and every block width computes
+// the same value. The sums are then rounded to the nearest integer, ties to
+// even, and saturated (round_sum_to below).
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "common/access.h"
+#include "common/level.h"
+
+VXA_NS_BEGIN
+namespace f32i {
+
+enum class Lay { C1, C3, C4, AC4 };
+template <Lay L>
+inline constexpr int kChannels = L == Lay::C1 ? 1 : (L == Lay::C3 ? 3 : 4);
+
+// Bytes between rows as the band code counts them: whole elements of T, the
+// step divided by the element size with the remainder dropped.
+template <class T>
+inline int64_t elem_row_bytes(int32_t step) {
+  constexpr int shift = sizeof(T) == 1 ? 0 : (sizeof(T) == 2 ? 1 : 2);
+  return int64_t(step >> shift) * int64_t(sizeof(T));
+}
+
+// A float sum to D: saturation first, then the nearest integer with the tie
+// found through double (n - acc in float is exactly one half when acc lay
+// halfway, and the odd n steps back to the even neighbour). Values in
+// [-0.5, 0.5] and NaN give 0.
+template <class D>
+inline D round_sum_to(float acc) {
+  constexpr D dmax = std::numeric_limits<D>::max();
+  constexpr D dmin = std::numeric_limits<D>::min();
+  constexpr float hi = float(dmax), lo = float(dmin);
+  if (acc >= hi) return dmax;
+  if (lo >= acc) return dmin;
+  if (acc > 0.5f) {
+    int32_t n = int32_t(double(acc) + 0.5);
+    if (float(n) - acc == 0.5f && (n & 1)) --n;
+    return D(n);
+  }
+  if (acc < -0.5f) {
+    int32_t n = int32_t(double(acc) - 0.5);
+    if (float(n) - acc == -0.5f && (n & 1)) ++n;
+    return D(n);
+  }
+  return D(0);
+}
+
+// A double sum to 32s, the same rule in double.
+inline int32_t round_sum_to_32s(double x) {
+  if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  if (x > 0.5) {
+    int64_t n = int64_t(x + 0.5);
+    if (double(n) - x == 0.5 && (n & 1)) --n;
+    return int32_t(n);
+  }
+  if (x < -0.5) {
+    int64_t n = int64_t(x - 0.5);
+    if (double(n) - x == -0.5 && (n & 1)) ++n;
+    return int32_t(n);
+  }
+  return 0;
+}
+
+template <class Acc, class D>
+inline D round_acc(Acc a) {
+  if constexpr (std::is_same_v<Acc, double>)
+    return round_sum_to_32s(a);
+  else
+    return round_sum_to<D>(a);
+}
+
+// Four consecutive elements of S at p (any address) as 32-bit lanes.
+template <class S>
+inline __m128i widen4(const uint8_t* p) {
+  const __m128i z = _mm_setzero_si128();
+  if constexpr (sizeof(S) == 1) {
+    __m128i v = _mm_cvtsi32_si128(ld<int32_t>(p));
+    if constexpr (std::is_signed_v<S>) {
+      v = _mm_unpacklo_epi8(v, v);
+      return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 24);
+    } else {
+      return _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z);
+    }
+  } else if constexpr (sizeof(S) == 2) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    if constexpr (std::is_signed_v<S>)
+      return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+    else
+      return _mm_unpacklo_epi16(v, z);
+  } else {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+}
+
+// Eight consecutive 8- or 16-bit elements as two groups of 32-bit lanes.
+template <class S>
+inline void widen8(const uint8_t* p, __m128i& lo, __m128i& hi) {
+  static_assert(sizeof(S) <= 2);
+  const __m128i z = _mm_setzero_si128();
+  __m128i w;
+  if constexpr (sizeof(S) == 1) {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    w = std::is_signed_v<S> ? _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8) : _mm_unpacklo_epi8(v, z);
+  } else {
+    w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  if constexpr (std::is_signed_v<S>) {
+    lo = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16);
+    hi = _mm_srai_epi32(_mm_unpackhi_epi16(w, w), 16);
+  } else {
+    lo = _mm_unpacklo_epi16(w, z);
+    hi = _mm_unpackhi_epi16(w, z);
+  }
+}
+
+// Lane sets of the accumulation: N lanes of Acc per vector.
+struct Float4 {
+  using Acc = float;
+  using V = __m128;
+  static constexpr int N = 4;
+  static V zero() { return _mm_setzero_ps(); }
+  static V splat(float k) { return _mm_set1_ps(k); }
+  static V madd(V acc, V k, V x) { return _mm_add_ps(acc, _mm_mul_ps(k, x)); }
+  template <class S>
+  static V load(const uint8_t* p) {
+    return _mm_cvtepi32_ps(widen4<S>(p));
+  }
+  static void store(float* out, V v) { _mm_storeu_ps(out, v); }
+};
+
+struct Double2 {
+  using Acc = double;
+  using V = __m128d;
+  static constexpr int N = 2;
+  static V zero() { return _mm_setzero_pd(); }
+  static V splat(float k) { return _mm_set1_pd(double(k)); }
+  static V madd(V acc, V k, V x) { return _mm_add_pd(acc, _mm_mul_pd(k, x)); }
+  template <class S>
+  static V load(const uint8_t* p) {
+    return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
+  static void store(double* out, V v) { _mm_storeu_pd(out, v); }
+};
+
+#if VXA_LEVEL_ID == 4
+// AVX: 256-bit float arithmetic on lanes widened in 128-bit halves.
+struct Float8 {
+  using Acc = float;
+  using V = __m256;
+  static constexpr int N = 8;
+  static V zero() { return _mm256_setzero_ps(); }
+  static V splat(float k) { return _mm256_set1_ps(k); }
+  static V madd(V acc, V k, V x) { return _mm256_add_ps(acc, _mm256_mul_ps(k, x)); }
+  template <class S>
+  static V load(const uint8_t* p) {
+    __m128i lo, hi;
+    widen8<S>(p, lo, hi);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_cvtepi32_ps(lo)), _mm_cvtepi32_ps(hi), 1);
+  }
+  static void store(float* out, V v) { _mm256_storeu_ps(out, v); }
+};
+
+struct Double4 {
+  using Acc = double;
+  using V = __m256d;
+  static constexpr int N = 4;
+  static V zero() { return _mm256_setzero_pd(); }
+  static V splat(float k) { return _mm256_set1_pd(double(k)); }
+  static V madd(V acc, V k, V x) { return _mm256_add_pd(acc, _mm256_mul_pd(k, x)); }
+  template <class S>
+  static V load(const uint8_t* p) {
+    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  static void store(double* out, V v) { _mm256_storeu_pd(out, v); }
+};
+using FloatLanes = Float8;
+using DoubleLanes = Double4;
+#else
+using FloatLanes = Float4;
+using DoubleLanes = Double2;
+#endif
+
+template <class S>
+using LanesFor = std::conditional_t<std::is_same_v<S, int32_t>, DoubleLanes, FloatLanes>;
+
+// One run of B vectors of destination elements starting at element e of a
+// row: win is the window origin of the row, kLast the kernel's last
+// coefficient. The lanes are converted one by one; AC4 skips every fourth.
+template <class S, class D, int Ch, bool SkipAlpha, class P, int B>
+inline void direct_block(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e,
+                         const float* kLast, int kw, int kh) {
+  using Acc = typename P::Acc;
+  typename P::V acc[B];
+  for (int b = 0; b < B; ++b) acc[b] = P::zero();
+  const float* kp = kLast;
+  const uint8_t* row = win + e * int64_t(sizeof(S));
+  constexpr int64_t tap = int64_t(Ch) * int64_t(sizeof(S));
+  constexpr int64_t lane = int64_t(P::N) * int64_t(sizeof(S));
+  for (int r = 0; r < kh; ++r, row += srcRow) {
+    const uint8_t* p = row;
+    for (int c = 0; c < kw; ++c, p += tap) {
+      const typename P::V k = P::splat(*kp--);
+      for (int b = 0; b < B; ++b) acc[b] = P::madd(acc[b], k, P::template load<S>(p + b * lane));
+    }
+  }
+  Acc out[B * P::N];
+  for (int b = 0; b < B; ++b) P::store(out + b * P::N, acc[b]);
+  for (int i = 0; i < B * P::N; ++i) {
+    const int64_t el = e + i;
+    if (SkipAlpha && (el & 3) == 3) continue;
+    st<D>(dst + el * int64_t(sizeof(D)), round_acc<Acc, D>(out[i]));
+  }
+}
+
+template <class S, class D, bool SkipAlpha, class Acc>
+inline void direct_element(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e, int ch,
+                           const float* kLast, int kw, int kh) {
+  if (SkipAlpha && (e & 3) == 3) return;
+  Acc acc = 0;
+  const float* kp = kLast;
+  const uint8_t* row = win + e * int64_t(sizeof(S));
+  const int64_t tap = int64_t(ch) * int64_t(sizeof(S));
+  for (int r = 0; r < kh; ++r, row += srcRow) {
+    const uint8_t* p = row;
+    for (int c = 0; c < kw; ++c, p += tap) acc += Acc(*kp--) * Acc(ld<S>(p));
+  }
+  st<D>(dst + e * int64_t(sizeof(D)), round_acc<Acc, D>(acc));
+}
+
+// The direct path over a region: origin is the window origin of destination
+// pixel (0, 0), rows srcRow and dstRow bytes apart.
+template <class S, class D, Lay L>
+void direct(const uint8_t* origin, int64_t srcRow, uint8_t* dst, int64_t dstRow, int width,
+            int height, const float* kLast, int kw, int kh) {
+  constexpr int Ch = kChannels<L>;
+  constexpr bool SkipAlpha = L == Lay::AC4;
+  using P = LanesFor<S>;
+  constexpr int B = 4;
+  const int64_t n = int64_t(width) * Ch;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* win = origin + int64_t(y) * srcRow;
+    uint8_t* d = dst + int64_t(y) * dstRow;
+    int64_t e = 0;
+    for (; e + B * P::N <= n; e += B * P::N)
+      direct_block<S, D, Ch, SkipAlpha, P, B>(win, srcRow, d, e, kLast, kw, kh);
+    for (; e + P::N <= n; e += P::N)
+      direct_block<S, D, Ch, SkipAlpha, P, 1>(win, srcRow, d, e, kLast, kw, kh);
+    for (; e < n; ++e)
+      direct_element<S, D, SkipAlpha, typename P::Acc>(win, srcRow, d, e, Ch, kLast, kw, kh);
+  }
+}
+
+// Window origin of destination pixel (0, 0): the region's first source pixel
+// moved (anchorX - kw + 1) pixels right and (kh - 1 - anchorY) rows up, in
+// 64 bits; srcRow is the row distance the caller counts with.
+template <class S, Lay L>
+inline const uint8_t* window_origin(const S* pSrc, int64_t srcRow, int kw, int kh, int ax, int ay) {
+  const int64_t dx = (int64_t(ax) - kw + 1) * kChannels<L> * int64_t(sizeof(S));
+  const int64_t dy = (int64_t(kh) - 1 - ay) * srcRow;
+  return reinterpret_cast<const uint8_t*>(pSrc) + dx - dy;
+}
+
+}  // namespace f32i
+VXA_NS_END
