@@ -66,6 +66,9 @@ void check_order(const Entry<S, D>& e) {
       {false, false, false, w, 0, kw, kh, minS, 0, vxaStsSizeErr},
       {false, false, false, w, h, 0, kh, minS, minD, vxaStsSizeErr},
       {false, false, false, w, h, kw, 0, -1, -1, vxaStsSizeErr},
+      // Sizes of any sign reach nothing before the checks (no length is formed).
+      {false, false, false, w, h, INT32_MIN, INT32_MAX, minS, minD, vxaStsSizeErr},
+      {false, false, false, w, h, INT32_MAX, INT32_MIN, minS, minD, vxaStsSizeErr},
       {false, false, false, w, h, kw, kh, minS - 1, minD, vxaStsStepErr},
       {false, false, false, w, h, kw, kh, -minS, minD, vxaStsStepErr},
       {false, false, false, w, h, kw, kh, 0, minD - 1, vxaStsStepErr},

@@ -130,10 +130,13 @@ using BandFn = int (*)(const S*, int, S*, int, int, int, const float*, int, int,
 // Front end of the 8- and 16-bit images of one type.
 template <class S, Lay L>
 VxaStatus front(const S* pSrc, int srcStep, S* pDst, int dstStep, VxaiSize roi,
-                const float* pKernel, VxaiSize ks, VxaiPoint anchor, int64_t sliceLen,
-                BandFn<S> band) {
+                const float* pKernel, VxaiSize ks, VxaiPoint anchor, BandFn<S> band) {
   const VxaStatus st = check_args(pSrc, srcStep, pDst, dstStep, roi, pKernel, ks, kChannels<L>);
   if (st != vxaStsNoErr) return st;
+  // Sized only once the sizes are known to be sound.
+  int64_t sliceLen = slice_len<L>(ks.width, ks.height, roi.width);
+  if constexpr (kHasAvx && L == Lay::C1 && std::is_same_v<S, uint16_t>)
+    sliceLen = slice_len_16u_c1_avx(roi.width);
   const int threads = core::ownGetNumThreads();
   float* buf = alloc_work(sliceLen, threads);
   if (roi.width >= 64 && roi.height >= 64 && threads >= 2) {
@@ -153,9 +156,7 @@ VxaStatus front(const S* pSrc, int srcStep, S* pDst, int dstStep, VxaiSize roi,
 template <class S, Lay L>
 VxaStatus front_main(const S* pSrc, int srcStep, S* pDst, int dstStep, VxaiSize roi,
                      const float* pKernel, VxaiSize ks, VxaiPoint anchor) {
-  int64_t len = slice_len<L>(ks.width, ks.height, roi.width);
-  if constexpr (kHasAvx && L == Lay::C1 && std::is_same_v<S, uint16_t>) len = slice_len_16u_c1_avx(roi.width);
-  return front<S, L>(pSrc, srcStep, pDst, dstStep, roi, pKernel, ks, anchor, len, &band_worker<S, L>);
+  return front<S, L>(pSrc, srcStep, pDst, dstStep, roi, pKernel, ks, anchor, &band_worker<S, L>);
 }
 
 // Type pairs of 8-bit sources (8u to 16s, 8s to 16s, 8s to 8s), filtered on
