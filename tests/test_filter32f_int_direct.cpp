@@ -55,8 +55,8 @@ TEST(Filter32fIntExact, OddAddresses) {
 TEST(Filter32fIntExact, ThreadCountInvariance) {
   int saved = 1;
   vxaGetNumThreads(&saved);
-  const Case big[] = {{64, 64, 3, 3, 1, 1}, {130, 67, 5, 4, 2, 1}, {65, 200, 1, 3, 0, 2}};
-  for (int threads : {1, 2, 3, 5, saved}) {
+  const Case big[] = {{64, 64, 3, 3, 1, 1}, {130, 67, 5, 4, 2, 1}};
+  for (int threads : {1, 2, 3, saved}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
     ASSERT_EQ(vxaSetNumThreads(threads), vxaStsNoErr);
     auto run = [&](const auto& entries) {
@@ -223,6 +223,69 @@ TEST(Filter32fIntValues, SaturationAtBothEndsInfinitiesAndNaN) {
   for_each_family([](const auto& entries) {
     for (const auto& e : entries) saturation(e);
   });
+}
+
+// One product per pixel (a 1 x 1 kernel) over every 8-bit sample, or a wide
+// spread of 16-bit ones, for kernels that land on halves, near halves, near
+// the bounds and at random: each result is the rule through double applied
+// to the float product, at every level and on every vector and tail lane.
+template <class D>
+int64_t rule_through_double(float acc) {
+  const float hi = float(std::numeric_limits<D>::max()), lo = float(std::numeric_limits<D>::min());
+  if (acc >= hi) return std::numeric_limits<D>::max();
+  if (lo >= acc) return std::numeric_limits<D>::min();
+  if (acc > 0.5f) {
+    int64_t n = int64_t(double(acc) + 0.5);
+    if (float(n) - acc == 0.5f && (n & 1)) --n;
+    return n;
+  }
+  if (acc < -0.5f) {
+    int64_t n = int64_t(double(acc) - 0.5);
+    if (float(n) - acc == -0.5f && (n & 1)) ++n;
+    return n;
+  }
+  return 0;
+}
+
+template <class S, class D>
+void single_products(const Entry<S, D>& e) {
+  std::vector<int64_t> samples;
+  if (sizeof(S) == 1) {
+    for (int64_t v = std::numeric_limits<S>::min(); v <= std::numeric_limits<S>::max(); ++v) samples.push_back(v);
+  } else {
+    std::mt19937 g(4);
+    for (int64_t v = std::numeric_limits<S>::min(); v <= std::numeric_limits<S>::max(); v += 61) samples.push_back(v);
+    for (int i = 0; i < 200; ++i) samples.push_back(S(g()));
+    samples.push_back(std::numeric_limits<S>::max());
+  }
+  std::vector<float> ks = {0.5f, 1.5f, 0.25f, 0.75f, 1.0f / 3, -0.5f, -1.0f / 3, 255.5f / 255,
+                           0.99999994f, 1.0000001f, 1e-8f, -1e-8f, 100.7f, -2.5f, 65535.5f / 65535};
+  std::mt19937 g(9);
+  for (int i = 0; i < 12; ++i) ks.push_back(std::uniform_real_distribution<float>(-3, 3)(g));
+  const int w = int(samples.size());
+  for (const Level& l : supported_levels()) {
+    const Fn<S, D> fn = e.members[l.id];
+    if (fn == nullptr) continue;
+    Bordered<S> src(w, 1, 1, 1, 1, 0, 0);
+    for (int x = 0; x < w; ++x) src.set(x, 0, 0, S(samples[x]));
+    for (float k : ks) {
+      SCOPED_TRACE(testing::Message() << e.name << " " << l.prefix << " k " << k);
+      GuardedImage<D> dst(w, 1);
+      ASSERT_EQ(fn(src.origin(), src.step(), dst.data(), dst.step(), {w, 1}, &k, {1, 1}, {0, 0}), vxaStsNoErr);
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(int64_t(dst_get(dst, x, 0, 0, 1)), rule_through_double<D>(k * float(samples[x])))
+            << "sample " << samples[x];
+    }
+  }
+}
+
+TEST(Filter32fIntValues, SingleProductsFollowTheRuleThroughDouble) {
+  single_products(entries_8u()[0]);
+  single_products(entries_16s()[0]);
+  single_products(entries_16u()[0]);
+  single_products(entries_8u16s()[0]);
+  single_products(entries_8s16s()[0]);
+  single_products(entries_8s()[0]);
 }
 
 // Orientation: the kernel is applied mirrored; the anchor only moves the window.

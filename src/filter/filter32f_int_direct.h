@@ -12,6 +12,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -241,6 +242,135 @@ inline void direct_element(const uint8_t* win, int64_t srcRow, uint8_t* dst, int
   st<D>(dst + e * int64_t(sizeof(D)), round_acc<Acc, D>(acc));
 }
 
+// Four float sums to D, stored at dst (any address): the same values as
+// round_sum_to, whatever rounding the thread has set. The sums are clamped
+// (a NaN to 0), truncated, and the exact remainder x - trunc(x) decides: above
+// one half, or one half on an odd integer, moves one step away from zero.
+template <class D>
+inline void store_rounded4(uint8_t* dst, __m128 x) {
+  constexpr float hi = float(std::numeric_limits<D>::max()), lo = float(std::numeric_limits<D>::min());
+  const __m128 ordered = _mm_cmpord_ps(x, x);
+  x = _mm_and_ps(_mm_min_ps(_mm_max_ps(x, _mm_set1_ps(lo)), _mm_set1_ps(hi)), ordered);
+  __m128i t = _mm_cvttps_epi32(x);
+  const __m128 f = _mm_sub_ps(x, _mm_cvtepi32_ps(t));
+  const __m128 half = _mm_set1_ps(0.5f), mhalf = _mm_set1_ps(-0.5f);
+  const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(t, _mm_set1_epi32(1)), _mm_set1_epi32(1)));
+  const __m128 up = _mm_or_ps(_mm_cmpgt_ps(f, half), _mm_and_ps(_mm_cmpeq_ps(f, half), odd));
+  const __m128 down = _mm_or_ps(_mm_cmplt_ps(f, mhalf), _mm_and_ps(_mm_cmpeq_ps(f, mhalf), odd));
+  t = _mm_add_epi32(_mm_sub_epi32(t, _mm_castps_si128(up)), _mm_castps_si128(down));
+  if constexpr (sizeof(D) == 1) {
+    const __m128i w = _mm_packs_epi32(t, t);
+    const __m128i b = std::is_signed_v<D> ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
+    st<int32_t>(dst, _mm_cvtsi128_si32(b));
+  } else if constexpr (std::is_signed_v<D>) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packs_epi32(t, t));
+  } else {
+    // 0..65535 through the signed pack, moved down and back up by 32768.
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i w = _mm_packs_epi32(_mm_sub_epi32(t, bias), _mm_sub_epi32(t, bias));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
+  }
+}
+
+// Source elements [0, n) of one row as floats, exactly.
+template <class S>
+inline void widen_row(const uint8_t* src, float* out, int64_t n) {
+  int64_t i = 0;
+#if VXA_LEVEL_ID == 4
+  for (; i + 8 <= n; i += 8) _mm256_storeu_ps(out + i, Float8::load<S>(src + i * int64_t(sizeof(S))));
+#endif
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, Float4::load<S>(src + i * int64_t(sizeof(S))));
+  for (; i < n; ++i) out[i] = float(ld<S>(src + i * int64_t(sizeof(S))));
+}
+
+// Floats of one strip: the widened window row and the sums.
+inline constexpr int64_t kStripFloats = 4096;
+inline constexpr int64_t kStripSums = 1024;
+
+// The direct path for float sums in strips of destination elements: each
+// window row of a strip is widened to floats once, then every tap of the row
+// is added from the float copy; the sums wait in a strip of floats between
+// window rows. The order of the additions per element is that of the
+// element-wise loops: rows top to bottom, columns left to right, the first
+// product standing in for 0 + product.
+template <class S, class D, int Ch, bool SkipAlpha>
+void direct_strip(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e0, int64_t len,
+                  const float* kLast, int kw, int kh, float* rowf, float* acc) {
+  const int64_t tap = Ch;
+  const int64_t span = len + int64_t(kw - 1) * Ch;
+  const float* kp = kLast;
+  const uint8_t* row = win + e0 * int64_t(sizeof(S));
+  for (int r = 0; r < kh; ++r, row += srcRow, kp -= kw) {
+    widen_row<S>(row, rowf, span);
+    int64_t i = 0;
+#if VXA_LEVEL_ID == 4
+    for (; i + 16 <= len; i += 16) {
+      __m256 a0, a1;
+      int c = 0;
+      if (r == 0) {
+        const __m256 k = _mm256_set1_ps(kp[0]);
+        a0 = _mm256_mul_ps(k, _mm256_loadu_ps(rowf + i));
+        a1 = _mm256_mul_ps(k, _mm256_loadu_ps(rowf + i + 8));
+        c = 1;
+      } else {
+        a0 = _mm256_loadu_ps(acc + i);
+        a1 = _mm256_loadu_ps(acc + i + 8);
+      }
+      for (; c < kw; ++c) {
+        const __m256 k = _mm256_set1_ps(kp[-c]);
+        const float* x = rowf + i + c * tap;
+        a0 = _mm256_add_ps(a0, _mm256_mul_ps(k, _mm256_loadu_ps(x)));
+        a1 = _mm256_add_ps(a1, _mm256_mul_ps(k, _mm256_loadu_ps(x + 8)));
+      }
+      _mm256_storeu_ps(acc + i, a0);
+      _mm256_storeu_ps(acc + i + 8, a1);
+    }
+#endif
+    for (; i + 8 <= len; i += 8) {
+      __m128 a0, a1;
+      int c = 0;
+      if (r == 0) {
+        const __m128 k = _mm_set1_ps(kp[0]);
+        a0 = _mm_mul_ps(k, _mm_loadu_ps(rowf + i));
+        a1 = _mm_mul_ps(k, _mm_loadu_ps(rowf + i + 4));
+        c = 1;
+      } else {
+        a0 = _mm_loadu_ps(acc + i);
+        a1 = _mm_loadu_ps(acc + i + 4);
+      }
+      for (; c < kw; ++c) {
+        const __m128 k = _mm_set1_ps(kp[-c]);
+        const float* x = rowf + i + c * tap;
+        a0 = _mm_add_ps(a0, _mm_mul_ps(k, _mm_loadu_ps(x)));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(k, _mm_loadu_ps(x + 4)));
+      }
+      _mm_storeu_ps(acc + i, a0);
+      _mm_storeu_ps(acc + i + 4, a1);
+    }
+    for (; i < len; ++i) {
+      int c = 0;
+      float a;
+      if (r == 0) {
+        a = kp[0] * rowf[i];
+        c = 1;
+      } else {
+        a = acc[i];
+      }
+      for (; c < kw; ++c) a += kp[-c] * rowf[i + c * tap];
+      acc[i] = a;
+    }
+  }
+  uint8_t* d = dst + e0 * int64_t(sizeof(D));
+  if constexpr (SkipAlpha) {
+    for (int64_t i = 0; i < len; ++i)
+      if (((e0 + i) & 3) != 3) st<D>(d + i * int64_t(sizeof(D)), round_sum_to<D>(acc[i]));
+  } else {
+    int64_t i = 0;
+    for (; i + 4 <= len; i += 4) store_rounded4<D>(d + i * int64_t(sizeof(D)), _mm_loadu_ps(acc + i));
+    for (; i < len; ++i) st<D>(d + i * int64_t(sizeof(D)), round_sum_to<D>(acc[i]));
+  }
+}
+
 // The direct path over a region: origin is the window origin of destination
 // pixel (0, 0), rows srcRow and dstRow bytes apart.
 template <class S, class D, Lay L>
@@ -249,6 +379,24 @@ void direct(const uint8_t* origin, int64_t srcRow, uint8_t* dst, int64_t dstRow,
   constexpr int Ch = kChannels<L>;
   constexpr bool SkipAlpha = L == Lay::AC4;
   using P = LanesFor<S>;
+  if constexpr (std::is_same_v<typename P::Acc, float>) {
+    // Strips when a window row of a useful strip fits the float copy.
+    const int64_t reach = int64_t(kw - 1) * Ch;
+    const int64_t strip = std::min(kStripSums, kStripFloats - reach);
+    if (strip >= 64) {
+      float rowf[kStripFloats];
+      float acc[kStripSums];
+      const int64_t n = int64_t(width) * Ch;
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* win = origin + int64_t(y) * srcRow;
+        uint8_t* d = dst + int64_t(y) * dstRow;
+        for (int64_t e0 = 0; e0 < n; e0 += strip)
+          direct_strip<S, D, Ch, SkipAlpha>(win, srcRow, d, e0, std::min(strip, n - e0), kLast, kw,
+                                           kh, rowf, acc);
+      }
+      return;
+    }
+  }
   constexpr int B = 4;
   const int64_t n = int64_t(width) * Ch;
   for (int y = 0; y < height; ++y) {
