@@ -86,6 +86,23 @@ TEST(Filter32fIntExact, ThreadCountInvariance) {
   vxaSetNumThreads(saved);
 }
 
+// Kernels so wide that a window row of a strip no longer fits its float copy
+// take the element-wise loops; 8-bit samples keep every sum exact.
+TEST(Filter32fIntExact, KernelsWiderThanAStrip) {
+  const Case wide[] = {{9, 2, 1100, 2, 3, 1}, {5, 1, 4100, 1, 4099, 0}, {70, 1, 1030, 1, 0, 0}};
+  auto run = [&](const auto& entries) {
+    uint32_t seed = 91;
+    for (const auto& e : entries)
+      for (const Level& l : supported_levels())
+        if (e.members[l.id] != nullptr)
+          for (const Case& c : wide) expect_exact(e, e.members[l.id], c, 4, 0, 0, seed++);
+  };
+  run(entries_8u());
+  run(entries_8u16s());
+  run(entries_8s16s());
+  run(entries_8s());
+}
+
 // ---------------------------------------------------------------------------
 // Exact halves. Every path but the AVX drivers rounds a half to the even
 // neighbour; the AVX drivers round it away from zero, so at the AVX level a
