@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <xmmintrin.h>
 
 #include "support/filter32f_int_ref.h"
 
@@ -101,6 +102,41 @@ TEST(Filter32fIntExact, KernelsWiderThanAStrip) {
   run(entries_8u16s());
   run(entries_8s16s());
   run(entries_8s());
+}
+
+// Whatever rounding the calling thread has set, results round to nearest
+// with ties to even (exact sums, so the products do not depend on it).
+TEST(Filter32fIntExact, AnyRoundingControlOfTheCaller) {
+  struct CsrRestore {
+    unsigned csr = _mm_getcsr();
+    ~CsrRestore() { _mm_setcsr(csr); }
+  } restore;
+  const unsigned saved = restore.csr;
+  const Case cases[] = {{37, 3, 3, 3, 1, 1}, {70, 66, 3, 2, 1, 0}, {6, 2, 2, 2, 0, 0}};
+  for (unsigned mode : {0x2000u, 0x4000u, 0x6000u}) {
+    SCOPED_TRACE(testing::Message() << "MXCSR rounding bits " << std::hex << mode);
+    _mm_setcsr((saved & ~0x6000u) | mode);
+    uint32_t seed = 55;
+    for_each_family([&](const auto& entries) {
+      for (const auto& e : entries)
+        for (const Level& l : supported_levels())
+          if (e.members[l.id] != nullptr)
+            for (const Case& c : cases) expect_exact(e, e.members[l.id], c, 8, 0, 0, seed++);
+    });
+    // Exact halves of a single product: 0.5 x (2n + 1) gives the even neighbour.
+    for (const Level& l : supported_levels()) {
+      if (entries_8u()[0].members[l.id] == nullptr) continue;
+      const int w = 40;
+      Bordered<Vxa8u> src(w, 1, 1, 1, 1, 0, 0);
+      for (int x = 0; x < w; ++x) src.set(x, 0, 0, Vxa8u(2 * x + 1));
+      GuardedImage<Vxa8u> dst(w, 1);
+      const float k = 0.5f;
+      ASSERT_EQ(entries_8u()[0].members[l.id](src.origin(), src.step(), dst.data(), dst.step(),
+                                              {w, 1}, &k, {1, 1}, {0, 0}),
+                vxaStsNoErr);
+      for (int x = 0; x < w; ++x) ASSERT_EQ(dst.at(x, 0), Vxa8u((x + 1) & ~1)) << x;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -272,6 +272,30 @@ inline void store_rounded4(uint8_t* dst, __m128 x) {
   }
 }
 
+// The same four results when the thread rounds to nearest (ties to even),
+// as it does unless the host changed it: the conversion itself rounds.
+template <class D>
+inline void store_nearest4(uint8_t* dst, __m128 x) {
+  constexpr float hi = float(std::numeric_limits<D>::max()), lo = float(std::numeric_limits<D>::min());
+  const __m128 ordered = _mm_cmpord_ps(x, x);
+  x = _mm_and_ps(_mm_min_ps(_mm_max_ps(x, _mm_set1_ps(lo)), _mm_set1_ps(hi)), ordered);
+  const __m128i t = _mm_cvtps_epi32(x);
+  if constexpr (sizeof(D) == 1) {
+    const __m128i w = _mm_packs_epi32(t, t);
+    const __m128i b = std::is_signed_v<D> ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
+    st<int32_t>(dst, _mm_cvtsi128_si32(b));
+  } else if constexpr (std::is_signed_v<D>) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packs_epi32(t, t));
+  } else {
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i w = _mm_packs_epi32(_mm_sub_epi32(t, bias), _mm_sub_epi32(t, bias));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
+  }
+}
+
+// Whether the calling thread's SSE rounding control is round to nearest.
+inline bool rounds_to_nearest() { return (_mm_getcsr() & 0x6000u) == 0; }
+
 // Source elements [0, n) of one row as floats, exactly.
 template <class S>
 inline void widen_row(const uint8_t* src, float* out, int64_t n) {
@@ -295,7 +319,7 @@ inline constexpr int64_t kStripSums = 1024;
 // product standing in for 0 + product.
 template <class S, class D, int Ch, bool SkipAlpha>
 void direct_strip(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e0, int64_t len,
-                  const float* kLast, int kw, int kh, float* rowf, float* acc) {
+                  const float* kLast, int kw, int kh, float* rowf, float* acc, bool nearest) {
   const int64_t tap = Ch;
   const int64_t span = len + int64_t(kw - 1) * Ch;
   const float* kp = kLast;
@@ -366,6 +390,8 @@ void direct_strip(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e0, 
       if (((e0 + i) & 3) != 3) st<D>(d + i * int64_t(sizeof(D)), round_sum_to<D>(acc[i]));
   } else {
     int64_t i = 0;
+    if (nearest)
+      for (; i + 4 <= len; i += 4) store_nearest4<D>(d + i * int64_t(sizeof(D)), _mm_loadu_ps(acc + i));
     for (; i + 4 <= len; i += 4) store_rounded4<D>(d + i * int64_t(sizeof(D)), _mm_loadu_ps(acc + i));
     for (; i < len; ++i) st<D>(d + i * int64_t(sizeof(D)), round_sum_to<D>(acc[i]));
   }
@@ -387,12 +413,13 @@ void direct(const uint8_t* origin, int64_t srcRow, uint8_t* dst, int64_t dstRow,
       float rowf[kStripFloats];
       float acc[kStripSums];
       const int64_t n = int64_t(width) * Ch;
+      const bool nearest = rounds_to_nearest();
       for (int y = 0; y < height; ++y) {
         const uint8_t* win = origin + int64_t(y) * srcRow;
         uint8_t* d = dst + int64_t(y) * dstRow;
         for (int64_t e0 = 0; e0 < n; e0 += strip)
           direct_strip<S, D, Ch, SkipAlpha>(win, srcRow, d, e0, std::min(strip, n - e0), kLast, kw,
-                                           kh, rowf, acc);
+                                           kh, rowf, acc, nearest);
       }
       return;
     }
