@@ -136,6 +136,8 @@ struct Float4 {
   static V zero() { return _mm_setzero_ps(); }
   static V splat(float k) { return _mm_set1_ps(k); }
   static V madd(V acc, V k, V x) { return _mm_add_ps(acc, _mm_mul_ps(k, x)); }
+  static V mul(V k, V x) { return _mm_mul_ps(k, x); }
+  static V loadf(const float* p) { return _mm_loadu_ps(p); }
   template <class S>
   static V load(const uint8_t* p) {
     return _mm_cvtepi32_ps(widen4<S>(p));
@@ -166,6 +168,8 @@ struct Float8 {
   static V zero() { return _mm256_setzero_ps(); }
   static V splat(float k) { return _mm256_set1_ps(k); }
   static V madd(V acc, V k, V x) { return _mm256_add_ps(acc, _mm256_mul_ps(k, x)); }
+  static V mul(V k, V x) { return _mm256_mul_ps(k, x); }
+  static V loadf(const float* p) { return _mm256_loadu_ps(p); }
   template <class S>
   static V load(const uint8_t* p) {
     __m128i lo, hi;
@@ -308,8 +312,29 @@ inline void widen_row(const uint8_t* src, float* out, int64_t n) {
 }
 
 // Floats of one strip: the widened window row and the sums.
-inline constexpr int64_t kStripFloats = 4096;
-inline constexpr int64_t kStripSums = 1024;
+inline constexpr int64_t kStripFloats = 2048;
+inline constexpr int64_t kStripSums = 512;
+
+// The taps of one window row for A vectors of sums at acc: the first row
+// stores its first product, later rows add to the sums kept in acc.
+template <class P, int A>
+inline void strip_taps(const float* x, float* acc, const float* kp, int kw, int64_t tap, bool first) {
+  typename P::V a[A];
+  int c = 0;
+  if (first) {
+    const typename P::V k = P::splat(kp[0]);
+    for (int j = 0; j < A; ++j) a[j] = P::mul(k, P::loadf(x + j * P::N));
+    c = 1;
+  } else {
+    for (int j = 0; j < A; ++j) a[j] = P::loadf(acc + j * P::N);
+  }
+  for (; c < kw; ++c) {
+    const typename P::V k = P::splat(kp[-c]);
+    const float* xc = x + c * tap;
+    for (int j = 0; j < A; ++j) a[j] = P::madd(a[j], k, P::loadf(xc + j * P::N));
+  }
+  for (int j = 0; j < A; ++j) P::store(acc + j * P::N, a[j]);
+}
 
 // The direct path for float sums in strips of destination elements: each
 // window row of a strip is widened to floats once, then every tap of the row
@@ -328,49 +353,10 @@ void direct_strip(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e0, 
     widen_row<S>(row, rowf, span);
     int64_t i = 0;
 #if VXA_LEVEL_ID == 4
-    for (; i + 16 <= len; i += 16) {
-      __m256 a0, a1;
-      int c = 0;
-      if (r == 0) {
-        const __m256 k = _mm256_set1_ps(kp[0]);
-        a0 = _mm256_mul_ps(k, _mm256_loadu_ps(rowf + i));
-        a1 = _mm256_mul_ps(k, _mm256_loadu_ps(rowf + i + 8));
-        c = 1;
-      } else {
-        a0 = _mm256_loadu_ps(acc + i);
-        a1 = _mm256_loadu_ps(acc + i + 8);
-      }
-      for (; c < kw; ++c) {
-        const __m256 k = _mm256_set1_ps(kp[-c]);
-        const float* x = rowf + i + c * tap;
-        a0 = _mm256_add_ps(a0, _mm256_mul_ps(k, _mm256_loadu_ps(x)));
-        a1 = _mm256_add_ps(a1, _mm256_mul_ps(k, _mm256_loadu_ps(x + 8)));
-      }
-      _mm256_storeu_ps(acc + i, a0);
-      _mm256_storeu_ps(acc + i + 8, a1);
-    }
+    for (; i + 32 <= len; i += 32) strip_taps<Float8, 4>(rowf + i, acc + i, kp, kw, tap, r == 0);
 #endif
-    for (; i + 8 <= len; i += 8) {
-      __m128 a0, a1;
-      int c = 0;
-      if (r == 0) {
-        const __m128 k = _mm_set1_ps(kp[0]);
-        a0 = _mm_mul_ps(k, _mm_loadu_ps(rowf + i));
-        a1 = _mm_mul_ps(k, _mm_loadu_ps(rowf + i + 4));
-        c = 1;
-      } else {
-        a0 = _mm_loadu_ps(acc + i);
-        a1 = _mm_loadu_ps(acc + i + 4);
-      }
-      for (; c < kw; ++c) {
-        const __m128 k = _mm_set1_ps(kp[-c]);
-        const float* x = rowf + i + c * tap;
-        a0 = _mm_add_ps(a0, _mm_mul_ps(k, _mm_loadu_ps(x)));
-        a1 = _mm_add_ps(a1, _mm_mul_ps(k, _mm_loadu_ps(x + 4)));
-      }
-      _mm_storeu_ps(acc + i, a0);
-      _mm_storeu_ps(acc + i + 4, a1);
-    }
+    for (; i + 16 <= len; i += 16) strip_taps<Float4, 4>(rowf + i, acc + i, kp, kw, tap, r == 0);
+    for (; i + 4 <= len; i += 4) strip_taps<Float4, 1>(rowf + i, acc + i, kp, kw, tap, r == 0);
     for (; i < len; ++i) {
       int c = 0;
       float a;
