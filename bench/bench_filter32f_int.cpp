@@ -2,7 +2,7 @@
 // 1920x1080 at every level against cv::filter2D with the same float kernel
 // (flipped, since filter2D correlates) on the same pixels. The two calls
 // alternate within one loop and the minimum time of each is kept; ratio is
-// ours / OpenCV. Threads: 1 on both sides, or both libraries' default.
+// ours / OpenCV. Threads: 1 or 4 on both sides, or both libraries' default.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -100,7 +100,7 @@ void BM_Filter32f_8u_C1R(benchmark::State& state) {
 
 // Levels by the processor codes that force them: qa 0, qc 36, qd 37, qe 70.
 BENCHMARK(BM_Filter32f_8u_C1R)
-    ->ArgsProduct({{3, 5, 7}, {0, 36, 37, 70}, {1, 0}})
+    ->ArgsProduct({{3, 5, 7}, {0, 36, 37, 70}, {1, 4, 0}})
     ->ArgNames({"k", "cpu", "threads"})
     ->Iterations(12)
     ->UseRealTime()
