@@ -178,7 +178,7 @@ std::vector<Tie> ties() {
 // Runs every tie of one function at one level through the path the region
 // takes; `avxOnly` picks the cases of the AVX drivers, the others the rest.
 template <class S, class D>
-void tie_cases(const Entry<S, D>& e, bool avxOnly) {
+void tie_cases(const Entry<S, D>& e, bool avxOnly, bool buffer = true) {
   for (const Level& l : supported_levels()) {
     const Fn<S, D> fn = e.members[l.id];
     if (fn == nullptr) continue;
@@ -191,7 +191,7 @@ void tie_cases(const Entry<S, D>& e, bool avxOnly) {
         std::memcpy(kk, k, sizeof kk);
         kk[1] = t.k0;  // row 0, column 1: source row y + 1
         kk[4] = t.k1;  // row 1, column 1: source row y
-        const Path path = path_of(e, l.id, w, 3, true);
+        const Path path = path_of(e, l.id, w, 3, buffer);
         if ((path == Path::AvxDriver) != avxOnly) continue;
         SCOPED_TRACE(testing::Message() << e.name << " " << l.prefix << " width " << w << " sum "
                                         << double(t.k1) * double(t.p) + double(t.k0) * double(t.q));
@@ -216,6 +216,19 @@ void tie_cases(const Entry<S, D>& e, bool avxOnly) {
 TEST(Filter32fIntTies, HalvesToEvenOnDirectNarrowAndRowPairPaths) {
   for_each_family([](const auto& entries) {
     for (const auto& e : entries) tie_cases(e, false);
+  });
+}
+
+// Without a work buffer no region reaches the AVX drivers: halves go to the
+// even neighbour at every width.
+TEST(Filter32fIntTies, HalvesToEvenWithoutAWorkBuffer) {
+  struct Restore {
+    void* (*saved)(size_t) = i_malloc;
+    ~Restore() { i_malloc = saved; }
+  } restore;
+  i_malloc = [](size_t) -> void* { return nullptr; };
+  for_each_family([](const auto& entries) {
+    for (const auto& e : entries) tie_cases(e, false, false);
   });
 }
 
