@@ -297,6 +297,29 @@ inline void store_nearest4(uint8_t* dst, __m128 x) {
   }
 }
 
+#if VXA_LEVEL_ID == 4
+// Eight at a time: clamped and rounded in 256-bit float lanes, packed in halves.
+template <class D>
+inline void store_nearest8(uint8_t* dst, __m256 x) {
+  constexpr float hi = float(std::numeric_limits<D>::max()), lo = float(std::numeric_limits<D>::min());
+  const __m256 ordered = _mm256_cmp_ps(x, x, _CMP_ORD_Q);
+  x = _mm256_and_ps(_mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(lo)), _mm256_set1_ps(hi)), ordered);
+  const __m256i t = _mm256_cvtps_epi32(x);
+  const __m128i t0 = _mm256_castsi256_si128(t), t1 = _mm256_extractf128_si256(t, 1);
+  if constexpr (sizeof(D) == 1) {
+    const __m128i w = _mm_packs_epi32(t0, t1);
+    const __m128i b = std::is_signed_v<D> ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), b);
+  } else if constexpr (std::is_signed_v<D>) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packs_epi32(t0, t1));
+  } else {
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i w = _mm_packs_epi32(_mm_sub_epi32(t0, bias), _mm_sub_epi32(t1, bias));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
+  }
+}
+#endif
+
 // Whether the calling thread's SSE rounding control is round to nearest.
 inline bool rounds_to_nearest() { return (_mm_getcsr() & 0x6000u) == 0; }
 
@@ -376,8 +399,12 @@ void direct_strip(const uint8_t* win, int64_t srcRow, uint8_t* dst, int64_t e0, 
       if (((e0 + i) & 3) != 3) st<D>(d + i * int64_t(sizeof(D)), round_sum_to<D>(acc[i]));
   } else {
     int64_t i = 0;
-    if (nearest)
+    if (nearest) {
+#if VXA_LEVEL_ID == 4
+      for (; i + 8 <= len; i += 8) store_nearest8<D>(d + i * int64_t(sizeof(D)), _mm256_loadu_ps(acc + i));
+#endif
       for (; i + 4 <= len; i += 4) store_nearest4<D>(d + i * int64_t(sizeof(D)), _mm_loadu_ps(acc + i));
+    }
     for (; i + 4 <= len; i += 4) store_rounded4<D>(d + i * int64_t(sizeof(D)), _mm_loadu_ps(acc + i));
     for (; i < len; ++i) st<D>(d + i * int64_t(sizeof(D)), round_sum_to<D>(acc[i]));
   }
