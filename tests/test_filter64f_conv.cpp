@@ -207,37 +207,90 @@ TEST(Filter64fConv, SingleColumnSumsFromTheTop) {
   });
 }
 
-// The buffered method's block pixels are the sum of the even- and the
-// odd-position partial sums: with a 3 x 1 kernel (w0*k0 + w2*k2) + w1*k1.
-// Pixels computed alone (the first one of a row 8 bytes past a 16-byte
-// boundary, the last one to four) sum from the left. At every destination
-// alignment.
-TEST(Filter64fConv, BufferedThreeByOneParitySums) {
-  for (ConvFn fn : {&qb_vxaiFilter_64f_C1R, &qd_vxaiFilter_64f_C1R}) {
-    for (int dstOff : {0, 8, 3}) {
-      const int w = 23, h = 2;
-      std::mt19937 g(11);
-      Source src(w, h, 3, 1, {1, 0});
-      src.fill([&] { return vxatest::f64::real_value(g); });
-      const std::vector<double> k = {0.31, -0.77, 1.19};
-      GuardedImage<Vxa64f> dst(w, h, 0, dstOff);
-      WorkBuffer buf({3, 1}, w);
-      ASSERT_EQ(fn(src.region(), src.step(), dst.data(), dst.step(), {w, h}, k.data(), {3, 1}, {1, 0},
-                   buf.data()),
-                vxaStsNoErr);
-      for (int y = 0; y < h; ++y) {
-        const uintptr_t da = reinterpret_cast<uintptr_t>(dst.row(y));
-        const int first = da % 16 == 8 ? 1 : 0;
-        const int blockEnd = first + (w - first - 1) / 4 * 4;
-        for (int x = 0; x < w; ++x) {
-          const double w0 = src.s(x - 1, y), w1 = src.s(x, y), w2 = src.s(x + 1, y);
-          const bool inBlock = x >= first && x < blockEnd;
-          const double want = inBlock ? (w0 * k[2] + w2 * k[0]) + w1 * k[1] : (w0 * k[2] + w1 * k[1]) + w2 * k[0];
-          ASSERT_EQ(vxatest::f64::get(reinterpret_cast<const uint8_t*>(dst.row(y) + x)), want) << x;
-        }
-      }
-    }
+// The buffered method's documented arithmetic. A row is cut into blocks of
+// four pixels while more than four remain (first one pixel alone when the row
+// starts 8 bytes past a 16-byte boundary; a 3 x 3 row at an address that is
+// not a multiple of 8: whole blocks, then the rest alone). A block pixel is
+// the sum of its even-position and odd-position partial sums, each over the
+// rows from the top and the positions from the left; a lone pixel one
+// running sum, 3 x 3 ones per row (w0*k0 + w2*k2, w1*k1), rows added
+// top-down, then the lanes.
+double buffered_pixel(const Source& src, const std::vector<double>& k, int kw, int kh, VxaiPoint a,
+                      int x, int y, bool inBlock) {
+  const auto w = [&](int r, int c) { return src.s(int64_t(x) + a.x + 1 - kw + c, int64_t(y) + a.y + 1 - kh + r); };
+  const auto coef = [&](int r, int c) { return k[size_t(kh - 1 - r) * kw + (kw - 1 - c)]; };
+  if (inBlock) {
+    double even = 0.0, odd = 0.0;
+    for (int r = 0; r < kh; ++r)
+      for (int c = 0; c < kw; ++c) (c % 2 ? odd : even) = (c % 2 ? odd : even) + w(r, c) * coef(r, c);
+    return even + odd;
   }
+  if (kw == 3 && kh == 3) {
+    double lo[3], hi[3];
+    for (int r = 0; r < 3; ++r) lo[r] = w(r, 0) * coef(r, 0) + w(r, 2) * coef(r, 2), hi[r] = w(r, 1) * coef(r, 1);
+    return ((lo[0] + lo[1]) + lo[2]) + ((hi[0] + hi[1]) + hi[2]);
+  }
+  double sum = 0.0;
+  for (int r = 0; r < kh; ++r)
+    for (int c = 0; c < kw; ++c) sum = sum + w(r, c) * coef(r, c);
+  return sum;
+}
+
+TEST(Filter64fConv, BufferedMethodSummationOrder) {
+  const VxaiSize kernels[] = {{3, 1}, {3, 3}, {4, 2}, {5, 5}, {6, 3}, {7, 2}, {9, 2}, {12, 2}};
+  for (ConvFn fn : {&qb_vxaiFilter_64f_C1R, &qd_vxaiFilter_64f_C1R})
+    for (const VxaiSize ks : kernels)
+      for (int dstOff : {0, 8, 3})
+        for (int w : {16, 17, 23, 28}) {
+          SCOPED_TRACE(testing::Message() << ks.width << "x" << ks.height << " width " << w << " dst offset " << dstOff);
+          const int h = 2;
+          const VxaiPoint a{ks.width / 2, ks.height / 2};
+          std::mt19937 g(uint32_t(w * 3 + ks.width));
+          Source src(w, h, ks.width, ks.height, a);
+          src.fill([&] { return vxatest::f64::real_value(g); });
+          std::vector<double> k(size_t(ks.width) * ks.height);
+          for (auto& v : k) v = vxatest::f64::real_value(g);
+          GuardedImage<Vxa64f> dst(w, h, 0, dstOff);
+          WorkBuffer buf(ks, w);
+          ASSERT_EQ(fn(src.region(), src.step(), dst.data(), dst.step(), {w, h}, k.data(), ks, a, buf.data()),
+                    vxaStsNoErr);
+          for (int y = 0; y < h; ++y) {
+            const uintptr_t da = reinterpret_cast<uintptr_t>(dst.row(y));
+            int first = 0, blockEnd;
+            if (da % 8 != 0 && ks.width == 3 && ks.height == 3) blockEnd = w / 4 * 4;
+            else {
+              first = da % 16 == 8 ? 1 : 0;
+              blockEnd = first + (w - first - 1) / 4 * 4;
+            }
+            for (int x = 0; x < w; ++x)
+              ASSERT_EQ(vxatest::f64::get(reinterpret_cast<const uint8_t*>(dst.row(y) + x)),
+                        buffered_pixel(src, k, ks.width, ks.height, a, x, y, x >= first && x < blockEnd))
+                  << "pixel " << x << "," << y;
+          }
+        }
+}
+
+// The AVX level adds the products of kernels of one or two columns one at a
+// time, window rows from the top, each from the left.
+TEST(Filter64fConv, ColumnBlockTwoColumnsSumSingly) {
+  const int w = 37, h = 3, kh = 5;
+  const VxaiPoint a{1, 2};
+  std::mt19937 g(9);
+  Source src(w, h, 2, kh, a);
+  src.fill([&] { return vxatest::f64::real_value(g); });
+  std::vector<double> k(2 * kh);
+  for (auto& v : k) v = vxatest::f64::real_value(g);
+  const auto out = convolve(&qe_vxaiFilter_64f_C1R, src, w, h, k, {2, kh}, a);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      double want = 0.0;
+      for (int r = 0; r < kh; ++r)
+        for (int c = 0; c < 2; ++c) {
+          const double p = k[size_t(kh - 1 - r) * 2 + (1 - c)] * src.s(x + a.x - 1 + c, y + a.y + 1 - kh + r);
+          want = r == 0 && c == 0 ? p : want + p;
+        }
+      ASSERT_EQ(out[size_t(y) * w + x], want) << x << "," << y;
+    }
 }
 
 // The SSSE3 and SSE4.1 members run the same routine: identical bits.

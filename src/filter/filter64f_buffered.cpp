@@ -2,18 +2,19 @@
 //
 // The band worker lays out in its buffer slice two reversed, zero-extended
 // copies of the kernel (rows of P = (kw + 2) & ~1 doubles; the second shifted
-// right by one element) and a table of pair offsets. The block routine then
-// computes four pixels x..x+3 from 16-byte pairs of source doubles: with u the
-// pair at window positions 2p, 2p + 1 of pixel x and v the next pair,
-//   acc0 += u * copy1, acc1 += v * copy1, acc2 += u * copy2, acc3 += v * copy2
-// over the pairs of every window row, and pixels x, x + 1, x + 2, x + 3 are
-// the low + high sums of acc0, acc2, acc1, acc3: each pixel the sum of its
-// even-position and its odd-position partial sums.
+// right by one element) and a table of pair offsets, and calls the block
+// routine. A row is computed in blocks of four pixels and single pixels (the
+// first one when the destination row is 8 bytes past a 16-byte boundary, the
+// last one to four). A block pixel is the sum of two partial sums, one over
+// the even window positions and one over the odd ones, each accumulated over
+// the window rows from the top and the pairs from the left; a single pixel is
+// one running sum over the window from the top-left (3 x 3 kernels: per row
+// (w0*k0 + w2*k2, w1*k1), rows added top-down, then the two lanes).
 //
-// A lane whose coefficient is one of the padding zeros would multiply a
-// source element outside that pixel's window; its product is replaced by +0
-// (which leaves every running sum unchanged), so that a pixel depends only on
-// its own window and an infinity next to it does not turn it into NaN.
+// The partial sums are accumulated in the lanes of pixel-parallel vectors,
+// which gives every pixel exactly its block arithmetic without the padding
+// products: a pixel depends only on its own window, and an infinity next to
+// it cannot turn it into NaN through a zero coefficient.
 #include "common/level.h"
 
 #if VXA_LEVEL_IN(0, 1, 0, 1, 0)
@@ -36,55 +37,31 @@ struct Copies {
   const Vxa64f* c2;  // copy 2
   const int32_t* offsets;
   int P, Q, kw, kh;
-  bool evenKw;
 };
 
-// Keeps the high lane (the low lane is a padding coefficient).
-inline __m128d keep_hi(__m128d v) { return _mm_and_pd(v, _mm_castsi128_pd(_mm_set_epi32(-1, -1, 0, 0))); }
-// Keeps the low lane.
-inline __m128d keep_lo(__m128d v) { return _mm_and_pd(v, _mm_castsi128_pd(_mm_set_epi32(0, 0, -1, -1))); }
-
-// NB blocks of four pixels side by side (pixels x .. x + 4 * NB - 1); every
-// block keeps the arithmetic of a lone block.
-template <int NB>
-inline void blocks(const Copies& k, const uint8_t* s, Vxa64f* d) {
-  __m128d acc[NB][4];
-  for (int b = 0; b < NB; ++b)
-    for (int i = 0; i < 4; ++i) acc[b][i] = _mm_setzero_pd();
-  const int Q = k.Q;
+// Block pixels: NV vectors of two adjacent pixels. Every pixel's even- and
+// odd-position partial sums are accumulated in its own lanes in the block
+// order (window rows from the top, pairs from the left), so the pixel gets
+// the bits of the block arithmetic; coefficients are taken only where the
+// window has elements, none of the padding zeros.
+template <int NV, int kKw>
+inline void block_pixels(const Copies& k, const uint8_t* s, Vxa64f* d) {
+  const int kw = kKw ? kKw : k.kw;
+  __m128d even[NV], odd[NV];
+  for (int i = 0; i < NV; ++i) even[i] = odd[i] = _mm_setzero_pd();
   for (int r = 0; r < k.kh; ++r) {
-    const Vxa64f* sr = reinterpret_cast<const Vxa64f*>(s + k.offsets[int64_t(r) * Q]);
+    const Vxa64f* sr = reinterpret_cast<const Vxa64f*>(s + k.offsets[int64_t(r) * k.Q]);
     const Vxa64f* k1r = k.c1 + int64_t(r) * k.P;
-    const Vxa64f* k2r = k.c2 + int64_t(r) * k.P;
-    for (int p = 0; p < Q; ++p) {
-      const __m128d k1 = _mm_load_pd(k1r + 2 * p), k2 = _mm_load_pd(k2r + 2 * p);
-      for (int b = 0; b < NB; ++b) {
-        const __m128d u = _mm_loadu_pd(sr + 4 * b + 2 * p);
-        const __m128d v = _mm_loadu_pd(sr + 4 * b + 2 * p + 2);
-        __m128d t0 = _mm_mul_pd(u, k1), t1 = _mm_mul_pd(v, k1);
-        __m128d t2 = _mm_mul_pd(u, k2), t3 = _mm_mul_pd(v, k2);
-        if (p == 0) t2 = keep_hi(t2), t3 = keep_hi(t3);
-        if (p == Q - 1) {
-          if (k.evenKw) {
-            // copy 1 ends in a pair of zeros, copy 2 in one.
-            t2 = keep_lo(t2), t3 = keep_lo(t3);
-            acc[b][2] = _mm_add_pd(acc[b][2], t2);
-            acc[b][3] = _mm_add_pd(acc[b][3], t3);
-            continue;
-          }
-          t0 = keep_lo(t0), t1 = keep_lo(t1);
-        }
-        acc[b][0] = _mm_add_pd(acc[b][0], t0);
-        acc[b][1] = _mm_add_pd(acc[b][1], t1);
-        acc[b][2] = _mm_add_pd(acc[b][2], t2);
-        acc[b][3] = _mm_add_pd(acc[b][3], t3);
+    for (int c = 0; c < kw; ++c) {
+      const __m128d kc = _mm_loaddup_pd(k1r + c);
+      for (int i = 0; i < NV; ++i) {
+        const __m128d t = _mm_mul_pd(_mm_loadu_pd(sr + c + 2 * i), kc);
+        if (c % 2 == 0) even[i] = _mm_add_pd(even[i], t);
+        else odd[i] = _mm_add_pd(odd[i], t);
       }
     }
   }
-  for (int b = 0; b < NB; ++b) {
-    _mm_storeu_pd(d + 4 * b, _mm_hadd_pd(acc[b][0], acc[b][2]));
-    _mm_storeu_pd(d + 4 * b + 2, _mm_hadd_pd(acc[b][1], acc[b][3]));
-  }
+  for (int i = 0; i < NV; ++i) _mm_storeu_pd(d + 2 * i, _mm_add_pd(even[i], odd[i]));
 }
 
 // One pixel: one running sum over the window rows from the top, each row
@@ -114,6 +91,7 @@ inline void single3x3(const Copies& k, const uint8_t* s, Vxa64f* d) {
   st<Vxa64f>(d, l + h);
 }
 
+template <int kKw>
 void row(const Copies& k, const uint8_t* s, Vxa64f* d, int width) {
   const bool k3x3 = k.kw == 3 && k.kh == 3;
   const auto one = [&](int x) {
@@ -130,9 +108,25 @@ void row(const Copies& k, const uint8_t* s, Vxa64f* d, int width) {
     // Blocks as long as more than four pixels remain.
     blockEnd = x + (width - x - 1) / 4 * 4;
   }
-  for (; x + 8 <= blockEnd; x += 8) blocks<2>(k, s + 8 * int64_t(x), d + x);
-  for (; x < blockEnd; x += 4) blocks<1>(k, s + 8 * int64_t(x), d + x);
+  for (; x + 8 <= blockEnd; x += 8) block_pixels<4, kKw>(k, s + 8 * int64_t(x), d + x);
+  for (; x < blockEnd; x += 4) block_pixels<2, kKw>(k, s + 8 * int64_t(x), d + x);
   for (; x < width; ++x) one(x);
+}
+
+using RowFn = void (*)(const Copies&, const uint8_t*, Vxa64f*, int);
+
+// The row function for a kernel width: kernels up to 9 columns unrolled.
+RowFn row_for(int kw) {
+  switch (kw) {
+    case 3: return &row<3>;
+    case 4: return &row<4>;
+    case 5: return &row<5>;
+    case 6: return &row<6>;
+    case 7: return &row<7>;
+    case 8: return &row<8>;
+    case 9: return &row<9>;
+    default: return &row<0>;
+  }
 }
 
 }  // namespace
@@ -177,7 +171,8 @@ extern "C" void VXA_LEVEL_NAME(ownFilter_64f_C1R)(const Vxa64f* pWin, int srcSte
   const int P = int(copy_row(kw)), Q = P / 2;
   for (int r = 0; r < kh; ++r)
     for (int p = 0; p < Q; ++p) pOffsets[int64_t(r) * Q + p] = int32_t(int64_t(r) * srcStep + 16 * p);
-  const Copies k{pCopies, pCopies + int64_t(kh) * P, pOffsets, P, Q, kw, kh, kw % 2 == 0};
+  const Copies k{pCopies, pCopies + int64_t(kh) * P, pOffsets, P, Q, kw, kh};
+  const RowFn row = row_for(kw);
   for (int y = 0; y < rows; ++y)
     row(k, reinterpret_cast<const uint8_t*>(row_ptr(pWin, y, srcStep)), row_ptr(pDst, y, dstStep),
         width);
