@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -114,8 +115,12 @@ void run_case(const Case& c, Data data, ConvFn fn, const char* who) {
   }
   GuardedImage<Vxa64f> dst(c.w, c.h, c.dstExtra, c.dstOff);
   WorkBuffer buf({c.kw, c.kh}, c.w);
-  ASSERT_EQ(fn(src.region(), src.step(), dst.data(), dst.step(), {c.w, c.h}, k.data(), {c.kw, c.kh},
-               c.anchor, buf.data()),
+  // The kernel too at the source's byte offset (any address is allowed).
+  std::vector<uint8_t> kernelBytes(k.size() * 8 + 16);
+  uint8_t* kernelAt = kernelBytes.data() + (8 - reinterpret_cast<uintptr_t>(kernelBytes.data()) % 8) + c.srcOff % 8;
+  std::memcpy(kernelAt, k.data(), k.size() * 8);
+  ASSERT_EQ(fn(src.region(), src.step(), dst.data(), dst.step(), {c.w, c.h},
+               reinterpret_cast<const Vxa64f*>(kernelAt), {c.kw, c.kh}, c.anchor, buf.data()),
             vxaStsNoErr);
   EXPECT_TRUE(dst.guards_intact());
   EXPECT_TRUE(buf.guards_intact());

@@ -27,7 +27,8 @@ namespace {
 template <int B, bool kStore>
 void block_pass(const Vxa64f* s, Vxa64f* d, int width, const Vxa64f* kb) {
   __m256d k[B];
-  for (int i = 0; i < B; ++i) k[i] = _mm256_broadcast_sd(kb - i);
+  // The kernel may sit at any address: scalar loads, then broadcast.
+  for (int i = 0; i < B; ++i) k[i] = _mm256_set1_pd(ld<Vxa64f>(kb - i));
   int x = 0;
   for (; x + 4 <= width; x += 4) {
     __m256d sum = _mm256_mul_pd(_mm256_loadu_pd(s + x), k[0]);
