@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "support/filter64f_ref.h"
 #include "support/guarded.h"
 #include "support/levels.h"
@@ -466,6 +468,51 @@ TEST(Filter64fConv, BlockRoutineDirect) {
                     double(vxatest::f64::reference(src, k, c.kw, c.kh, c.anchor, x, y).sum))
               << x << "," << y;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Source rows about 1.1 GB apart (a sparse mapping: only the rows read are
+// touched). With two kernel rows the pair offsets still fit the 32-bit table;
+// with three they do not, and the band takes the direct method instead of
+// wrapping an offset.
+TEST(Filter64fConv, PairOffsetsBeyondThirtyTwoBits) {
+  const int64_t step = 1100000000;
+  const int w = 20, h = 1;
+  for (int kh : {2, 3}) {
+    const int kw = 3;
+    const size_t span = size_t(step) * size_t(kh - 1) + size_t(w + kw - 1) * 8;
+    void* map = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (map == MAP_FAILED) GTEST_SKIP() << "no room for a sparse mapping";
+    uint8_t* base = static_cast<uint8_t*>(map);
+    std::mt19937 g{uint32_t(kh)};
+    std::vector<std::vector<double>> rows(size_t(kh), std::vector<double>(size_t(w + kw - 1)));
+    for (int r = 0; r < kh; ++r)
+      for (int c = 0; c < w + kw - 1; ++c) {
+        rows[size_t(r)][size_t(c)] = vxatest::f64::dyadic_pixel(g);
+        vxatest::f64::put(base + r * step + c * 8, rows[size_t(r)][size_t(c)]);
+      }
+    std::vector<double> k(size_t(kw) * kh);
+    for (auto& v : k) v = vxatest::f64::dyadic_coef(g);
+    const VxaiPoint a{0, kh - 1};  // the window of pixel x starts at source column x - 2, the region's row 0 is the top row
+    for (ConvFn fn : {&qb_vxaiFilter_64f_C1R, &qd_vxaiFilter_64f_C1R}) {
+      GuardedImage<Vxa64f> dst(w, h);
+      WorkBuffer buf({kw, kh}, w);
+      const auto* region = reinterpret_cast<const Vxa64f*>(base + (kw - 1) * 8);
+      ASSERT_EQ(fn(region, int(step), dst.data(), dst.step(), {w, h}, k.data(), {kw, kh}, a, buf.data()), vxaStsNoErr);
+      EXPECT_TRUE(dst.guards_intact());
+      EXPECT_TRUE(buf.guards_intact());
+      for (int x = 0; x < w; ++x) {
+        double want = 0.0;  // exact: dyadic data
+        for (int j = 0; j < kh; ++j)
+          for (int i = 0; i < kw; ++i) want += k[size_t(j) * kw + i] * rows[size_t(kh - 1 - j)][size_t(x + kw - 1 - i)];
+        ASSERT_EQ(dst.at(x, 0), want) << "kernel rows " << kh << " pixel " << x;
+      }
+    }
+    munmap(map, span);
   }
 }
 

@@ -33,8 +33,7 @@ namespace filter64f {
 namespace {
 
 struct Copies {
-  const Vxa64f* c1;  // copy 1, kh rows of P
-  const Vxa64f* c2;  // copy 2
+  const Vxa64f* c1;  // copy 1, kh rows of P (the coefficients of the window elements)
   const int32_t* offsets;
   int P, Q, kw, kh;
 };
@@ -171,7 +170,7 @@ extern "C" void VXA_LEVEL_NAME(ownFilter_64f_C1R)(const Vxa64f* pWin, int srcSte
   const int P = int(copy_row(kw)), Q = P / 2;
   for (int r = 0; r < kh; ++r)
     for (int p = 0; p < Q; ++p) pOffsets[int64_t(r) * Q + p] = int32_t(int64_t(r) * srcStep + 16 * p);
-  const Copies k{pCopies, pCopies + int64_t(kh) * P, pOffsets, P, Q, kw, kh};
+  const Copies k{pCopies, pOffsets, P, Q, kw, kh};
   const RowFn row = row_for(kw);
   for (int y = 0; y < rows; ++y)
     row(k, reinterpret_cast<const uint8_t*>(row_ptr(pWin, y, srcStep)), row_ptr(pDst, y, dstStep),
