@@ -1,4 +1,4 @@
-// Double convolution test pieces: a source that holds exactly the border a
+// Double convolution test helpers: a source that holds exactly the border a
 // kernel reaches (a heap block ending after its last readable element, so a
 // sanitizer sees any read beyond it), data generators, and the reference,
 // written from the convolution formula
