@@ -14,5 +14,6 @@
 #include "vxakit/arith_div.h"
 #include "vxakit/interp.h"
 #include "vxakit/filter32f_int.h"
+#include "vxakit/filter64f.h"
 
 #endif
