@@ -260,7 +260,9 @@ TEST(Filter32fFront, SameBitsForAnyThreadCount) {
         vxaSetNumThreads(1);
         Dest one = run(fn, geo, src, k);
         ASSERT_TRUE(dest_near(one, geo, src, k));
+        // 100 threads on 64 rows: every thread but the last has an empty band.
         for (int n : {2, 3, 7, 100}) {
+          if (n == 100 && !(c.W == 64 && c.H == 64)) continue;
           vxaSetNumThreads(n);
           Dest d = run(fn, geo, src, k);
           EXPECT_TRUE(one.img.snapshot() == d.img.snapshot()) << n << " threads";

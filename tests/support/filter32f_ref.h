@@ -267,6 +267,22 @@ inline ::testing::AssertionResult dest_near(const Dest& d, const Geometry& g, co
   return d.img.guards_intact();
 }
 
+// Expected values computed once: want(x, y, ch) for every float of a region.
+class Table {
+ public:
+  template <class F>
+  Table(const Geometry& g, F&& f) : W_(g.W), nc_(channels(g.lay)), v_(size_t(g.W) * g.H * channels(g.lay)) {
+    for (int y = 0; y < g.H; ++y)
+      for (int x = 0; x < g.W; ++x)
+        for (int ch = 0; ch < nc_; ++ch) v_[(size_t(y) * W_ + x) * nc_ + ch] = written(g.lay, ch) ? f(x, y, ch) : 0.0f;
+  }
+  float operator()(int x, int y, int ch) const { return v_[(size_t(y) * W_ + x) * nc_ + ch]; }
+
+ private:
+  int W_, nc_;
+  std::vector<float> v_;
+};
+
 // A 16-byte aligned scratch slice with a sentinel, for calls made directly.
 struct Slice {
   std::vector<float> mem;
