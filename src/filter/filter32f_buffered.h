@@ -99,27 +99,40 @@ struct Row {
     return s;
   }
 
-  // Output floats x .. x + 7 as one block.
-  void block8(int64_t x) const {
+  // NB consecutive blocks of 8 output floats from x, computed side by side
+  // so that their independent sums overlap; each float keeps its order.
+  template <int NB>
+  void blocks(int64_t x) const {
     const int n = width();
     const u8* r = win + 4 * x;
     const float* k = buf;
 #if VXA_LEVEL_ID == 4
-    __m256 s = _mm256_setzero_ps();
+    __m256 s[NB];
+    for (int b = 0; b < NB; ++b) s[b] = _mm256_setzero_ps();
     for (int j = 0; j < kh; ++j, r += pitchS)
-      for (int i = 0; i < n; ++i, k += lanes)
-        s = _mm256_add_ps(s, _mm256_mul_ps(ld8(r + 4 * i * nc), _mm256_broadcast_ss(k)));
-    __m128 lo = _mm256_castps256_ps128(s), hi = _mm256_extractf128_ps(s, 1);
+      for (int i = 0; i < n; ++i, k += lanes) {
+        const __m256 c = _mm256_broadcast_ss(k);
+        const u8* p = r + 4 * i * nc;
+        for (int b = 0; b < NB; ++b) s[b] = _mm256_add_ps(s[b], _mm256_mul_ps(ld8(p + 32 * b), c));
+      }
+    for (int b = 0; b < NB; ++b)
+      store8(x + 8 * b, _mm256_castps256_ps128(s[b]), _mm256_extractf128_ps(s[b], 1));
 #else
-    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+    __m128 s[2 * NB];
+    for (int b = 0; b < 2 * NB; ++b) s[b] = _mm_setzero_ps();
     for (int j = 0; j < kh; ++j, r += pitchS)
       for (int i = 0; i < n; ++i, k += lanes) {
         const __m128 c = _mm_load_ps(k);
         const u8* p = r + 4 * i * nc;
-        lo = _mm_add_ps(lo, _mm_mul_ps(ld4(p), c));
-        hi = _mm_add_ps(hi, _mm_mul_ps(ld4(p + 16), c));
+        for (int b = 0; b < 2 * NB; ++b) s[b] = _mm_add_ps(s[b], _mm_mul_ps(ld4(p + 16 * b), c));
       }
+    for (int b = 0; b < NB; ++b) store8(x + 8 * b, s[2 * b], s[2 * b + 1]);
 #endif
+  }
+
+  // Stores output floats x .. x + 7; the alpha-keeping layout puts the
+  // destination's old alpha back into its lanes.
+  void store8(int64_t x, __m128 lo, __m128 hi) const {
     u8* d = dst + 4 * x;
     if constexpr (keeps_alpha(L)) {
       const int m = 3 - int(x & 3);
@@ -145,6 +158,10 @@ struct Row {
     }
   }
 };
+
+// Blocks computed side by side: four 8-lane sums at AVX, four 4-lane sums
+// (two blocks) below.
+inline constexpr int kSideBySide = VXA_LEVEL_ID == 4 ? 4 : 2;
 
 // The common method of the buffered routines for one layout.
 template <Layout L>
@@ -177,9 +194,9 @@ int buffered(const float* pSrc, int srcStep, float* pDst, int dstStep, int roiW,
       int64_t h = useHead && r % 16 != 0 ? 4 - int64_t(r % 16) / 4 : 0;
       if (h > W) h = W;
       row.span(0, h);
-      const int64_t blocks = (W - h) / 8;
-      int64_t x = h;
-      for (int64_t b = 0; b < blocks; ++b, x += 8) row.block8(x);
+      int64_t blocks = (W - h) / 8, x = h;
+      for (; blocks >= kSideBySide; blocks -= kSideBySide, x += 8 * kSideBySide) row.template blocks<kSideBySide>(x);
+      for (; blocks > 0; --blocks, x += 8) row.template blocks<1>(x);
       row.span(x, W - x);
     }
     leave_vector_state();

@@ -30,29 +30,22 @@ template <int KW>
 struct GshRow : Row<Layout::C1, KW, 8> {
   __m256 coef(int64_t e) const { return _mm256_loadu_ps(this->entry(e)); }
 
-  void block16_k3(int64_t x) const {
+  // G groups of 8 floats of 3-column blocks from x (a 16-float block is two
+  // groups, an 8-float block one), side by side.
+  template <int G>
+  void groups_k3(int64_t x) const {
     const u8* r = this->win + 4 * x;
-    __m256 lo = _mm256_setzero_ps(), hi = _mm256_setzero_ps();
+    __m256 s[G];
+    for (int g = 0; g < G; ++g) s[g] = _mm256_setzero_ps();
     for (int j = 0; j < this->kh; ++j, r += this->pitchS) {
       const __m256 c0 = coef(3 * j), c1 = coef(3 * j + 1), c2 = coef(3 * j + 2);
-      lo = _mm256_add_ps(_mm256_add_ps(lo, _mm256_mul_ps(ld8(r), c0)),
-                         _mm256_add_ps(_mm256_mul_ps(ld8(r + 4), c1), _mm256_mul_ps(ld8(r + 8), c2)));
-      hi = _mm256_add_ps(_mm256_add_ps(hi, _mm256_mul_ps(ld8(r + 32), c0)),
-                         _mm256_add_ps(_mm256_mul_ps(ld8(r + 36), c1), _mm256_mul_ps(ld8(r + 40), c2)));
+      for (int g = 0; g < G; ++g) {
+        const u8* q = r + 32 * g;
+        s[g] = _mm256_add_ps(_mm256_add_ps(s[g], _mm256_mul_ps(ld8(q), c0)),
+                             _mm256_add_ps(_mm256_mul_ps(ld8(q + 4), c1), _mm256_mul_ps(ld8(q + 8), c2)));
+      }
     }
-    st8(this->dst + 4 * x, lo);
-    st8(this->dst + 4 * x + 32, hi);
-  }
-
-  void block8_k3(int64_t x) const {
-    const u8* r = this->win + 4 * x;
-    __m256 s = _mm256_setzero_ps();
-    for (int j = 0; j < this->kh; ++j, r += this->pitchS) {
-      const __m256 c0 = coef(3 * j), c1 = coef(3 * j + 1), c2 = coef(3 * j + 2);
-      s = _mm256_add_ps(_mm256_add_ps(s, _mm256_mul_ps(ld8(r), c0)),
-                        _mm256_add_ps(_mm256_mul_ps(ld8(r + 4), c1), _mm256_mul_ps(ld8(r + 8), c2)));
-    }
-    st8(this->dst + 4 * x, s);
+    for (int g = 0; g < G; ++g) st8(this->dst + 4 * x + 32 * g, s[g]);
   }
 
   // The last n (0 to 7) floats of a 3-column row: lanes n and above are
@@ -71,26 +64,26 @@ struct GshRow : Row<Layout::C1, KW, 8> {
     _mm256_maskstore_ps(reinterpret_cast<float*>(this->dst + 4 * x), m, s);
   }
 
-  void block16_k5(int64_t x) const {
+  // G groups of 8 floats of 5-column 16-float blocks from x (G even): the
+  // first half of each block in one pairing, the second in the other.
+  template <int G>
+  void groups_k5(int64_t x) const {
     const u8* r = this->win + 4 * x;
-    __m256 lo = _mm256_setzero_ps(), hi = _mm256_setzero_ps();
+    __m256 s[G];
+    for (int g = 0; g < G; ++g) s[g] = _mm256_setzero_ps();
     for (int j = 0; j < this->kh; ++j, r += this->pitchS) {
-      const __m256 c0 = coef(5 * j), c1 = coef(5 * j + 1), c2 = coef(5 * j + 2),
-                   c3 = coef(5 * j + 3), c4 = coef(5 * j + 4);
-      {
-        const __m256 p01 = _mm256_add_ps(_mm256_mul_ps(ld8(r), c0), _mm256_mul_ps(ld8(r + 4), c1));
-        const __m256 p23 = _mm256_add_ps(_mm256_mul_ps(ld8(r + 8), c2), _mm256_mul_ps(ld8(r + 12), c3));
-        lo = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(lo, p23), p01), _mm256_mul_ps(ld8(r + 16), c4));
-      }
-      {
-        const u8* q = r + 32;
+      const __m256 c0 = coef(5 * j), c1 = coef(5 * j + 1), c2 = coef(5 * j + 2), c3 = coef(5 * j + 3),
+                   c4 = coef(5 * j + 4);
+      for (int g = 0; g < G; ++g) {
+        const u8* q = r + 32 * g;
         const __m256 p01 = _mm256_add_ps(_mm256_mul_ps(ld8(q), c0), _mm256_mul_ps(ld8(q + 4), c1));
         const __m256 p23 = _mm256_add_ps(_mm256_mul_ps(ld8(q + 8), c2), _mm256_mul_ps(ld8(q + 12), c3));
-        hi = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(hi, p01), p23), _mm256_mul_ps(ld8(q + 16), c4));
+        const __m256 p4 = _mm256_mul_ps(ld8(q + 16), c4);
+        s[g] = g % 2 == 0 ? _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(s[g], p23), p01), p4)
+                          : _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(s[g], p01), p23), p4);
       }
     }
-    st8(this->dst + 4 * x, lo);
-    st8(this->dst + 4 * x + 32, hi);
+    for (int g = 0; g < G; ++g) st8(this->dst + 4 * x + 32 * g, s[g]);
   }
 };
 
@@ -106,9 +99,14 @@ int gsh_k3(const float* pSrc, int srcStep, float* pDst, int dstStep, int roiW, i
     if (h > W) h = W;
     row.span(0, h);
     int64_t x = h;
-    for (int64_t b = (W - h) / 16; b > 0; --b, x += 16) row.block16_k3(x);
+    int64_t b = (W - h) / 16;
+    for (; b >= 2; b -= 2, x += 32) row.groups_k3<4>(x);
+    if (b > 0) {
+      row.groups_k3<2>(x);
+      x += 16;
+    }
     if (W - x >= 8) {
-      row.block8_k3(x);
+      row.groups_k3<1>(x);
       x += 8;
     }
     row.mask_tail_k3(x, int(W - x));
@@ -132,7 +130,12 @@ int gsh_k5(const float* pSrc, int srcStep, float* pDst, int dstStep, int roiW, i
     // is spanned whole.
     const int64_t full = (W - h) / 16;
     int64_t x = h;
-    for (int64_t b = full > 0 ? full - 1 : 0; b > 0; --b, x += 16) row.block16_k5(x);
+    int64_t b = full > 0 ? full - 1 : 0;
+    for (; b >= 2; b -= 2, x += 32) row.groups_k5<4>(x);
+    if (b > 0) {
+      row.groups_k5<2>(x);
+      x += 16;
+    }
     row.span(x, W - x);
   }
   return 1;
