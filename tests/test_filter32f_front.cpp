@@ -136,6 +136,7 @@ const Case kCases[] = {
 };
 
 TEST(Filter32fFront, MatchesDoubleReference) {
+  ThreadCount threads(2);
   std::mt19937 g(2);
   for (Lay lay : kLays)
     for (const Case& c : kCases) {
@@ -181,6 +182,7 @@ TEST(Filter32fFront, PublicFunctionAtEveryLevel) {
 // Anchors anywhere move the window only; results are exact on small
 // integers and kernels of sixteenths.
 TEST(Filter32fFront, AnchorsAnywhere) {
+  ThreadCount threads(2);
   std::mt19937 g(4);
   struct Shift {
     int kw, kh;

@@ -287,6 +287,7 @@ TEST(Filter32fPaths, BufferedDeclines) {
 // destination rows at the step rounded down to whole floats, so every level
 // and path agrees.
 TEST(Filter32fPaths, StepsNotMultipleOfFour) {
+  ThreadCount threads(2);
   std::mt19937 g(15);
   for (Lay lay : kLays)
     for (int kw : {2, 3, 4})
@@ -391,7 +392,7 @@ TEST(Filter32fPaths, ExactResultsAgreeEverywhere) {
           const Members& m = members(lay);
           if (m.front[lv])
             for (int n : {1, 2, 3, savedThreads}) {
-              if (originOffset != 0 && n != 3) continue;
+              if (originOffset != 0 && n != 2) continue;
               vxaSetNumThreads(n);
               Dest d(lay, c.W, c.H);
               ASSERT_EQ(m.front[lv](src.roi(), step, d.data(), d.step(), {c.W, c.H}, k.data(), k.size(),

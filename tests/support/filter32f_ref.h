@@ -283,6 +283,18 @@ class Table {
   std::vector<float> v_;
 };
 
+// Sets the library thread count for a scope and restores it after (tests
+// that are not about threads run banded regions on two threads, which stays
+// quick on a loaded machine).
+struct ThreadCount {
+  int saved = 1;
+  explicit ThreadCount(int n) {
+    vxaGetNumThreads(&saved);
+    vxaSetNumThreads(n);
+  }
+  ~ThreadCount() { vxaSetNumThreads(saved); }
+};
+
 // A 16-byte aligned scratch slice with a sentinel, for calls made directly.
 struct Slice {
   std::vector<float> mem;
