@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -357,3 +358,74 @@ TEST(Filter32fFront, OneScratchBlockPerCall) {
 }
 
 }  // namespace
+
+// Which scratch slices the bands used, read from the block as it is freed
+// (the buffered path fills the slice of the thread that runs it).
+size_t g_blockBytes = 0;
+std::vector<bool> g_sliceUsed;
+size_t g_sliceBytes = 0;
+
+struct SliceSpy {
+  explicit SliceSpy(size_t sliceBytes) {
+    g_sliceBytes = sliceBytes;
+    g_sliceUsed.clear();
+    g_savedMalloc = i_malloc;
+    g_savedFree = i_free;
+    i_malloc = [](size_t n) -> void* {
+      g_blockBytes = n;
+      void* p = g_savedMalloc(n);
+      if (p) std::memset(p, 0xEE, n);
+      return p;
+    };
+    i_free = [](void* raw) {
+      const uintptr_t block = (reinterpret_cast<uintptr_t>(raw) + 39) & ~uintptr_t(31);
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(block);
+      const size_t usable = g_blockBytes - 40;
+      for (size_t s = 0; s * g_sliceBytes < usable; ++s) {
+        bool used = false;
+        for (size_t i = s * g_sliceBytes; i < (s + 1) * g_sliceBytes && i < usable; ++i) used = used || b[i] != 0xEE;
+        g_sliceUsed.push_back(used);
+      }
+      g_savedFree(raw);
+    };
+  }
+  ~SliceSpy() {
+    i_malloc = g_savedMalloc;
+    i_free = g_savedFree;
+  }
+};
+
+// 64 by 64 and more with two threads: a band per team thread, each with its
+// own slice; one side below 64 or one thread: a single band on slice 0.
+TEST(Filter32fFront, BandsTakeTheirOwnSlices) {
+  ThreadsRestore restore;
+  std::mt19937 g(7);
+  struct Run {
+    int W, H, threads;
+    std::vector<bool> used;
+  };
+  const Run runs[] = {{64, 64, 2, {true, true}},   {63, 64, 2, {true, false}}, {64, 63, 2, {true, false}},
+                      {64, 64, 1, {true}},         {80, 100, 3, {true, true, true}}};
+  for (Lay lay : {C1, C4}) {
+    for (const Run& r : runs) {
+      const Geometry geo{lay, r.W, r.H, 3, 3, 1, 1};
+      SourceArea src(geo, min_src_step(lay, r.W, 3), true);
+      src.fill([&](int, int, int) { return random_float(g); });
+      Kernel k(3, 3);
+      k.fill([&](int, int) { return random_float(g); });
+      SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << r.W << "x" << r.H << " threads " << r.threads);
+      vxaSetNumThreads(r.threads);
+      SliceSpy spy(4 * 9 * 4);  // qa: 4 floats per tap
+      Dest d = run(members(lay).front[0], geo, src, k);
+      // n slices, always; a team of m threads uses slices 0 .. m - 1 (a busy
+      // machine may grant fewer threads than asked for).
+      ASSERT_EQ(g_sliceUsed.size(), size_t(r.threads));
+      size_t prefix = 0;
+      while (prefix < g_sliceUsed.size() && g_sliceUsed[prefix]) ++prefix;
+      for (size_t i = prefix; i < g_sliceUsed.size(); ++i) EXPECT_FALSE(g_sliceUsed[i]) << "slice " << i;
+      if (r.used.size() > 1 && r.used[1]) EXPECT_GE(prefix, 1u);
+      else EXPECT_EQ(prefix, 1u) << "one serial band";
+      EXPECT_TRUE(dest_is(d, r.W, r.H, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
+    }
+  }
+}
