@@ -1,6 +1,7 @@
 // Float 2D convolution (vxaiFilter_32f_C1R) with 3x3, 5x5 and 7x7 kernels on
 // a 1920x1080 image against cv::filter2D on the same data, at every level
-// (forced with vxaInitCpu), on one thread and on the default thread count.
+// (forced with vxaInitCpu), on one thread, four threads and the default
+// thread count.
 //
 // Both read the same bordered source: ours gets the region and a centred
 // anchor; OpenCV gets the region as a view into the bordered image (so its
@@ -87,7 +88,7 @@ void BM_Filter32f_C1R_vs_cv(benchmark::State& state) {
 void level_args(benchmark::internal::Benchmark* b) {
   for (int k : {3, 5, 7})
     for (int code : {0, 36, 37, 70})
-      for (int t : {1, 0}) b->Args({k, code, t});
+      for (int t : {1, 4, 0}) b->Args({k, code, t});
 }
 BENCHMARK(BM_Filter32f_C1R_vs_cv)->Apply(level_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
