@@ -145,16 +145,17 @@ TEST(Filter32fFront, MatchesDoubleReference) {
       // Steps: the smallest, one with a 16-byte multiple, one odd multiple of 4.
       const int minStep = min_src_step(lay, c.W, c.kw);
       for (int step : {minStep, (minStep + 15) / 16 * 16 + 16, minStep + 4}) {
-        SourceArea src(geo, step, false, int(g() % 4) * 4);
+        // Sources, kernels and destinations at any byte address.
+        SourceArea src(geo, step, false, int(g() % 16));
         src.fill([&](int, int, int) { return random_float(g); });
-        Kernel k(c.kw, c.kh, int(g() % 2) * 4);
+        Kernel k(c.kw, c.kh, int(g() % 8));
         k.fill([&](int, int) { return random_float(g); });
         for (int lv : family_levels()) {
           FrontFn fn = members(lay).front[lv];
           if (!fn) continue;
           SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << prefix(lv) << " W " << c.W << " H " << c.H
                                           << " kernel " << c.kw << "x" << c.kh << " step " << step);
-          Dest d = run(fn, geo, src, k, 8, int(g() % 4) * 4);
+          Dest d = run(fn, geo, src, k, 8, int(g() % 16));
           ASSERT_TRUE(dest_near(d, geo, src, k));
         }
       }
@@ -341,7 +342,8 @@ TEST(Filter32fFront, OneScratchBlockPerCall) {
           }
         }
       }
-  // A block above 2^29 - 1 floats is not requested.
+  // A block of up to 2^29 - 1 floats is requested, a larger one not (the
+  // requests below fail, so nothing that large is allocated).
   for (int lv : family_levels()) {
     SCOPED_TRACE(prefix(lv));
     const Geometry geo{C1, 20, 3, 3, 3, 1, 1};
@@ -349,11 +351,20 @@ TEST(Filter32fFront, OneScratchBlockPerCall) {
     src.fill([&](int, int, int) { return random_float(g); });
     Kernel k(3, 3);
     k.fill([&](int, int) { return random_float(g); });
-    vxaSetNumThreads((1 << 29) / 36 + 1);  // 36 floats a slice, 72 at qe
-    AllocRecorder rec(false);
-    Dest d = run(members(C1).front[lv], geo, src, k);
-    EXPECT_TRUE(g_sizes.empty());
-    EXPECT_TRUE(dest_is(d, 20, 3, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
+    const int slice = lv == 4 ? 72 : 36;  // floats per thread
+    const int most = ((1 << 29) - 1) / slice;
+    for (int n : {most, most + 1}) {
+      vxaSetNumThreads(n);
+      AllocRecorder rec(true);
+      Dest d = run(members(C1).front[lv], geo, src, k);
+      if (n == most) {
+        ASSERT_EQ(g_sizes.size(), 1u);
+        EXPECT_EQ(g_sizes[0], size_t(n) * slice * 4 + 40);
+      } else {
+        EXPECT_TRUE(g_sizes.empty());
+      }
+      EXPECT_TRUE(dest_is(d, 20, 3, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
+    }
   }
 }
 
