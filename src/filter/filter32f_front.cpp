@@ -55,7 +55,8 @@ int band(const float* pSrc, int srcStep, float* pDst, int dstStep, int width, in
   const float* kLastF = reinterpret_cast<const float*>(kLast);
   switch (choose_path<L>(width, kw, slice != nullptr)) {
     case Path::driver:
-      // No level has a driver yet (kHasDriver): this case is never chosen.
+      // Chosen only where kHasDriver is set, which no level sets yet; a
+      // driver writes the whole band and the filter returns here.
       break;
     case Path::buffered:
       if (buffered_routine<L>()(winF, srcStep, pDst, dstStep, width, height, kLastF, kw, kh, slice))
@@ -133,11 +134,14 @@ VXA_NS_END
 
 VXA_F32F_LAYOUT(C1R, C1)
 VXA_F32F_LAYOUT(C3R, C3)
+// The qe four-channel forms have no path but their driver: they are built
+// with it (and this list and the assertion change together).
 #if VXA_LEVEL_ID != 4
 VXA_F32F_LAYOUT(C4R, C4)
 VXA_F32F_LAYOUT(AC4R, AC4)
 #endif
-static_assert(vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::C4> == (VXA_LEVEL_ID != 4),
+static_assert(vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::C4> == (VXA_LEVEL_ID != 4) &&
+                  vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::AC4> == (VXA_LEVEL_ID != 4),
               "the four-channel forms are built where a path for them exists");
 
 #undef VXA_F32F_LAYOUT
