@@ -15,5 +15,6 @@
 #include "vxakit/interp.h"
 #include "vxakit/filter32f_int.h"
 #include "vxakit/filter64f.h"
+#include "vxakit/filter32f.h"
 
 #endif

@@ -1,0 +1,96 @@
+// Float 2D convolution (vxaiFilter_32f_C1R) with 3x3, 5x5 and 7x7 kernels on
+// a 1920x1080 image against cv::filter2D on the same data, at every level
+// (forced with vxaInitCpu), on one thread, four threads and the default
+// thread count.
+//
+// Both read the same bordered source: ours gets the region and a centred
+// anchor; OpenCV gets the region as a view into the bordered image (so its
+// border pixels are the real neighbours) and the kernel flipped (it
+// correlates). Each iteration runs ours and the peer once, alternately; the
+// counters report each side's minimum and the ratio ours / peer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "vxakit/vxakit.h"
+
+#ifdef VXA_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+struct Bench {
+  int W, H, k;
+  int bw, bh;  // bordered source size
+  std::vector<float> src, dst, kernel, flipped;
+  Bench(int w, int h, int k_) : W(w), H(h), k(k_), bw(w + k_ - 1), bh(h + k_ - 1) {
+    std::mt19937 g(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    src.resize(size_t(bw) * bh);
+    for (auto& v : src) v = u(g);
+    dst.resize(size_t(W) * H);
+    kernel.resize(size_t(k) * k);
+    for (auto& v : kernel) v = u(g);
+    flipped.assign(kernel.rbegin(), kernel.rend());
+  }
+  const float* roi() const { return src.data() + size_t(k / 2) * bw + k / 2; }
+};
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Arguments: kernel size, level code for vxaInitCpu, threads (0: default).
+void BM_Filter32f_C1R_vs_cv(benchmark::State& state) {
+  static const int defaultThreads = [] {
+    vxaInit();
+    int t = 1;
+    vxaGetNumThreads(&t);
+    return t;
+  }();
+  const int k = int(state.range(0));
+  const int threads = state.range(2) > 0 ? int(state.range(2)) : defaultThreads;
+  vxaInitCpu(VxaCpuCode(state.range(1)));
+  vxaSetNumThreads(threads);
+  cv::setNumThreads(threads);
+  Bench b(1920, 1080, k);
+  cv::Mat whole(b.bh, b.bw, CV_32F, b.src.data());
+  cv::Mat view = whole(cv::Rect(k / 2, k / 2, b.W, b.H));
+  cv::Mat cvDst(b.H, b.W, CV_32F);
+  cv::Mat cvKernel(k, k, CV_32F, b.flipped.data());
+  double ours = 1e30, peer = 1e30;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
+                       {k / 2, k / 2});
+    benchmark::ClobberMemory();
+    const double a = seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+    benchmark::ClobberMemory();
+    const double c = seconds_since(t0);
+    ours = std::min(ours, a);
+    peer = std::min(peer, c);
+    state.SetIterationTime(a + c);
+  }
+  state.counters["ours_us"] = ours * 1e6;
+  state.counters["cv_us"] = peer * 1e6;
+  state.counters["ratio"] = ours / peer;
+  state.counters["threads"] = threads;
+  vxaInit();
+}
+
+// Levels: qa (SSE3), qc (SSSE3 in-order), qd (SSE4.1), qe (AVX).
+void level_args(benchmark::internal::Benchmark* b) {
+  for (int k : {3, 5, 7})
+    for (int code : {0, 36, 37, 70})
+      for (int t : {1, 4, 0}) b->Args({k, code, t});
+}
+BENCHMARK(BM_Filter32f_C1R_vs_cv)->Apply(level_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+#endif
