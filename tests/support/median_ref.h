@@ -4,8 +4,6 @@
 // selection orders, and the level members by type.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -94,20 +92,24 @@ class WindowSource {
   std::vector<uint8_t> bytes_;
 };
 
-// The median by sorting each window: destination (x, y) from source pixels
-// (x + i, y + j) of the window corner image, 0 <= i < mw, 0 <= j < mh.
-template <class T>
-std::vector<T> sort_median(const WindowSource<T>& src, int width, int height, VxaiSize mask) {
+// The median by sorting each window: destination (x, y) from the pixels
+// get(x + i, y + j) of the window corner image, 0 <= i < mw, 0 <= j < mh.
+template <class T, class Get>
+std::vector<T> sort_median_by(Get&& get, int width, int height, VxaiSize mask) {
   std::vector<T> out(size_t(width) * height), win(size_t(mask.width) * mask.height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       size_t k = 0;
       for (int j = 0; j < mask.height; ++j)
-        for (int i = 0; i < mask.width; ++i) win[k++] = src.get(x + i, y + j);
+        for (int i = 0; i < mask.width; ++i) win[k++] = get(x + i, y + j);
       std::nth_element(win.begin(), win.begin() + win.size() / 2, win.end());
       out[size_t(y) * width + x] = win[win.size() / 2];
     }
   return out;
+}
+template <class T>
+std::vector<T> sort_median(const WindowSource<T>& src, int width, int height, VxaiSize mask) {
+  return sort_median_by<T>([&](int x, int y) { return src.get(x, y); }, width, height, mask);
 }
 
 // ---- float selection orders, written from the comparison rule -----------
@@ -194,7 +196,12 @@ inline float ref_square5(const float (&s)[5][5]) {
 
 // The float median of the public function for any mask, on a window corner
 // image, by the route its shape takes.
-inline std::vector<float> float_median_ref(const WindowSource<float>& src, int width, int height, VxaiSize mask) {
+template <class Get>
+std::vector<float> float_median_ref_by(Get&& get, int width, int height, VxaiSize mask) {
+  struct {
+    Get& g;
+    float get(int x, int y) const { return g(x, y); }
+  } src{get};
   std::vector<float> out(size_t(width) * height);
   const int mw = mask.width, mh = mask.height;
   for (int y = 0; y < height; ++y) {
@@ -248,6 +255,9 @@ inline std::vector<float> float_median_ref(const WindowSource<float>& src, int w
     }
   }
   return out;
+}
+inline std::vector<float> float_median_ref(const WindowSource<float>& src, int width, int height, VxaiSize mask) {
+  return float_median_ref_by([&](int x, int y) { return src.get(x, y); }, width, height, mask);
 }
 
 inline uint32_t float_bits(float f) {
