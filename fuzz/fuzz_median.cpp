@@ -38,14 +38,14 @@ T pick_sample(FuzzedDataProvider& fdp, int narrow) {
 // Expected results of nch interleaved channels (filtered: the first
 // `filtered` of them) of a w x h region whose window corner image is src.
 template <class T>
-void expect_result(Expect& e, const Image& src, const Image& dst, int64_t rowElems, int64_t dstRowBytes, int w, int h,
-                   VxaiSize mask, int nch, int filtered) {
+void expect_result(Expect& e, const Image& src, const Image& dst, int64_t srcRowBytes, int64_t dstRowBytes, int w, int h,
+                   VxaiSize mask, int nch, int filtered, bool sortAll = false) {
   constexpr int64_t es = sizeof(T);
   for (int c = 0; c < filtered; ++c) {
-    auto get = [&](int x, int y) { return ld<T>(src.data() + y * rowElems + (int64_t(x) * nch + c) * es); };
+    auto get = [&](int x, int y) { return ld<T>(src.data() + y * srcRowBytes + (int64_t(x) * nch + c) * es); };
     std::vector<T> want;
     if constexpr (std::is_floating_point_v<T>)
-      want = vxatest::float_median_ref_by(get, w, h, mask);
+      want = vxatest::float_median_ref_by(get, w, h, mask, sortAll);
     else
       want = vxatest::sort_median_by<T>(get, w, h, mask);
     // Rows in writing order, so that overlapping destination rows end as the
@@ -154,7 +154,7 @@ void direct_case(FuzzedDataProvider& fdp, const F (&members)[5], int kind) {
   }
   VXA_FUZZ_CHECK(st == vxaStsNoErr);
   VXA_FUZZ_CHECK(src.blk.same_as(before));
-  expect_result<T>(e, src, dst, ss, ds, w, h, mask, nch, skip ? nch - 1 : nch);
+  expect_result<T>(e, src, dst, ss, ds, w, h, mask, nch, skip ? nch - 1 : nch, kind == 1);
   VXA_FUZZ_CHECK(e.matches());
 }
 

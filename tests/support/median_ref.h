@@ -195,22 +195,34 @@ inline float ref_square5(const float (&s)[5][5]) {
 }
 
 // The float median of the public function for any mask, on a window corner
-// image, by the route its shape takes.
+// image, by the route its shape takes (with `sortAll` the exchange sort of
+// the general routine for every shape).
 template <class Get>
-std::vector<float> float_median_ref_by(Get&& get, int width, int height, VxaiSize mask) {
+std::vector<float> float_median_ref_by(Get&& get, int width, int height, VxaiSize mask, bool sortAll = false) {
   struct {
     Get& g;
     float get(int x, int y) const { return g(x, y); }
   } src{get};
   std::vector<float> out(size_t(width) * height);
   const int mw = mask.width, mh = mask.height;
+  const bool fixed = (mw == 3 && (mh == 3 || mh == 1)) || (mw == 5 && (mh == 5 || mh == 1)) ||
+                     (mw == 1 && (mh == 3 || mh == 5));
+  const bool general = sortAll || !fixed;
   for (int y = 0; y < height; ++y) {
     // Ring slots are assigned in the order the columns enter.
     float ring3[3][3], ring5[5][5];
     for (int x = 0; x < width; ++x) {
       const int cx = x + mw / 2, cy = y + mh / 2;  // centre of the window
-      float v;
-      if (mw == 3 && mh == 3) {
+      float v = 0;
+      if (general) {
+        std::vector<float> win;
+        for (int j = 0; j < mh; ++j)
+          for (int i = 0; i < mw; ++i) win.push_back(src.get(x + i, y + j));
+        for (size_t i = 0; i < win.size(); ++i)
+          for (size_t k = i + 1; k < win.size(); ++k)
+            if (win[i] > win[k]) std::swap(win[i], win[k]);
+        v = win[win.size() / 2];
+      } else if (mw == 3 && mh == 3) {
         if (x == 0)
           for (int k = 0; k < 2; ++k) {
             float c[3] = {src.get(cx - 1 + k, cy - 1), src.get(cx - 1 + k, cy), src.get(cx - 1 + k, cy + 1)};
@@ -242,14 +254,6 @@ std::vector<float> float_median_ref_by(Get&& get, int width, int height, VxaiSiz
         float t[5];
         for (int k = -2; k <= 2; ++k) t[k + 2] = src.get(cx + k * dx, cy + k * dy);
         v = ref_median5(t);
-      } else {
-        std::vector<float> win;
-        for (int j = 0; j < mh; ++j)
-          for (int i = 0; i < mw; ++i) win.push_back(src.get(x + i, y + j));
-        for (size_t i = 0; i < win.size(); ++i)
-          for (size_t k = i + 1; k < win.size(); ++k)
-            if (win[i] > win[k]) std::swap(win[i], win[k]);
-        v = win[win.size() / 2];
       }
       out[size_t(y) * width + x] = v;
     }
