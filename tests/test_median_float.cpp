@@ -101,9 +101,9 @@ TEST(MedianFloat, SelectionOrdersBitExactOnEveryRoute) {
   std::mt19937 g(5);
   each_entry([&](vxatest::MedianFn<float> fn) {
     for (VxaiSize m : kFloatMasks)
-      for (int w : {1, 2, 17}) {
+      for (int w : {1, 2, 17, 131}) {
         FCase c{w, 5, m, {int(g() % m.width), int(g() % m.height)}};
-        c.lead = w == 17 ? 1 : 0;
+        c.lead = w >= 17 ? 1 : 0;
         c.dstOffset = w == 2 ? 2 : 0;
         check_float(fn, c, g, false);
       }

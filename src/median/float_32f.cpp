@@ -4,13 +4,14 @@
 //
 // Every decision is one ordered greater-than (false with a NaN operand), and
 // every selection takes its operands in one fixed order, so where a NaN or a
-// signed zero ends up is decided by that order alone: the code is scalar and
-// the same at every level.
+// signed zero ends up is decided by that order alone, the same at every level
+// and in the scalar and four-lane forms of each step.
 #include <climits>
 #include <cstdint>
 
 #include "common/access.h"
 #include "common/level.h"
+#include "median/float_lanes.h"
 #include "vxakit/core.h"
 #include "vxakit/median.h"
 
@@ -20,41 +21,13 @@ VXA_NS_BEGIN
 namespace median {
 namespace {
 
-// a when a > b, else b (b with a NaN operand or equal operands).
-inline float max_of(float a, float b) { return a > b ? a : b; }
-// a when a < b, else b.
-inline float min_of(float a, float b) { return a < b ? a : b; }
+using S = Scalar;
+using L = Lanes4;
 
 inline void swap_of(float& a, float& b) {
   const float t = a;
   a = b;
   b = t;
-}
-
-// Moves the largest of w[0..n-1] to w[n-1] (n = 2 to 5); ties keep the
-// earlier index except between w[0] and w[1], where w[1] wins.
-inline void max_step(float* w, int n) {
-  int idx = w[0] > w[1] ? 0 : 1;
-  for (int j = 2; j <= n - 2; ++j)
-    if (w[j] > w[idx]) idx = j;
-  if (w[idx] > w[n - 1]) swap_of(w[idx], w[n - 1]);
-}
-
-// Moves the smallest of w[0..n-1] to w[n-1].
-inline void min_step(float* w, int n) {
-  int idx = w[1] > w[0] ? 0 : 1;
-  for (int j = 2; j <= n - 2; ++j)
-    if (w[idx] > w[j]) idx = j;
-  if (w[n - 1] > w[idx]) swap_of(w[idx], w[n - 1]);
-}
-
-// Sorts p[offset .. offset + 4] ascending by four max steps.
-inline void ownsort_5(float* p, int offset) {
-  float* w = p + offset;
-  max_step(w, 5);
-  max_step(w, 4);
-  max_step(w, 3);
-  max_step(w, 2);
 }
 
 // Exchange sort of len floats: a NaN is never swapped and keeps its place.
@@ -65,131 +38,145 @@ inline void ownSort_32f(float* a, int64_t len) {
 }
 
 inline float at(const float* p, int64_t e) { return ld<float>(p + e); }
-
-inline float median3(float prev, float centre, float next) {
-  float t[3] = {prev, centre, next};
-  max_step(t, 3);
-  return max_of(t[0], t[1]);
-}
-
-inline float median5(float a, float b, float c, float d, float e) {
-  float t[5] = {a, b, c, d, e};
-  ownsort_5(t, 0);
-  return t[2];
-}
+inline __m128 at4(const float* p, int64_t e) { return _mm_loadu_ps(p + e); }
+inline void put(float* p, int64_t e, float v) { st<float>(p + e, v); }
+inline void put4(float* p, int64_t e, __m128 v) { _mm_storeu_ps(p + e, v); }
 
 // The line medians: `along` is the element distance between the taps
-// (nChannels along a row, the row length in elements down a column).
+// (nChannels along a row, the row length in elements down a column). Four
+// consecutive elements at a time, the rest one by one.
 void line(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch,
           bool three, int64_t along) {
   const int64_t end = int64_t(roi.width) * ch;
-  for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems)
-    for (int64_t e = 0; e < end; ++e) {
+  for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems) {
+    int64_t e = 0;
+    for (; e + 4 <= end; e += 4) {
       const float* s = pSrc + e;
-      const float v = three ? median3(at(s, -along), at(s, 0), at(s, along))
-                            : median5(at(s, -2 * along), at(s, -along), at(s, 0), at(s, along), at(s, 2 * along));
-      st<float>(pDst + e, v);
+      put4(pDst, e,
+           three ? median3<L>(at4(s, -along), at4(s, 0), at4(s, along))
+                 : median5<L>(at4(s, -2 * along), at4(s, -along), at4(s, 0), at4(s, along), at4(s, 2 * along)));
     }
+    for (; e < end; ++e) {
+      const float* s = pSrc + e;
+      put(pDst, e,
+          three ? median3<S>(at(s, -along), at(s, 0), at(s, along))
+                : median5<S>(at(s, -2 * along), at(s, -along), at(s, 0), at(s, along), at(s, 2 * along)));
+    }
+  }
 }
 
-struct Column3 {
-  float lo, mid, hi;
+// The square medians keep each window column sorted in a ring slot; the
+// column that enters overwrites the slot of the one that leaves, so at
+// output x slot s holds column x + ((s - x) mod K), K = 3 or 5 (columns
+// counted from the window's left edge at x = 0). The one-channel forms sort
+// the columns of a chunk of outputs four at a time into rank arrays, and give
+// each output lane the columns its slots hold by a bitwise choice among
+// shifted loads of those arrays.
+constexpr int kChunk = 60;  // a multiple of 3 x 4 and of 5 x 4: every chunk starts at phase 0
+
+template <int K>
+struct SlotMasks {
+  // mask[p][s][d]: the lanes whose slot s holds the column d places right of
+  // the lane's output, for a vector whose first output has phase p.
+  __m128 mask[K][K][K];
+  SlotMasks() {
+    for (int p = 0; p < K; ++p)
+      for (int s = 0; s < K; ++s)
+        for (int d = 0; d < K; ++d) {
+          alignas(16) int32_t lane[4];
+          for (int i = 0; i < 4; ++i) lane[i] = (((s - (p + i)) % K + K) % K) == d ? -1 : 0;
+          mask[p][s][d] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lane)));
+        }
+  }
 };
 
-inline Column3 sort_column3(const float* p, int64_t e, int64_t rowElems) {
-  float w[3] = {at(p, e - rowElems), at(p, e), at(p, e + rowElems)};
-  max_step(w, 3);
-  max_step(w, 2);
-  return {w[0], w[1], w[2]};
+template <int K>
+inline __m128 slot_value(const SlotMasks<K>& m, int p, int s, const __m128* shifted) {
+  __m128 v = _mm_and_ps(m.mask[p][s][0], shifted[0]);
+  for (int d = 1; d < K; ++d) v = _mm_or_ps(v, _mm_and_ps(m.mask[p][s][d], shifted[d]));
+  return v;
 }
 
-void square3(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
-  const int64_t end = int64_t(roi.width) * ch;
+// Sorted columns [k0, k1) of a K-row window into rank arrays col[r][k - k0];
+// column k lies at element offset k - K / 2 of the centred row pointer.
+template <int K>
+void sort_columns(const float* s, int64_t rowElems, int64_t k0, int64_t k1, float (*col)[kChunk + 8]) {
+  int64_t k = k0;
+  for (; k + 4 <= k1; k += 4) {
+    __m128 w[K];
+    for (int r = 0; r < K; ++r) w[r] = at4(s, k - K / 2 + (r - K / 2) * rowElems);
+    if constexpr (K == 3) sort_column3<L>(w);
+    else sort5<L>(w);
+    for (int r = 0; r < K; ++r) _mm_storeu_ps(col[r] + (k - k0), w[r]);
+  }
+  for (; k < k1; ++k) {
+    float w[K];
+    for (int r = 0; r < K; ++r) w[r] = at(s, k - K / 2 + (r - K / 2) * rowElems);
+    if constexpr (K == 3) sort_column3<S>(w);
+    else sort5<S>(w);
+    for (int r = 0; r < K; ++r) col[r][k - k0] = w[r];
+  }
+}
+
+template <int K>
+void square_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
+  const SlotMasks<K> masks;
+  float col[K][kChunk + 8];
   for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems)
-    for (int64_t c = 0; c < ch; ++c) {
-      const float* s = pSrc + c;
-      float* d = pDst + c;
-      Column3 slot[3];
-      slot[0] = sort_column3(s, -ch, srcElems);
-      slot[1] = sort_column3(s, 0, srcElems);
-      int next = 2;
-      for (int64_t x = 0; x < end; x += ch) {
-        slot[next] = sort_column3(s, x + ch, srcElems);
-        next = next == 2 ? 0 : next + 1;
-        const float maxLo = max_of(slot[2].lo, max_of(slot[0].lo, slot[1].lo));
-        const float minHi = min_of(slot[2].hi, min_of(slot[0].hi, slot[1].hi));
-        const float medMid = max_of(min_of(slot[1].mid, slot[0].mid), min_of(slot[2].mid, max_of(slot[0].mid, slot[1].mid)));
-        st<float>(d + x, max_of(min_of(medMid, maxLo), min_of(minHi, max_of(maxLo, medMid))));
+    for (int64_t x0 = 0; x0 < roi.width; x0 += kChunk) {
+      const int64_t n = roi.width - x0 < kChunk ? roi.width - x0 : kChunk;
+      sort_columns<K>(pSrc, srcElems, x0, x0 + n + K - 1, col);
+      int64_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        const int p = int(i % K);
+        __m128 slots[K][K];
+        for (int r = 0; r < K; ++r) {
+          __m128 shifted[K];
+          for (int d = 0; d < K; ++d) shifted[d] = _mm_loadu_ps(col[r] + i + d);
+          for (int sl = 0; sl < K; ++sl) slots[sl][r] = slot_value<K>(masks, p, sl, shifted);
+        }
+        if constexpr (K == 3) put4(pDst, x0 + i, median9<L>(slots));
+        else put4(pDst, x0 + i, median25<L>(slots));
+      }
+      for (; i < n; ++i) {
+        const int p = int(i % K);
+        float slots[K][K];
+        for (int sl = 0; sl < K; ++sl)
+          for (int r = 0; r < K; ++r) slots[sl][r] = col[r][i + ((sl - p) % K + K) % K];
+        if constexpr (K == 3) put(pDst, x0 + i, median9<S>(slots));
+        else put(pDst, x0 + i, median25<S>(slots));
       }
     }
 }
 
-inline void sort_column5(float* slot, const float* p, int64_t e, int64_t rowElems) {
-  for (int i = 0; i < 5; ++i) slot[i] = at(p, e + (i - 2) * rowElems);
-  ownsort_5(slot, 0);
-}
-
-// Median of 25 from five sorted columns: with Pij the value of rank j in
-// level i (the five entries of rank i), the table is sorted both ways, and
-// the median is the median of Lo (largest with i + j = 3), D (median with
-// i + j = 4) and Hi (smallest with i + j = 5).
-inline float median25(const float (*slot)[5]) {
-  float w[5];
-  auto level = [&](int i) {
-    for (int k = 0; k < 5; ++k) w[k] = slot[k][i];
-  };
-  level(0);
-  max_step(w, 5);
-  const float p04 = w[4];
-  const float p03 = max_of(w[3], max_of(w[2], max_of(w[0], w[1])));
-  level(1);
-  max_step(w, 5);
-  const float p14 = w[4];
-  max_step(w, 4);
-  const float p13 = w[3];
-  const float p12 = max_of(w[2], max_of(w[0], w[1]));
-  level(2);
-  min_step(w, 5);
-  min_step(w, 4);
-  const float p21 = w[3];
-  min_step(w, 3);
-  const float p22 = w[2];
-  const float p23 = min_of(w[0], w[1]);
-  level(3);
-  min_step(w, 5);
-  const float p30 = w[4];
-  min_step(w, 4);
-  const float p31 = w[3];
-  const float p32 = min_of(w[2], min_of(w[0], w[1]));
-  level(4);
-  min_step(w, 5);
-  const float p40 = w[4];
-  const float p41 = min_of(w[3], min_of(w[2], min_of(w[0], w[1])));
-  w[0] = p04, w[1] = p13, w[2] = p22, w[3] = p31, w[4] = p40;
-  max_step(w, 5);
-  max_step(w, 4);
-  const float dMid = max_of(w[2], max_of(w[0], w[1]));
-  const float lo = max_of(p30, max_of(p21, max_of(p03, p12)));
-  const float hi = min_of(p41, min_of(p32, min_of(p14, p23)));
-  const float a = max_of(lo, dMid), b = min_of(dMid, lo);
-  return a > hi ? max_of(hi, b) : a;
-}
-
-void square5(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
+// Interleaved channels: each channel's ring walks its own elements.
+template <int K>
+void square_channels(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
   const int64_t end = int64_t(roi.width) * ch;
   for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems)
     for (int64_t c = 0; c < ch; ++c) {
       const float* s = pSrc + c;
-      float* d = pDst + c;
-      float slot[5][5];
-      for (int k = 0; k < 4; ++k) sort_column5(slot[k], s, (k - 2) * ch, srcElems);
-      int next = 4;
+      float slot[K][K];
+      auto sort_into = [&](int sl, int64_t e) {
+        for (int r = 0; r < K; ++r) slot[sl][r] = at(s, e + (r - K / 2) * srcElems);
+        if constexpr (K == 3) sort_column3<S>(slot[sl]);
+        else sort5<S>(slot[sl]);
+      };
+      for (int sl = 0; sl < K - 1; ++sl) sort_into(sl, (sl - K / 2) * ch);
+      int next = K - 1;
       for (int64_t x = 0; x < end; x += ch) {
-        sort_column5(slot[next], s, x + 2 * ch, srcElems);
-        next = next == 4 ? 0 : next + 1;
-        st<float>(d + x, median25(slot));
+        sort_into(next, x + (K / 2) * ch);
+        next = next == K - 1 ? 0 : next + 1;
+        if constexpr (K == 3) put(pDst + c, x, median9<S>(slot));
+        else put(pDst + c, x, median25<S>(slot));
       }
     }
+}
+
+template <int K>
+void square(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
+  if (ch == 1) square_one_channel<K>(pSrc, srcElems, pDst, dstElems, roi);
+  else square_channels<K>(pSrc, srcElems, pDst, dstElems, roi, ch);
 }
 
 }  // namespace
@@ -202,9 +189,9 @@ extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianSqr_32f)(const Vxa32f* pS
                                                                  int dstStep, VxaiSize roiSize, int mask,
                                                                  int nChannels) {
   if (mask == VXAI_MASK_3X3)
-    VXA_MEDIAN_NS::square3(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels);
+    VXA_MEDIAN_NS::square<3>(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels);
   else
-    VXA_MEDIAN_NS::square5(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels);
+    VXA_MEDIAN_NS::square<5>(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels);
   return vxaStsNoErr;
 }
 
