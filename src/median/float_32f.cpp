@@ -22,7 +22,12 @@ namespace median {
 namespace {
 
 using S = Scalar;
+// The widest lanes of the level: eight at the AVX level, four below.
+#if VXA_LEVEL_ID == 4
+using L = Lanes8;
+#else
 using L = Lanes4;
+#endif
 
 inline void swap_of(float& a, float& b) {
   const float t = a;
@@ -38,23 +43,23 @@ inline void ownSort_32f(float* a, int64_t len) {
 }
 
 inline float at(const float* p, int64_t e) { return ld<float>(p + e); }
-inline __m128 at4(const float* p, int64_t e) { return _mm_loadu_ps(p + e); }
+inline L::V atv(const float* p, int64_t e) { return L::load(p + e); }
 inline void put(float* p, int64_t e, float v) { st<float>(p + e, v); }
-inline void put4(float* p, int64_t e, __m128 v) { _mm_storeu_ps(p + e, v); }
+inline void putv(float* p, int64_t e, L::V v) { L::store(p + e, v); }
 
 // The line medians: `along` is the element distance between the taps
-// (nChannels along a row, the row length in elements down a column). Four
-// consecutive elements at a time, the rest one by one.
+// (nChannels along a row, the row length in elements down a column). A
+// vector of consecutive elements at a time, the rest one by one.
 void line(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch,
           bool three, int64_t along) {
   const int64_t end = int64_t(roi.width) * ch;
   for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems) {
     int64_t e = 0;
-    for (; e + 4 <= end; e += 4) {
+    for (; e + L::width <= end; e += L::width) {
       const float* s = pSrc + e;
-      put4(pDst, e,
-           three ? median3<L>(at4(s, -along), at4(s, 0), at4(s, along))
-                 : median5<L>(at4(s, -2 * along), at4(s, -along), at4(s, 0), at4(s, along), at4(s, 2 * along)));
+      putv(pDst, e,
+           three ? median3<L>(atv(s, -along), atv(s, 0), atv(s, along))
+                 : median5<L>(atv(s, -2 * along), atv(s, -along), atv(s, 0), atv(s, along), atv(s, 2 * along)));
     }
     for (; e < end; ++e) {
       const float* s = pSrc + e;
@@ -69,45 +74,45 @@ void line(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, Vx
 // column that enters overwrites the slot of the one that leaves, so at
 // output x slot s holds column x + ((s - x) mod K), K = 3 or 5 (columns
 // counted from the window's left edge at x = 0). The one-channel forms sort
-// the columns of a chunk of outputs four at a time into rank arrays, and give
-// each output lane the columns its slots hold by a bitwise choice among
+// the columns of a chunk of outputs a vector at a time into rank arrays, and
+// give each output lane the columns its slots hold by a bitwise choice among
 // shifted loads of those arrays.
-constexpr int kChunk = 60;  // a multiple of 3 x 4 and of 5 x 4: every chunk starts at phase 0
+constexpr int kChunk = 120;  // a multiple of 3 and 5 times 8 lanes: every chunk starts at phase 0
 
 template <int K>
 struct SlotMasks {
   // mask[p][s][d]: the lanes whose slot s holds the column d places right of
   // the lane's output, for a vector whose first output has phase p.
-  __m128 mask[K][K][K];
+  L::M mask[K][K][K];
   SlotMasks() {
     for (int p = 0; p < K; ++p)
       for (int s = 0; s < K; ++s)
         for (int d = 0; d < K; ++d) {
-          alignas(16) int32_t lane[4];
-          for (int i = 0; i < 4; ++i) lane[i] = (((s - (p + i)) % K + K) % K) == d ? -1 : 0;
-          mask[p][s][d] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lane)));
+          int32_t lane[L::width];
+          for (int i = 0; i < L::width; ++i) lane[i] = (((s - (p + i)) % K + K) % K) == d ? -1 : 0;
+          mask[p][s][d] = L::lanes(lane);
         }
   }
 };
 
 template <int K>
-inline __m128 slot_value(const SlotMasks<K>& m, int p, int s, const __m128* shifted) {
-  __m128 v = _mm_and_ps(m.mask[p][s][0], shifted[0]);
-  for (int d = 1; d < K; ++d) v = _mm_or_ps(v, _mm_and_ps(m.mask[p][s][d], shifted[d]));
+inline L::V slot_value(const SlotMasks<K>& m, int p, int s, const L::V* shifted) {
+  L::V v = L::bits_and(m.mask[p][s][0], shifted[0]);
+  for (int d = 1; d < K; ++d) v = L::bits_or(v, L::bits_and(m.mask[p][s][d], shifted[d]));
   return v;
 }
 
 // Sorted columns [k0, k1) of a K-row window into rank arrays col[r][k - k0];
 // column k lies at element offset k - K / 2 of the centred row pointer.
 template <int K>
-void sort_columns(const float* s, int64_t rowElems, int64_t k0, int64_t k1, float (*col)[kChunk + 8]) {
+void sort_columns(const float* s, int64_t rowElems, int64_t k0, int64_t k1, float (*col)[kChunk + 16]) {
   int64_t k = k0;
-  for (; k + 4 <= k1; k += 4) {
-    __m128 w[K];
-    for (int r = 0; r < K; ++r) w[r] = at4(s, k - K / 2 + (r - K / 2) * rowElems);
+  for (; k + L::width <= k1; k += L::width) {
+    L::V w[K];
+    for (int r = 0; r < K; ++r) w[r] = atv(s, k - K / 2 + (r - K / 2) * rowElems);
     if constexpr (K == 3) sort_column3<L>(w);
     else sort5<L>(w);
-    for (int r = 0; r < K; ++r) _mm_storeu_ps(col[r] + (k - k0), w[r]);
+    for (int r = 0; r < K; ++r) L::store(col[r] + (k - k0), w[r]);
   }
   for (; k < k1; ++k) {
     float w[K];
@@ -121,22 +126,22 @@ void sort_columns(const float* s, int64_t rowElems, int64_t k0, int64_t k1, floa
 template <int K>
 void square_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
   const SlotMasks<K> masks;
-  float col[K][kChunk + 8];
+  float col[K][kChunk + 16];
   for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems)
     for (int64_t x0 = 0; x0 < roi.width; x0 += kChunk) {
       const int64_t n = roi.width - x0 < kChunk ? roi.width - x0 : kChunk;
       sort_columns<K>(pSrc, srcElems, x0, x0 + n + K - 1, col);
       int64_t i = 0;
-      for (; i + 4 <= n; i += 4) {
+      for (; i + L::width <= n; i += L::width) {
         const int p = int(i % K);
-        __m128 slots[K][K];
+        L::V slots[K][K];
         for (int r = 0; r < K; ++r) {
-          __m128 shifted[K];
-          for (int d = 0; d < K; ++d) shifted[d] = _mm_loadu_ps(col[r] + i + d);
+          L::V shifted[K];
+          for (int d = 0; d < K; ++d) shifted[d] = L::load(col[r] + i + d);
           for (int sl = 0; sl < K; ++sl) slots[sl][r] = slot_value<K>(masks, p, sl, shifted);
         }
-        if constexpr (K == 3) put4(pDst, x0 + i, median9<L>(slots));
-        else put4(pDst, x0 + i, median25<L>(slots));
+        if constexpr (K == 3) putv(pDst, x0 + i, median9<L>(slots));
+        else putv(pDst, x0 + i, median25<L>(slots));
       }
       for (; i < n; ++i) {
         const int p = int(i % K);

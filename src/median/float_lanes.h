@@ -7,6 +7,11 @@
 #pragma once
 
 #include <emmintrin.h>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
+
+#include <cstdint>
 
 #include "common/level.h"
 
@@ -28,6 +33,12 @@ struct Scalar {
 struct Lanes4 {
   using V = __m128;
   using M = __m128;
+  static constexpr int width = 4;
+  static V load(const float* p) { return _mm_loadu_ps(p); }
+  static void store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static M lanes(const int32_t* bits) { return _mm_loadu_ps(reinterpret_cast<const float*>(bits)); }
+  static V bits_and(M m, V v) { return _mm_and_ps(m, v); }
+  static V bits_or(V a, V b) { return _mm_or_ps(a, b); }
   static M gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
   static V pick(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
   static M both(M a, M b) { return _mm_and_ps(a, b); }
@@ -36,6 +47,30 @@ struct Lanes4 {
   static V max_of(V a, V b) { return _mm_max_ps(a, b); }
   static V min_of(V a, V b) { return _mm_min_ps(a, b); }
 };
+
+#if VXA_LEVEL_ID == 4
+// Eight lanes of an AVX register (float operations only).
+struct Lanes8 {
+  using V = __m256;
+  using M = __m256;
+  static constexpr int width = 8;
+  static V load(const float* p) { return _mm256_loadu_ps(p); }
+  static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  static M lanes(const int32_t* bits) { return _mm256_loadu_ps(reinterpret_cast<const float*>(bits)); }
+  static V bits_and(M m, V v) { return _mm256_and_ps(m, v); }
+  static V bits_or(V a, V b) { return _mm256_or_ps(a, b); }
+  static M gt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+  static V pick(M m, V a, V b) { return _mm256_or_ps(_mm256_and_ps(m, a), _mm256_andnot_ps(m, b)); }
+  static M both(M a, M b) { return _mm256_and_ps(a, b); }
+  static M but_not(M a, M b) { return _mm256_andnot_ps(a, b); }
+  static M negate(M a) {
+    alignas(32) static const int32_t ones[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    return _mm256_xor_ps(a, lanes(ones));
+  }
+  static V max_of(V a, V b) { return _mm256_max_ps(a, b); }
+  static V min_of(V a, V b) { return _mm256_min_ps(a, b); }
+};
+#endif
 
 // The largest of w[0..n-1] to w[n-1] (n = 2 to 5): the first candidate is
 // w[0] when w[0] > w[1], else w[1]; a later w[j] replaces it only when
