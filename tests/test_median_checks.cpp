@@ -232,7 +232,9 @@ void thread_invariance() {
   struct Shape {
     VxaiSize roi, mask;
   };
-  const Shape shapes[] = {{{20, 40}, {25, 1}}, {{20, 41}, {25, 1}}, {{37, 10}, {5, 7}}, {{64, 23}, {1, 9}},
+  // Estimates 20000 (serial), 20500, 21000, 20700 and 51030: the threaded
+  // ones split 41, 10, 23 and 7 rows unevenly over 2, 3 and 4 threads.
+  const Shape shapes[] = {{{20, 40}, {25, 1}}, {{20, 41}, {25, 1}}, {{60, 10}, {5, 7}}, {{100, 23}, {1, 9}},
                           {{90, 7}, {9, 9}}};
   vxatest::for_each_level([&](const vxatest::Level&) {
     for (const Shape& s : shapes) {
