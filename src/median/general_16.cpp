@@ -6,6 +6,8 @@
 // 16s samples map to unsigned keys by adding 32768, 16u samples are their own
 // keys; a median key maps back to exactly one window sample. Rows may start
 // at any byte address: elements are read and written through memcpy.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -53,7 +55,7 @@ struct Histogram {
   // The smallest key with at least `rank` window keys at or below it. The
   // keys of its high byte are gathered into cand (count in *nCand) and
   // counted in the fine counters, which release_fine() empties again.
-  int32_t median(const int32_t* keys, int32_t rank, int32_t* cand, int32_t* nCand) {
+  int32_t median(const int32_t* keys, int64_t nKeys, int32_t rank, int32_t* cand, int32_t* nCand) {
     int32_t c = 0;
     int g = 0;
     for (;; ++g) {
@@ -68,15 +70,23 @@ struct Histogram {
     }
     const int32_t cnt = coarse[hi];
     c -= cnt;
+    // The keys of high byte hi, in window order, four compared at a time;
+    // the walk ends with the last of them (at most three keys further read).
     int32_t taken = 0;
-    for (int32_t i = 0; taken < cnt; ++i) {
-      const int32_t k = keys[i];
-      if ((k >> 8) == hi) {
-        cand[taken++] = k;
-        ++fine[k & 255];
-        ++fineGroup[(k & 255) >> 4];
-      }
+    auto take = [&](int32_t k) {
+      cand[taken++] = k;
+      ++fine[k & 255];
+      ++fineGroup[(k & 255) >> 4];
+    };
+    const __m128i want = _mm_set1_epi32(hi);
+    int64_t i = 0;
+    for (; taken < cnt && i + 4 <= nKeys; i += 4) {
+      const __m128i k4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i));
+      int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(k4, 8), want)));
+      for (; hits && taken < cnt; hits &= hits - 1) take(keys[i + __builtin_ctz(unsigned(hits))]);
     }
+    for (; taken < cnt; ++i)
+      if ((keys[i] >> 8) == hi) take(keys[i]);
     *nCand = taken;
     int f = 0;
     for (;; ++f) {
@@ -128,7 +138,7 @@ void kernel(const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize band, Vxa
             keys[i] = K::key(ld<T>(s));
             h.add(keys[i]);
           }
-          st<T>(dstRow + x * es, K::value(h.median(keys, rank, cand, &nCand)));
+          st<T>(dstRow + x * es, K::value(h.median(keys, mh, rank, cand, &nCand)));
           h.release_fine(cand, nCand);
           for (int i = 0; i < mh; ++i) h.remove(keys[i]);
         }
@@ -151,7 +161,7 @@ void kernel(const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize band, Vxa
       int64_t p = 0;  // slot of the leftmost window column
       const int64_t last = int64_t(band.width) - 1;
       for (int64_t x = 0; x < last; ++x) {
-        st<T>(dstRow + x * es, K::value(h.median(keys, rank, cand, &nCand)));
+        st<T>(dstRow + x * es, K::value(h.median(keys, area, rank, cand, &nCand)));
         h.release_fine(cand, nCand);
         const uint8_t* s = srcRow + (x + mw) * es;
         for (int i = 0; i < mh; ++i, s += srcStep) {
@@ -164,7 +174,7 @@ void kernel(const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize band, Vxa
       }
       // The row's last median leaves the fine counters set: the next row
       // starts from zero anyway.
-      st<T>(dstRow + last * es, K::value(h.median(keys, rank, cand, &nCand)));
+      st<T>(dstRow + last * es, K::value(h.median(keys, area, rank, cand, &nCand)));
     }
   }
 }
