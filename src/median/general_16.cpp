@@ -82,8 +82,10 @@ struct Histogram {
     int64_t i = 0;
     for (; taken < cnt && i + 4 <= nKeys; i += 4) {
       const __m128i k4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i));
-      int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(k4, 8), want)));
-      for (; hits && taken < cnt; hits &= hits - 1) take(keys[i + __builtin_ctz(unsigned(hits))]);
+      const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(k4, 8), want)));
+      if (hits)
+        for (int b = 0; b < 4 && taken < cnt; ++b)
+          if (hits & (1 << b)) take(keys[i + b]);
     }
     for (; taken < cnt; ++i)
       if ((keys[i] >> 8) == hi) take(keys[i]);
