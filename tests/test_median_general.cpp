@@ -120,8 +120,21 @@ TYPED_TEST(MedianInteger, EveryOddMaskUpTo9x9) {
 TYPED_TEST(MedianInteger, LongThinMasks) {
   using T = TypeParam;
   std::mt19937 g(23);
-  const std::array<VxaiSize, 12> masks = {
-      {{1, 7}, {7, 1}, {1, 15}, {15, 1}, {1, 31}, {31, 1}, {3, 21}, {25, 3}, {15, 17}, {17, 15}, {223, 3}, {227, 1}}};
+  const std::array<VxaiSize, 15> masks = {{{1, 7},
+                                           {7, 1},
+                                           {1, 15},
+                                           {15, 1},
+                                           {1, 31},
+                                           {31, 1},
+                                           {3, 21},
+                                           {25, 3},
+                                           {15, 17},
+                                           {17, 15},
+                                           {5, 31},
+                                           {3, 33},
+                                           {223, 3},
+                                           {227, 1},
+                                           {221, 17}}};
   each_entry<T>([&](vxatest::MedianFn<T> fn) {
     int n = 0;
     for (VxaiSize m : masks) {

@@ -70,25 +70,29 @@ void histogram_rows(const u8* pSrc, int srcStep, u8* pDst, int dstStep, VxaiSize
 }
 
 
-// One-channel rows with masks up to 16 rows high: the same histogram and
+// One-channel rows with masks up to 32 rows high: the same histogram and
 // running median, but the window columns are first transposed, 16 at a time,
-// into a ring of 16-byte column vectors, so that counting the leaving and the
-// entering column's values at or below the median is a vector compare
-// instead of 2 x mask height scalar compares per pixel. Source rows are read
-// in exact widths: 16-byte loads only where 16 columns remain.
+// into a ring of column vectors (one 16-byte vector per 16 window rows), so
+// that counting the leaving and the entering column's values at or below the
+// median is a vector compare instead of 2 x mask height scalar compares per
+// pixel. Source rows are read in exact widths: 16-byte loads only where 16
+// columns remain.
 constexpr int kRing = 256;  // column slots; masks up to kRing - 32 wide
 
 inline bool column_ring_fits(VxaiSize mask, int nChannels) {
-  return nChannels == 1 && mask.height <= 16 && mask.width <= kRing - 32;
+  return nChannels == 1 && mask.height <= 32 && mask.width <= kRing - 32;
 }
 
-// Columns [c, c + n) of the mh window rows (n <= 16) into their ring slots.
-inline void fill_columns(u8 (*ring)[16], const u8* srcRow, int srcStep, int mh, int64_t c, int n) {
+// Columns [c, c + n) (n <= 16) of window rows [j0, j0 + 16) cut at mh, into
+// bytes [j0, j0 + 16) of their ring slots.
+template <int NV>
+inline void fill_columns(u8 (*ring)[16 * NV], const u8* srcRow, int srcStep, int mh, int j0, int64_t c, int n) {
   if (n == 16) {
     __m128i r[16];
     for (int j = 0; j < 16; ++j)
-      r[j] = j < mh ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + int64_t(j) * srcStep + c))
-                    : _mm_setzero_si128();
+      r[j] = j0 + j < mh
+                 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(srcRow + int64_t(j0 + j) * srcStep + c))
+                 : _mm_setzero_si128();
     // 16x16 byte transpose: four rounds of interleaving.
     __m128i t[16];
     for (int k = 0; k < 8; ++k) {
@@ -110,12 +114,13 @@ inline void fill_columns(u8 (*ring)[16], const u8* srcRow, int srcStep, int mh, 
       r[2 * q] = _mm_unpacklo_epi64(t[2 * q], t[2 * q + 1]);
       r[2 * q + 1] = _mm_unpackhi_epi64(t[2 * q], t[2 * q + 1]);
     }
-    for (int i = 0; i < 16; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(ring[(c + i) & (kRing - 1)]), r[i]);
+    for (int i = 0; i < 16; ++i)
+      _mm_store_si128(reinterpret_cast<__m128i*>(ring[(c + i) & (kRing - 1)] + j0), r[i]);
     return;
   }
   for (int i = 0; i < n; ++i) {
-    u8* col = ring[(c + i) & (kRing - 1)];
-    for (int j = 0; j < 16; ++j) col[j] = j < mh ? srcRow[int64_t(j) * srcStep + c + i] : 0;
+    u8* col = ring[(c + i) & (kRing - 1)] + j0;
+    for (int j = 0; j < 16; ++j) col[j] = j0 + j < mh ? srcRow[int64_t(j0 + j) * srcStep + c + i] : 0;
   }
 }
 
@@ -125,15 +130,17 @@ inline __m128i count_at_or_below(__m128i v, __m128i m, __m128i lanes) {
   return _mm_sad_epu8(_mm_and_si128(le, lanes), _mm_setzero_si128());
 }
 
+template <int NV>
 void histogram_rows_ring(const u8* pSrc, int srcStep, u8* pDst, int dstStep, VxaiSize roi, VxaiSize mask) {
   int32_t hist[256] = {};
-  alignas(16) u8 ring[kRing][16];
+  alignas(16) u8 ring[kRing][16 * NV];
   const int mw = mask.width, mh = mask.height;
   const int32_t rank = int32_t((int64_t(mw) * mh) / 2 + 1);
   const int64_t last = int64_t(roi.width) - 1, total = int64_t(roi.width) + mw - 1;
-  alignas(16) u8 laneBytes[16];
-  for (int j = 0; j < 16; ++j) laneBytes[j] = j < mh;
-  const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(laneBytes));
+  alignas(16) u8 laneBytes[16 * NV];
+  for (int j = 0; j < 16 * NV; ++j) laneBytes[j] = j < mh;
+  __m128i lanes[NV];
+  for (int v = 0; v < NV; ++v) lanes[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(laneBytes + 16 * v));
   const u8* srcRow = pSrc;
   u8* dstRow = pDst;
   for (int y = 0; y < roi.height; ++y, srcRow += srcStep, dstRow += dstStep) {
@@ -141,7 +148,7 @@ void histogram_rows_ring(const u8* pSrc, int srcStep, u8* pDst, int dstStep, Vxa
     auto fill_to = [&](int64_t need) {
       while (filled < need) {
         const int n = int(total - filled < 16 ? total - filled : 16);
-        fill_columns(ring, srcRow, srcStep, mh, filled, n);
+        for (int v = 0; v < NV; ++v) fill_columns<NV>(ring, srcRow, srcStep, mh, 16 * v, filled, n);
         filled += n;
       }
     };
@@ -158,9 +165,12 @@ void histogram_rows_ring(const u8* pSrc, int srcStep, u8* pDst, int dstStep, Vxa
       const u8* out = ring[x & (kRing - 1)];
       const u8* in = ring[enter & (kRing - 1)];
       const __m128i mv = _mm_set1_epi8(char(m));
-      const __m128i d = _mm_sub_epi64(
-          count_at_or_below(_mm_load_si128(reinterpret_cast<const __m128i*>(in)), mv, lanes),
-          count_at_or_below(_mm_load_si128(reinterpret_cast<const __m128i*>(out)), mv, lanes));
+      __m128i d = _mm_setzero_si128();
+      for (int v = 0; v < NV; ++v)
+        d = _mm_add_epi64(
+            d, _mm_sub_epi64(
+                   count_at_or_below(_mm_load_si128(reinterpret_cast<const __m128i*>(in + 16 * v)), mv, lanes[v]),
+                   count_at_or_below(_mm_load_si128(reinterpret_cast<const __m128i*>(out + 16 * v)), mv, lanes[v])));
       below += _mm_cvtsi128_si32(d) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(d, d));
       for (int j = 0; j < mh; ++j) {
         --hist[out[j]];
@@ -221,11 +231,15 @@ extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianCom_8u)(const Vxa8u* pSrc
   if (maskSize.width == 1)
     return vxa::VXA_PREFIX::median::column_rows(pSrc, srcStep, pDst, dstStep, roiSize, maskSize.height,
                                                 nChannels, channels);
-  if (channels >= 1 && vxa::VXA_PREFIX::median::column_ring_fits(maskSize, nChannels))
-    vxa::VXA_PREFIX::median::histogram_rows_ring(pSrc, srcStep, pDst, dstStep, roiSize, maskSize);
-  else if (channels >= 1)
+  if (channels >= 1 && vxa::VXA_PREFIX::median::column_ring_fits(maskSize, nChannels)) {
+    if (maskSize.height <= 16)
+      vxa::VXA_PREFIX::median::histogram_rows_ring<1>(pSrc, srcStep, pDst, dstStep, roiSize, maskSize);
+    else
+      vxa::VXA_PREFIX::median::histogram_rows_ring<2>(pSrc, srcStep, pDst, dstStep, roiSize, maskSize);
+  } else if (channels >= 1) {
     vxa::VXA_PREFIX::median::histogram_rows(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, nChannels,
                                             channels);
+  }
   return vxaStsNoErr;
 }
 #endif
