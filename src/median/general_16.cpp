@@ -87,8 +87,10 @@ struct Histogram {
         for (int b = 0; b < 4 && taken < cnt; ++b)
           if (hits & (1 << b)) take(keys[i + b]);
     }
-    for (; taken < cnt; ++i)
+    while (taken < cnt) {
       if ((keys[i] >> 8) == hi) take(keys[i]);
+      ++i;
+    }
     *nCand = taken;
     int f = 0;
     for (;; ++f) {
