@@ -94,8 +94,20 @@ void check_float(vxatest::MedianFn<float> fn, const FCase& c, std::mt19937& g, b
   EXPECT_TRUE(dst.guards_intact());
 }
 
-const std::array<VxaiSize, 12> kFloatMasks = {
-    {{3, 3}, {5, 5}, {3, 1}, {5, 1}, {1, 3}, {1, 5}, {1, 1}, {3, 5}, {5, 3}, {7, 7}, {1, 7}, {9, 1}}};
+const std::array<VxaiSize, 14> kFloatMasks = {{{3, 3},
+                                               {5, 5},
+                                               {3, 1},
+                                               {5, 1},
+                                               {1, 3},
+                                               {1, 5},
+                                               {1, 1},
+                                               {3, 5},
+                                               {5, 3},
+                                               {7, 7},
+                                               {1, 7},
+                                               {9, 1},
+                                               {11, 11},
+                                               {13, 11}}};
 
 TEST(MedianFloat, SelectionOrdersBitExactOnEveryRoute) {
   std::mt19937 g(5);

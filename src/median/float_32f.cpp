@@ -184,6 +184,29 @@ void square(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, 
   else square_channels<K>(pSrc, srcElems, pDst, dstElems, roi, ch);
 }
 
+// The general median of a vector of consecutive outputs from e on: each lane
+// gathers its window row by row and runs the same exchange sort, so every
+// lane swaps exactly where the one-output sort would. Small windows only:
+// the lanes live on the stack (the work area is still the caller's or
+// allocated, so a failing allocation is reported the same way).
+constexpr int64_t kLaneSortMax = 121;
+
+void lane_sort_median(const float* srcRow, int64_t srcElems, float* dstRow, int64_t e, int mw, int mh, int64_t ch) {
+  L::V win[kLaneSortMax];
+  int n = 0;
+  const float* s = srcRow + e;
+  for (int r = 0; r < mh; ++r, s += srcElems)
+    for (int j = 0; j < mw; ++j) win[n++] = atv(s, j * ch);
+  for (int i = 0; i < n; ++i)
+    for (int k = i + 1; k < n; ++k) {
+      const L::M swap = L::gt(win[i], win[k]);
+      const L::V lo = L::pick(swap, win[k], win[i]);
+      win[k] = L::pick(swap, win[i], win[k]);
+      win[i] = lo;
+    }
+  putv(dstRow, e, win[n / 2]);
+}
+
 }  // namespace
 }  // namespace median
 VXA_NS_END
@@ -232,14 +255,19 @@ extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianCom_32f)(const Vxa32f* pS
   const int64_t end = int64_t(roiSize.width) * ch;
   const Vxa32f* srcRow = pSrc;
   Vxa32f* dstRow = pDst;
-  for (int y = 0; y < roiSize.height; ++y, srcRow += srcElems, dstRow += dstElems)
-    for (int64_t e = 0; e < end; ++e) {
+  for (int y = 0; y < roiSize.height; ++y, srcRow += srcElems, dstRow += dstElems) {
+    int64_t e = 0;
+    if (area <= VXA_MEDIAN_NS::kLaneSortMax)
+      for (; e + VXA_MEDIAN_NS::L::width <= end; e += VXA_MEDIAN_NS::L::width)
+        VXA_MEDIAN_NS::lane_sort_median(srcRow, srcElems, dstRow, e, mw, mh, ch);
+    for (; e < end; ++e) {
       const Vxa32f* s = srcRow + e;
       for (int r = 0; r < mh; ++r, s += srcElems)
         for (int j = 0; j < mw; ++j) work[int64_t(r) * mw + j] = VXA_MEDIAN_NS::at(s, j * ch);
       VXA_MEDIAN_NS::ownSort_32f(work, area);
       vxa::VXA_PREFIX::st<float>(dstRow + e, work[area / 2]);
     }
+  }
   if (!pBuffer) VXA_LEVEL_NAME(vxasFree)(work);
   return vxaStsNoErr;
 }
