@@ -1,8 +1,8 @@
 // Median filters through the public stubs and every level body, and the
-// general medians and float routines called directly with several channels:
-// statuses in the documented check order, nothing written on an error,
-// sources unchanged, results against a sort of each window (integers) or the
-// selection orders (floats).
+// general medians, 16-bit band kernels and float routines called directly
+// with several channels: statuses in the documented check order, nothing
+// written on an error, sources unchanged, results against a sort of each
+// window (integers) or the selection orders (floats).
 #include <algorithm>
 
 #include "fuzz_image.h"
@@ -110,6 +110,8 @@ void public_case(FuzzedDataProvider& fdp, PubFn<T> pub, const PubFn<T> (&members
 
 template <class T>
 using ComFn = VxaStatus (*)(const T*, int, T*, int, VxaiSize, VxaiSize, int, int);
+template <class T>
+using KrnFn = void (*)(const T*, int, T*, int, VxaiSize, VxaiSize, int, int, Vxa32s*);
 using Com32fFn = VxaStatus (*)(const Vxa32f*, int, Vxa32f*, int, VxaiSize, VxaiSize, int, Vxa32f*);
 using Fix32fFn = VxaStatus (*)(const Vxa32f*, int, Vxa32f*, int, VxaiSize, int, int);
 
@@ -121,7 +123,7 @@ void direct_case(FuzzedDataProvider& fdp, const F (&members)[5], int kind) {
   const F fn = pick_fn<F>(fdp, nullptr, members);
   const int w = fdp.ConsumeIntegralInRange<int>(1, 20), h = fdp.ConsumeIntegralInRange<int>(1, 8);
   const int nch = fdp.ConsumeIntegralInRange<int>(1, 4);
-  const int skip = kind == 0 && fdp.ConsumeBool();
+  const int skip = (kind == 0 || kind == 6) && fdp.ConsumeBool();
   VxaiSize mask{2 * fdp.ConsumeIntegralInRange<int>(0, 4) + 1, 2 * fdp.ConsumeIntegralInRange<int>(0, 4) + 1};
   if (kind == 2) mask = {3, 3};
   if (kind == 3) mask = {5, 5};
@@ -131,9 +133,9 @@ void direct_case(FuzzedDataProvider& fdp, const F (&members)[5], int kind) {
   const int64_t pad = fdp.ConsumeIntegralInRange<int>(0, 9) * es;
   const int32_t ss = int32_t(cols * es + pad), ds = int32_t(int64_t(w) * nch * es + pad);
   Image src, dst;
-  if (!src.make(cols * es, rows, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15) * (kind == 0 ? 1 : 4))) return;
-  if (!dst.make(int64_t(w) * nch * es, h, ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15) * (kind == 0 ? 1 : 4)))
-    return;
+  const int leadUnit = std::is_floating_point_v<T> ? 4 : 1;
+  if (!src.make(cols * es, rows, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15) * leadUnit)) return;
+  if (!dst.make(int64_t(w) * nch * es, h, ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15) * leadUnit)) return;
   const int narrow = fdp.ConsumeBool();
   for (int64_t y = 0; y < rows; ++y)
     for (int64_t x = 0; x < cols; ++x) st<T>(src.row(y) + x * es, pick_sample<T>(fdp, narrow));
@@ -146,6 +148,10 @@ void direct_case(FuzzedDataProvider& fdp, const F (&members)[5], int kind) {
   T* d = reinterpret_cast<T*>(dst.data());
   if constexpr (std::is_same_v<F, ComFn<T>>) {
     st = fn(corner, ss, d, ds, {w, h}, mask, nch, skip);
+  } else if constexpr (std::is_same_v<F, KrnFn<T>>) {
+    std::vector<Vxa32s> scratch(size_t(2) * mask.width * mask.height);
+    fn(corner, ss, d, ds, {w, h}, mask, nch, skip, scratch.data());
+    st = vxaStsNoErr;
   } else if constexpr (std::is_same_v<F, Com32fFn>) {
     std::vector<float> work(size_t(mask.width) * mask.height);
     st = fn(corner, ss, d, ds, {w, h}, mask, nch, fdp.ConsumeBool() ? work.data() : nullptr);
@@ -176,7 +182,7 @@ void direct_case(FuzzedDataProvider& fdp, const F (&members)[5], int kind) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   force_level(fdp);
-  switch (fdp.ConsumeIntegralInRange<int>(0, 11)) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 13)) {
     case 0: VXF_PUB(8u, 1, 0, 1, 1, 1)
     case 1: VXF_PUB(16s, 1, 0, 1, 1, 1)
     case 2: VXF_PUB(16u, 1, 0, 1, 1, 1)
@@ -202,6 +208,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: {
       static const Fix32fFn m[5] = VXF_MEMBERS(1, 1, 0, 1, 1, ownvxaiFilterMedianVertical_32f);
       direct_case<Vxa32f>(fdp, m, 5);
+      break;
+    }
+    case 11: {
+      static const KrnFn<Vxa16s> m[5] = VXF_MEMBERS(0, 0, 1, 1, 1, ownvxaiFilterMedianComKrn_16s);
+      direct_case<Vxa16s>(fdp, m, 6);
+      break;
+    }
+    case 12: {
+      static const KrnFn<Vxa16u> m[5] = VXF_MEMBERS(0, 0, 1, 1, 1, ownvxaiFilterMedianComKrn_16u);
+      direct_case<Vxa16u>(fdp, m, 6);
       break;
     }
     default: VXF_PUB(8u, 1, 0, 1, 1, 1)
