@@ -16,5 +16,6 @@
 #include "vxakit/filter32f_int.h"
 #include "vxakit/filter64f.h"
 #include "vxakit/filter32f.h"
+#include "vxakit/median.h"
 
 #endif

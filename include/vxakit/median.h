@@ -1,0 +1,83 @@
+/* Median filters of one-channel 8u, 16s, 16u and 32f images.
+ *
+ * Destination pixel (x, y) receives the median of the source pixels
+ * (x - anchor.x + i, y - anchor.y + j), 0 <= i < mask width,
+ * 0 <= j < mask height: an exact window value, the (n/2 + 1)-th smallest of
+ * the n = width x height values. Both mask sides must be odd. There is no
+ * border handling: the caller provides every source pixel a window touches.
+ * Levels: 8u, 16s and 16u at qa qc qd qe, 32f at qa qb qd qe. */
+#ifndef VXAKIT_MEDIAN_H
+#define VXAKIT_MEDIAN_H
+
+#include "vxakit/levels.h"
+
+/* Codes of the fixed mask shapes: width digit, then height digit. */
+#define VXAI_MASK_1X3 13
+#define VXAI_MASK_1X5 15
+#define VXAI_MASK_3X1 31
+#define VXAI_MASK_5X1 51
+#define VXAI_MASK_3X3 33
+#define VXAI_MASK_5X5 55
+
+VXA_EXTERN_C_BEGIN
+
+#define VXA_MEDIAN_PARAMS(T)                                                                   \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize dstRoiSize, VxaiSize maskSize, \
+   VxaiPoint anchor)
+VXA_API VxaStatus vxaiFilterMedian_8u_C1R VXA_MEDIAN_PARAMS(Vxa8u);
+VXA_API VxaStatus vxaiFilterMedian_16s_C1R VXA_MEDIAN_PARAMS(Vxa16s);
+VXA_API VxaStatus vxaiFilterMedian_16u_C1R VXA_MEDIAN_PARAMS(Vxa16u);
+VXA_API VxaStatus vxaiFilterMedian_32f_C1R VXA_MEDIAN_PARAMS(Vxa32f);
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedian_8u_C1R, VXA_MEDIAN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedian_16s_C1R, VXA_MEDIAN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedian_16u_C1R, VXA_MEDIAN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, vxaiFilterMedian_32f_C1R, VXA_MEDIAN_PARAMS(Vxa32f))
+
+/* General-mask medians of the integer types. pSrc is the source element under
+ * the top-left cell of the first window; rows advance by the steps in bytes.
+ * A pixel holds nChannels interleaved elements, each filtered with its own
+ * channel; skipLast != 0 leaves the last channel of every pixel unread and
+ * unwritten. Contract: region and mask sides >= 1, mask sides odd, the whole
+ * window area readable. Returns 0, or -9 when the scratch is not available
+ * (nothing written then). */
+#define VXA_MEDIAN_COM_PARAMS(T)                                                                 \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize roiSize, VxaiSize maskSize, \
+   int nChannels, int skipLast)
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianCom_8u, VXA_MEDIAN_COM_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianCom_16s, VXA_MEDIAN_COM_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianCom_16u, VXA_MEDIAN_COM_PARAMS(Vxa16u))
+
+/* Band kernels of the 16-bit general medians: the medians of bandSize rows
+ * with a scratch of 2 x mask width x mask height ints. */
+#define VXA_MEDIAN_KRN_PARAMS(T)                                                                 \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize bandSize, VxaiSize maskSize, \
+   int nChannels, int skipLast, Vxa32s* pScratch)
+VXA_LEVELS(0, 0, 1, 1, 1, void, ownvxaiFilterMedianComKrn_16s, VXA_MEDIAN_KRN_PARAMS(Vxa16s))
+VXA_LEVELS(0, 0, 1, 1, 1, void, ownvxaiFilterMedianComKrn_16u, VXA_MEDIAN_KRN_PARAMS(Vxa16u))
+
+/* Float medians. Rows advance by step / 4 elements (a step that is not a
+ * multiple of 4 is rounded down); a pixel holds nChannels floats. Every
+ * decision is an ordered greater-than, so NaN lands where the fixed selection
+ * order puts it, identically at every level.
+ * Square, horizontal and vertical: pSrc is the element under the window's
+ * centre; mask 33 / 31 / 13 selects the 3-tap form, any other code the 5-tap
+ * form. Always 0.
+ * General: pSrc under the top-left window cell; pBuffer a work area of mask
+ * width x mask height floats or null (then allocated: -9 when that fails). */
+#define VXA_MEDIAN_FIX32F_PARAMS \
+  (const Vxa32f* pSrc, int srcStep, Vxa32f* pDst, int dstStep, VxaiSize roiSize, int mask, int nChannels)
+VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianSqr_32f, VXA_MEDIAN_FIX32F_PARAMS)
+VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianHorizontal_32f, VXA_MEDIAN_FIX32F_PARAMS)
+VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianVertical_32f, VXA_MEDIAN_FIX32F_PARAMS)
+VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianCom_32f,
+           (const Vxa32f* pSrc, int srcStep, Vxa32f* pDst, int dstStep, VxaiSize roiSize,
+            VxaiSize maskSize, int nChannels, Vxa32f* pBuffer))
+
+VXA_EXTERN_C_END
+
+#undef VXA_MEDIAN_PARAMS
+#undef VXA_MEDIAN_COM_PARAMS
+#undef VXA_MEDIAN_KRN_PARAMS
+#undef VXA_MEDIAN_FIX32F_PARAMS
+
+#endif

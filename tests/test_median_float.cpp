@@ -1,0 +1,251 @@
+// Float median: every route of the public function at every level against a
+// reference of the selection orders, bit for bit (NaN and signed zeros
+// included); the medians themselves against a sort where no NaN occurs;
+// the NaN cases of the three-tap median; steps that are not multiples of 4;
+// the float routines called directly with several channels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "support/guarded.h"
+#include "support/levels.h"
+#include "support/median_ref.h"
+#include "vxakit/median.h"
+
+namespace {
+
+using vxatest::float_bits;
+using vxatest::GuardedImage;
+using vxatest::WindowSource;
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+float read_at(const GuardedImage<float>& img, int x, int y) {
+  float v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(img.row(y)) + size_t(x) * 4, 4);
+  return v;
+}
+
+// Values with ties, signed zeros, infinities and (optionally) NaNs.
+float pick(std::mt19937& g, bool nans) {
+  switch (g() % 10) {
+    case 0: return nans ? kNaN : 1.5f;
+    case 1: return 0.0f;
+    case 2: return -0.0f;
+    case 3: return std::numeric_limits<float>::infinity();
+    case 4: return float(int(g() % 3)) - 1.0f;
+    default: return float(int(g() % 2001) - 1000) / 8.0f;
+  }
+}
+
+template <class Body>
+void each_entry(Body&& body) {
+  const auto m = vxatest::median_members<float>();
+  vxatest::for_each_level([&](const vxatest::Level&) { body(m.pub); });
+  for (const vxatest::Level& l : vxatest::supported_levels())
+    for (size_t i = 0; i < m.members.size(); ++i)
+      if (m.levelIds[i] == l.id) {
+        SCOPED_TRACE(testing::Message() << "member " << l.prefix);
+        body(m.members[i]);
+      }
+}
+
+struct FCase {
+  int width, height;
+  VxaiSize mask;
+  VxaiPoint anchor;
+  int lead = 0, stepPad = 0, dstOffset = 0, dstExtra = 0;
+  bool nans = true;
+};
+
+// srcStep passed is the source's 4-byte-multiple step plus stepPad (0 to 3),
+// which the float routines round down.
+void check_float(vxatest::MedianFn<float> fn, const FCase& c, std::mt19937& g, bool againstSort) {
+  SCOPED_TRACE(testing::Message() << "region " << c.width << "x" << c.height << " mask " << c.mask.width << "x"
+                                  << c.mask.height << " anchor (" << c.anchor.x << "," << c.anchor.y << ")");
+  const int cols = c.width + c.mask.width - 1, rows = c.height + c.mask.height - 1;
+  WindowSource<float> src(cols, rows, cols * 4 + 4 * (c.stepPad ? 1 : 0), c.lead);
+  src.fill([&] { return pick(g, c.nans); });
+  std::vector<float> want = againstSort ? vxatest::sort_median(src, c.width, c.height, c.mask)
+                                        : vxatest::float_median_ref(src, c.width, c.height, c.mask);
+  GuardedImage<float> dst(c.width, c.height, c.dstExtra, c.dstOffset);
+  const VxaStatus st = fn(src.at(c.anchor.x, c.anchor.y), src.step() + c.stepPad, dst.data(),
+                          dst.step() + (c.dstExtra >= 3 ? 3 : 0), {c.width, c.height}, c.mask, c.anchor);
+  ASSERT_EQ(st, vxaStsNoErr);
+  int bad = 0;
+  for (int y = 0; y < c.height && bad < 5; ++y)
+    for (int x = 0; x < c.width && bad < 5; ++x) {
+      const float got = read_at(dst, x, y), exp = want[size_t(y) * c.width + x];
+      const bool same = againstSort ? got == exp : float_bits(got) == float_bits(exp);
+      if (!same) {
+        ++bad;
+        ADD_FAILURE() << "pixel (" << x << "," << y << "): got " << got << " (0x" << std::hex << float_bits(got)
+                      << "), want " << exp << " (0x" << float_bits(exp) << std::dec << ")";
+      }
+    }
+  EXPECT_TRUE(dst.guards_intact());
+}
+
+const std::array<VxaiSize, 14> kFloatMasks = {{{3, 3},
+                                               {5, 5},
+                                               {3, 1},
+                                               {5, 1},
+                                               {1, 3},
+                                               {1, 5},
+                                               {1, 1},
+                                               {3, 5},
+                                               {5, 3},
+                                               {7, 7},
+                                               {1, 7},
+                                               {9, 1},
+                                               {11, 11},
+                                               {13, 11}}};
+
+TEST(MedianFloat, SelectionOrdersBitExactOnEveryRoute) {
+  std::mt19937 g(5);
+  each_entry([&](vxatest::MedianFn<float> fn) {
+    for (VxaiSize m : kFloatMasks)
+      for (int w : {1, 2, 17, 131}) {
+        FCase c{w, 5, m, {int(g() % m.width), int(g() % m.height)}};
+        c.lead = w >= 17 ? 1 : 0;
+        c.dstOffset = w == 2 ? 2 : 0;
+        check_float(fn, c, g, false);
+      }
+  });
+}
+
+TEST(MedianFloat, MediansEqualTheSortWithoutNaN) {
+  std::mt19937 g(7);
+  each_entry([&](vxatest::MedianFn<float> fn) {
+    for (VxaiSize m : kFloatMasks) {
+      FCase c{23, 4, m, {m.width / 2, m.height / 2}};
+      c.nans = false;
+      check_float(fn, c, g, true);
+    }
+  });
+}
+
+// A source step of 4w + 2 advances rows by w elements; a destination step
+// that is not a multiple of 4 is rounded down the same way.
+TEST(MedianFloat, StepsRoundedDownToWholeElements) {
+  std::mt19937 g(9);
+  each_entry([&](vxatest::MedianFn<float> fn) {
+    for (VxaiSize m : kFloatMasks)
+      for (int pad : {1, 2, 3}) {
+        FCase c{11, 3, m, {m.width - 1, 0}};
+        c.stepPad = pad;
+        c.dstExtra = 8;  // passed with 3 more bytes than its rows are apart
+        check_float(fn, c, g, false);
+      }
+  });
+}
+
+TEST(MedianFloat, KnownWindows) {
+  std::mt19937 g(13);
+  vxatest::for_each_level([&](const vxatest::Level&) {
+    // Three-tap NaN placement.
+    const std::array<std::array<float, 3>, 3> taps = {{{1, 2, kNaN}, {kNaN, 1, 2}, {1, kNaN, 2}}};
+    const float want[3] = {2, 1, kNaN};
+    for (int k = 0; k < 3; ++k) {
+      float h = -7, v = -7;
+      ASSERT_EQ(vxaiFilterMedian_32f_C1R(taps[k].data() + 1, 12, &h, 4, {1, 1}, {3, 1}, {1, 0}), vxaStsNoErr);
+      ASSERT_EQ(vxaiFilterMedian_32f_C1R(taps[k].data() + 1, 4, &v, 4, {1, 1}, {1, 3}, {0, 1}), vxaStsNoErr);
+      EXPECT_EQ(float_bits(h), float_bits(want[k])) << k;
+      EXPECT_EQ(float_bits(v), float_bits(want[k])) << k;
+    }
+    // 1 to 9 and 1 to 25 in any arrangement: 5 and 13.
+    for (int trial = 0; trial < 20; ++trial) {
+      std::array<float, 9> a;
+      std::iota(a.begin(), a.end(), 1.0f);
+      std::shuffle(a.begin(), a.end(), g);
+      float o = 0;
+      ASSERT_EQ(vxaiFilterMedian_32f_C1R(a.data() + 4, 12, &o, 4, {1, 1}, {3, 3}, {1, 1}), vxaStsNoErr);
+      EXPECT_EQ(o, 5.0f);
+      std::array<float, 25> b;
+      std::iota(b.begin(), b.end(), 1.0f);
+      std::shuffle(b.begin(), b.end(), g);
+      ASSERT_EQ(vxaiFilterMedian_32f_C1R(b.data() + 12, 20, &o, 4, {1, 1}, {5, 5}, {2, 2}), vxaStsNoErr);
+      EXPECT_EQ(o, 13.0f);
+    }
+    // Equal values give that value; 1x1 copies bits, NaN payloads included.
+    const float nanPayload = [] {
+      uint32_t u = 0x7FC01234u;
+      float f;
+      std::memcpy(&f, &u, 4);
+      return f;
+    }();
+    const std::array<float, 3> row = {-0.0f, nanPayload, 3.25f};
+    std::array<float, 3> out{};
+    ASSERT_EQ(vxaiFilterMedian_32f_C1R(row.data(), 12, out.data(), 12, {3, 1}, {1, 1}, {0, 0}), vxaStsNoErr);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(float_bits(out[k]), float_bits(row[k]));
+  });
+}
+
+// The routines with three interleaved channels and a caller's work area.
+TEST(MedianFloat, RoutinesWithChannels) {
+  using Fix = VxaStatus (*)(const Vxa32f*, int, Vxa32f*, int, VxaiSize, int, int);
+  using Com = VxaStatus (*)(const Vxa32f*, int, Vxa32f*, int, VxaiSize, VxaiSize, int, Vxa32f*);
+  struct Level {
+    int id;
+    Fix sqr, hor, ver;
+    Com com;
+  };
+  const Level levels[] = {
+      {0, &qa_ownvxaiFilterMedianSqr_32f, &qa_ownvxaiFilterMedianHorizontal_32f,
+       &qa_ownvxaiFilterMedianVertical_32f, &qa_ownvxaiFilterMedianCom_32f},
+      {1, &qb_ownvxaiFilterMedianSqr_32f, &qb_ownvxaiFilterMedianHorizontal_32f,
+       &qb_ownvxaiFilterMedianVertical_32f, &qb_ownvxaiFilterMedianCom_32f},
+      {3, &qd_ownvxaiFilterMedianSqr_32f, &qd_ownvxaiFilterMedianHorizontal_32f,
+       &qd_ownvxaiFilterMedianVertical_32f, &qd_ownvxaiFilterMedianCom_32f},
+      {4, &qe_ownvxaiFilterMedianSqr_32f, &qe_ownvxaiFilterMedianHorizontal_32f,
+       &qe_ownvxaiFilterMedianVertical_32f, &qe_ownvxaiFilterMedianCom_32f}};
+  std::mt19937 g(19);
+  const int nch = 3, w = 6, h = 3;
+  for (const Level& lv : levels) {
+    bool have = false;
+    for (const auto& l : vxatest::supported_levels()) have |= l.id == lv.id;
+    if (!have) continue;
+    for (VxaiSize m : kFloatMasks) {
+      SCOPED_TRACE(testing::Message() << "level " << lv.id << " mask " << m.width << "x" << m.height);
+      const int cols = (w + m.width - 1) * nch, rows = h + m.height - 1;
+      WindowSource<float> src(cols, rows, cols * 4 + 4, 1);
+      src.fill([&] { return pick(g, true); });
+      GuardedImage<float> dst(w * nch, h, 4, 1);
+      const float* corner = src.at(0, 0);
+      const float* centre = src.at((m.width / 2) * nch, m.height / 2);
+      const int code = m.width * 10 + m.height;
+      std::vector<float> work(size_t(m.width) * m.height);
+      VxaStatus st;
+      if ((m.width == 3 && m.height == 3) || (m.width == 5 && m.height == 5))
+        st = lv.sqr(centre, src.step(), dst.data(), dst.step(), {w, h}, code, nch);
+      else if (m.height == 1 && m.width <= 5 && m.width > 1)
+        st = lv.hor(centre, src.step(), dst.data(), dst.step(), {w, h}, code, nch);
+      else if (m.width == 1 && m.height <= 5 && m.height > 1)
+        st = lv.ver(centre, src.step(), dst.data(), dst.step(), {w, h}, code, nch);
+      else
+        st = lv.com(corner, src.step(), dst.data(), dst.step(), {w, h}, m, nch, work.data());
+      ASSERT_EQ(st, vxaStsNoErr);
+      for (int c = 0; c < nch; ++c) {
+        WindowSource<float> plane(w + m.width - 1, rows, (w + m.width - 1) * 4);
+        for (int y = 0; y < rows; ++y)
+          for (int x = 0; x < w + m.width - 1; ++x) plane.set(x, y, src.get(x * nch + c, y));
+        const auto want = vxatest::float_median_ref(plane, w, h, m);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            ASSERT_EQ(float_bits(read_at(dst, x * nch + c, y)), float_bits(want[size_t(y) * w + x]))
+                << x << "," << y << " channel " << c;
+      }
+      EXPECT_TRUE(dst.guards_intact());
+    }
+  }
+}
+
+}  // namespace
