@@ -12,5 +12,6 @@
 #include "vxakit/arith.h"
 #include "vxakit/convert.h"
 #include "vxakit/arith_div.h"
+#include "vxakit/filter_rowcol.h"
 
 #endif
