@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/access.h"
 #include "common/checks.h"
 #include "common/level.h"
 #include "vxakit/filter_rowcol.h"
@@ -93,8 +94,8 @@ void column_edge_c1(const float* s, int srcStep, float* d, int64_t count, const 
   }
   for (; f < count; ++f) {
     float acc = 0.0f;
-    for (int j = 0; j < kh; ++j) acc = acc + window_row(s, j, srcStep)[f] * taps[4 * j];
-    d[f] = acc;
+    for (int j = 0; j < kh; ++j) acc = acc + ld<float>(window_row(s, j, srcStep) + f) * taps[4 * j];
+    st<float>(d + f, acc);
   }
 }
 
@@ -105,15 +106,15 @@ void column_edge_ac4(const float* s, int srcStep, float* d, int64_t count, const
   for (int64_t f = 0; f < count; ++f) {
     if (((channel + f) & 3) == 3) continue;
     float acc = 0.0f;
-    for (int j = 0; j < kh; ++j) acc = acc + window_row(s, j, srcStep)[f] * taps[4 * j];
-    d[f] = acc;
+    for (int j = 0; j < kh; ++j) acc = acc + ld<float>(window_row(s, j, srcStep) + f) * taps[4 * j];
+    st<float>(d + f, acc);
   }
 }
 
 int column_c1(const float* src, int srcStep, float* dst, int dstStep, int width, int height,
               const float* last, int kh, float* work) {
   if (kh < 3) return 0;
-  for (int j = 0; j < kh; ++j) _mm_store_ps(work + 4 * j, _mm_set1_ps(last[-j]));
+  for (int j = 0; j < kh; ++j) _mm_store_ps(work + 4 * j, _mm_set1_ps(ld<float>(last - j)));
   const int64_t n = width;
   for (int y = 0; y < height; ++y) {
     const float* s = row_ptr(src, y, srcStep);
@@ -136,7 +137,7 @@ int column_ac4(const float* src, int srcStep, float* dst, int dstStep, int width
   for (int sec = 0; sec < 4; ++sec)
     for (int j = 0; j < kh; ++j)
       for (int lane = 0; lane < 4; ++lane)
-        work[int64_t(4) * kh * sec + 4 * j + lane] = lane == sec ? 0.0f : last[-j];
+        work[int64_t(4) * kh * sec + 4 * j + lane] = lane == sec ? 0.0f : ld<float>(last - j);
   const int64_t n = int64_t(4) * width;
   for (int y = 0; y < height; ++y) {
     const float* s = row_ptr(src, y, srcStep);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/access.h"
 #include "common/bands.h"
 #include "common/checks.h"
 #include "common/level.h"
@@ -38,6 +39,9 @@ void run_bands(const float* pSrc, int srcStep, float* pDst, int dstStep, int64_t
 // The float `count` places after p (count may be negative), in 64 bits.
 inline const float* float_offset(const float* p, int64_t count) { return p + ptrdiff_t(count); }
 
+// The plain sums read and write through any-address access: the region may
+// start at any byte address.
+//
 // Row plain sum: every pixel x of each row, channels [0, written) of nc, takes
 // taps j = 0 .. k - 1 from pixel x + j of the origin row with end[-j]; rows
 // follow at whole floats.
@@ -50,8 +54,8 @@ inline void row_plain(const float* origin, int srcStep, float* dst, int dstStep,
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < written; ++c) {
         float acc = 0.0f;
-        for (int j = 0; j < k; ++j) acc += s[ptrdiff_t(x + j) * nc + c] * end[-j];
-        d[ptrdiff_t(x) * nc + c] = acc;
+        for (int j = 0; j < k; ++j) acc += ld<float>(s + ptrdiff_t(x + j) * nc + c) * ld<float>(end - j);
+        st<float>(d + ptrdiff_t(x) * nc + c, acc);
       }
   }
 }
@@ -68,8 +72,8 @@ inline void column_plain(const float* origin, int srcStep, float* dst, int dstSt
       for (int c = 0; c < written; ++c) {
         const ptrdiff_t f = ptrdiff_t(x) * nc + c;
         float acc = 0.0f;
-        for (int i = 0; i < kh; ++i) acc += s[sf * i + f] * last[-i];
-        d[f] = acc;
+        for (int i = 0; i < kh; ++i) acc += ld<float>(s + sf * i + f) * ld<float>(last - i);
+        st<float>(d + f, acc);
       }
   }
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/access.h"
 #include "common/checks.h"
 #include "common/level.h"
 #include "vxakit/filter_rowcol.h"
@@ -35,7 +36,8 @@ void row_edge(const float* s, float* d, int64_t first, int64_t count, const floa
   for (int64_t f = first; f < first + count; ++f) {
     float acc = s[f] * work[0];
     for (int j = 1; j < k; ++j) acc = acc + s[f + ptrdiff_t(NC) * j] * work[4 * j];
-    if (!KeepAlpha || (f & 3) != 3) d[f] = acc;
+    // The source row is on a 4-byte boundary; the destination may not be.
+    if (!KeepAlpha || (f & 3) != 3) st<float>(d + f, acc);
   }
 }
 
@@ -43,7 +45,7 @@ template <int NC, bool KeepAlpha>
 int row_buffered(const float* origin, int srcStep, float* dst, int dstStep, int width, int rows,
                  const float* end, int k, float* work) {
   if (k < 3) return 0;
-  for (int j = 0; j < k; ++j) _mm_store_ps(work + 4 * j, _mm_set1_ps(end[-j]));
+  for (int j = 0; j < k; ++j) _mm_store_ps(work + 4 * j, _mm_set1_ps(ld<float>(end - j)));
   const int64_t n = int64_t(NC) * width;
   const int64_t blocks = n & ~int64_t(7);
   const __m128 keep = colour_mask();
