@@ -150,9 +150,11 @@ int column_ac4(const float* src, int srcStep, float* dst, int dstStep, int width
     alignas(16) int32_t keepBits[4] = {-1, -1, -1, -1};
     keepBits[sec] = 0;
     const __m128 keep = _mm_load_ps(reinterpret_cast<const float*>(keepBits));
-    column_edge_ac4(s, srcStep, d, head, work, kh, 0);
+    // The edge block reads lane 0 of its tap vectors: section 3 has the taps there.
+    const float* edgeTaps = work + int64_t(4) * kh * 3;
+    column_edge_ac4(s, srcStep, d, head, edgeTaps, kh, 0);
     column_body<true>(s + head, srcStep, d + head, body, work + int64_t(4) * kh * sec, kh, keep);
-    column_edge_ac4(s + head + body, srcStep, d + head + body, n - head - body, work, kh,
+    column_edge_ac4(s + head + body, srcStep, d + head + body, n - head - body, edgeTaps, kh,
                     head + body);
   }
   return 1;
