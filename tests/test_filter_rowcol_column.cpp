@@ -294,3 +294,44 @@ TEST(FilterRowcolColumn, AvxDriversTakeAnyWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps that are not a multiple of 4 bytes are accepted. The source rows
+// above the region are found by whole byte steps, so even then no path reads
+// past the caller's last source row (here against an inaccessible page).
+TEST(FilterRowcolColumn, OddStepsStayInsideTheSource) {
+  const long page = sysconf(_SC_PAGESIZE);
+  for (int li : runnable_levels())
+    for (int layout = 0; layout < 4; ++layout)
+      for (int kh : {3, 5, 9})
+        for (int extra : {2, 1, 3})
+          for (int h : {1, 3}) {
+          const int nc = kNc[layout];
+          const int w = layout == 3 ? 5 : 17;
+          const int rowBytes = w * nc * 4, step = rowBytes + extra;
+          const int64_t rows = h + kh - 1;
+          const int64_t bytes = (rows - 1) * step + rowBytes;
+          const int64_t mapped = (bytes + page - 1) / page * page;
+          auto* base = static_cast<uint8_t*>(mmap(nullptr, size_t(mapped + page), PROT_READ | PROT_WRITE,
+                                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+          ASSERT_NE(base, MAP_FAILED);
+          ASSERT_EQ(mprotect(base + mapped, size_t(page), PROT_NONE), 0);
+          uint8_t* first = base + mapped - bytes;  // the last row ends at the page end
+          for (int64_t i = 0; i < bytes; i += 4) {
+            const float v = 1.0f;
+            std::memcpy(first + i, &v, size_t(std::min<int64_t>(4, bytes - i)));
+          }
+          const std::vector<float> K(size_t(kh), 0.5f);
+          GuardedImage<float> dst(w * nc, h, 0, 0);
+          // Anchor 0: the region is the source's last h rows.
+          const float* region = reinterpret_cast<const float*>(first + (kh - 1) * step);
+          EXPECT_EQ(column_members()[size_t(li)][size_t(layout)](region, step, dst.data(), dst.step(),
+                                                                 VxaiSize{w, h}, K.data(), kh, 0),
+                    vxaStsNoErr);
+          EXPECT_TRUE(dst.guards_intact());
+          munmap(base, size_t(mapped + page));
+          }
+}
+
+}  // namespace

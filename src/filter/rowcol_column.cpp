@@ -32,9 +32,12 @@ VxaStatus column_checks(const float* pSrc, int srcStep, const float* pDst, int d
   return vxaStsNoErr;
 }
 
-// The row the last coefficient weighs for the band's first destination row.
+// The row the last coefficient weighs for the band's first destination row,
+// moved up by whole byte steps: with a step that is not a multiple of 4, a
+// whole-float move would put the origin inside a row, and the buffered
+// kernels, which step by bytes, would then read past the caller's last row.
 inline const float* column_origin(const float* src, int srcStep, int kh, int yAnchor) {
-  return float_offset(src, -(int64_t(kh) - 1 - yAnchor) * (srcStep >> 2));
+  return row_ptr(src, -(int64_t(kh) - 1 - yAnchor), srcStep);
 }
 
 void column_band_c1(const float* src, int srcStep, float* dst, int dstStep, int width, int rows,
