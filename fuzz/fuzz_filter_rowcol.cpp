@@ -16,10 +16,14 @@ using FilterFn = VxaStatus (*)(const Vxa32f*, int, Vxa32f*, int, VxaiSize, const
 
 int pick_taps(FuzzedDataProvider& fdp) {
   switch (fdp.ConsumeIntegralInRange<int>(0, 15)) {
-    case 0: return fdp.ConsumeIntegralInRange<int>(-2, 0);
-    case 1: return fdp.ConsumeBool() ? INT32_MAX : fdp.ConsumeIntegral<int32_t>();
-    case 2: return fdp.ConsumeIntegralInRange<int>(21, 70);
-    default: return fdp.ConsumeIntegralInRange<int>(1, 20);
+    case 0:
+      return fdp.ConsumeIntegralInRange<int>(-2, 0);
+    case 1:
+      return fdp.ConsumeBool() ? INT32_MAX : fdp.ConsumeIntegral<int32_t>();
+    case 2:
+      return fdp.ConsumeIntegralInRange<int>(21, 70);
+    default:
+      return fdp.ConsumeIntegralInRange<int>(1, 20);
   }
 }
 
@@ -62,22 +66,33 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   if (column) {
     const int64_t wf = layout == 3 ? w : w * nc;  // widened width in floats, AC4 in pixels
     const int64_t P = layout == 3 ? 16 : 4;
-    if ((layout == 1 || layout == 2) && w < 1) want = vxaStsSizeErr;
-    else if (nulls) want = vxaStsNullPtrErr;
-    else if (wf < 1 || h < 1 || k < 1) want = vxaStsSizeErr;
-    else if (ss < wf * P || ds < wf * P) want = vxaStsStepErr;
+    if ((layout == 1 || layout == 2) && w < 1)
+      want = vxaStsSizeErr;
+    else if (nulls)
+      want = vxaStsNullPtrErr;
+    else if (wf < 1 || h < 1 || k < 1)
+      want = vxaStsSizeErr;
+    else if (ss < wf * P || ds < wf * P)
+      want = vxaStsStepErr;
   } else {
-    if (nulls) want = vxaStsNullPtrErr;
-    else if (w < 1 || h < 1 || k < 1) want = vxaStsSizeErr;
-    else if (layout == 0 && (ss < 1 || ds < 1)) want = vxaStsStepErr;
-    else if (ss < minSrc || ds < w * ps) want = vxaStsStepErr;
+    if (nulls)
+      want = vxaStsNullPtrErr;
+    else if (w < 1 || h < 1 || k < 1)
+      want = vxaStsSizeErr;
+    else if (layout == 0 && (ss < 1 || ds < 1))
+      want = vxaStsStepErr;
+    else if (ss < minSrc || ds < w * ps)
+      want = vxaStsStepErr;
   }
 
   Image src, dst, ker;
-  if (column) src.make(w * ps, before + h + after, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
-  else src.make((before + w + after) * ps, h, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  if (column)
+    src.make(w * ps, before + h + after, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  else
+    src.make((before + w + after) * ps, h, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   dst.make(w * ps, h, ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
-  ker.make(int64_t(reach) * 4, 1, int64_t(reach) * 4, fdp, 4 * fdp.ConsumeIntegralInRange<int>(0, 3));
+  ker.make(int64_t(reach) * 4, 1, int64_t(reach) * 4, fdp,
+           4 * fdp.ConsumeIntegralInRange<int>(0, 3));
   // A call that passes the checks reads every row and column the kernel
   // reaches: only make it when the images hold them.
   if (want == vxaStsNoErr && (!src.ok || !dst.ok || !ker.ok || k != reach)) return;
@@ -87,10 +102,11 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   // depend on the order of the operands); any bits in the destination.
   if (src.ok)
     for (int64_t y = 0; y < src.height; ++y)
-      for (int64_t f = 0; f + 4 <= src.rowBytes; f += 4) st<float>(src.row(y) + f, pick_value<float>(fdp, false));
+      for (int64_t f = 0; f + 4 <= src.rowBytes; f += 4)
+        st<float>(src.row(y) + f, pick_value<float>(fdp, false));
   if (ker.ok)
     for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, pick_value<float>(fdp, false));
-  const uint8_t* region = !src.ok ? src.data()
+  const uint8_t* region = !src.ok  ? src.data()
                           : column ? src.row(before)
                                    : src.row(0) + before * ps;
   const std::vector<uint8_t> srcBefore = src.blk.snapshot();
@@ -113,8 +129,10 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   std::vector<float> want_(size_t(n * h));
   const ref::Plane plane{reinterpret_cast<const float*>(region), ss / 4};
   const float* K = reinterpret_cast<const float*>(ker.data());
-  if (column) ref::expected_column(levelId, layout, plane, want_.data(), n, w, h, K, k, anchor);
-  else ref::expected_row(levelId, layout, plane, want_.data(), n, w, h, K, k, anchor);
+  if (column)
+    ref::expected_column(levelId, layout, plane, want_.data(), n, w, h, K, k, anchor);
+  else
+    ref::expected_row(levelId, layout, plane, want_.data(), n, w, h, K, k, anchor);
   for (int64_t y = 0; y < h; ++y)
     for (int64_t f = 0; f < n; ++f) {
       if (layout == 3 && f % 4 == 3) continue;  // alpha keeps its bytes
@@ -125,8 +143,10 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
     for (int64_t y = 0; y < h; ++y)
       for (int64_t f = 0; f < n; ++f) {
         const uint8_t* p = dst.row(y) + 4 * f;
-        if (layout == 3 && f % 4 == 3) VXA_FUZZ_CHECK(ld<uint32_t>(p) == e.get<uint32_t>(p));
-        else VXA_FUZZ_CHECK(ld<float>(p) == e.get<float>(p) || ld<uint32_t>(p) == e.get<uint32_t>(p));
+        if (layout == 3 && f % 4 == 3)
+          VXA_FUZZ_CHECK(ld<uint32_t>(p) == e.get<uint32_t>(p));
+        else
+          VXA_FUZZ_CHECK(ld<float>(p) == e.get<float>(p) || ld<uint32_t>(p) == e.get<uint32_t>(p));
         e.put<float>(p, ld<float>(p));
       }
     VXA_FUZZ_CHECK(e.matches());

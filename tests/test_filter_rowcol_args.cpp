@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,9 +55,9 @@ void run_table(FilterFn fn, const std::vector<Row>& rows, int64_t minSrcFloats,
     const int sStep = a.srcStepSet ? a.srcStep : int(minSrcFloats * 4);
     const int dStep = a.dstStepSet ? a.dstStep : int(minDstFloats * 4);
     // The region starts well inside the source so any anchor stays in it.
-    const VxaStatus got = fn(a.nullSrc ? nullptr : src.data() + 1024, sStep,
-                             a.nullDst ? nullptr : dst.data(), dStep, VxaiSize{a.w, a.h},
-                             a.nullKernel ? nullptr : kernel, a.k, 1);
+    const VxaStatus got =
+        fn(a.nullSrc ? nullptr : src.data() + 1024, sStep, a.nullDst ? nullptr : dst.data(), dStep,
+           VxaiSize{a.w, a.h}, a.nullKernel ? nullptr : kernel, a.k, 1);
     EXPECT_EQ(got, r.want) << name << ": " << r.what;
     if (r.want != vxaStsNoErr) EXPECT_TRUE(dst.unchanged_since(before)) << name << ": " << r.what;
   }
@@ -94,7 +94,8 @@ TEST(FilterRowcolArgs, RowChecksInOrder) {
            with({[](Args& a) { a.w = INT_MAX, a.k = 1; }, srcStep(INT_MAX), dstStep(INT_MAX)}),
            vxaStsStepErr},
       };
-      const std::string name = std::string(kLevels[size_t(li)].prefix) + " row " + kLayoutName[layout];
+      const std::string name =
+          std::string(kLevels[size_t(li)].prefix) + " row " + kLayoutName[layout];
       run_table(row_members()[size_t(li)][size_t(layout)], rows, minSrc / 4, minDst / 4,
                 name.c_str());
     }
@@ -137,10 +138,10 @@ TEST(FilterRowcolArgs, ColumnChecksInOrder) {
                         with({[wide](Args& a) { a.w = wide, a.nullSrc = true; }, srcStep(INT_MAX),
                               dstStep(INT_MAX)}),
                         vxaStsNullPtrErr});
-        rows.push_back({"widened width beyond 32 bits, height 0",
-                        with({[wide](Args& a) { a.w = wide, a.h = 0; }, srcStep(INT_MAX),
-                              dstStep(INT_MAX)}),
-                        vxaStsSizeErr});
+        rows.push_back(
+            {"widened width beyond 32 bits, height 0",
+             with({[wide](Args& a) { a.w = wide, a.h = 0; }, srcStep(INT_MAX), dstStep(INT_MAX)}),
+             vxaStsSizeErr});
       } else {
         rows.push_back({"width INT_MAX",
                         with({[](Args& a) { a.w = INT_MAX; }, srcStep(INT_MAX), dstStep(INT_MAX)}),
@@ -168,19 +169,20 @@ TEST(FilterRowcolArgs, LongKernelsUseAHeapWorkArea) {
         // Row filter, anchor k - 1: destination x reads source x.
         std::vector<float> dst(size_t(w * nc * h), -1.0f);
         ASSERT_EQ(row_members()[size_t(li)][size_t(layout)](src.data(), (w + k) * nc * 4,
-                                                            dst.data(), w * nc * 4,
-                                                            VxaiSize{w, h}, K.data(), k, k - 1),
+                                                            dst.data(), w * nc * 4, VxaiSize{w, h},
+                                                            K.data(), k, k - 1),
                   vxaStsNoErr);
         for (int y = 0; y < h; ++y)
           for (int f = 0; f < w * nc; ++f)
-            EXPECT_EQ(dst[size_t(y * w * nc + f)],
-                      (layout == 3 && f % 4 == 3) ? -1.0f : 2.0f * src[size_t(y * (w + k) * nc + f)]);
+            EXPECT_EQ(dst[size_t(y * w * nc + f)], (layout == 3 && f % 4 == 3)
+                                                       ? -1.0f
+                                                       : 2.0f * src[size_t(y * (w + k) * nc + f)]);
         // Column filter, anchor k - 1: destination row y reads source row y.
         std::fill(dst.begin(), dst.end(), -1.0f);
-        ASSERT_EQ(column_members()[size_t(li)][size_t(layout)](src.data(), w * nc * 4, dst.data(),
-                                                               w * nc * 4, VxaiSize{w, h},
-                                                               K.data(), k, k - 1),
-                  vxaStsNoErr);
+        ASSERT_EQ(
+            column_members()[size_t(li)][size_t(layout)](
+                src.data(), w * nc * 4, dst.data(), w * nc * 4, VxaiSize{w, h}, K.data(), k, k - 1),
+            vxaStsNoErr);
         for (int y = 0; y < h; ++y)
           for (int f = 0; f < w * nc; ++f)
             EXPECT_EQ(dst[size_t(y * w * nc + f)],

@@ -46,8 +46,8 @@ struct ColumnCase {
   if (st != vxaStsNoErr) return ::testing::AssertionFailure() << "status " << st;
   std::vector<float> want(size_t(c.w * nc * c.h), 0.0f);
   expected_column(kLevels[size_t(c.level)].levelId, c.layout,
-                  Plane{src.region(), src.step_floats()}, want.data(), c.w * nc, c.w, c.h,
-                  K.data(), c.kh, c.anchor);
+                  Plane{src.region(), src.step_floats()}, want.data(), c.w * nc, c.w, c.h, K.data(),
+                  c.kh, c.anchor);
   auto same = same_region(dst, want, c.w * nc, c.h, c.layout == 3);
   if (!same) return same;
   // The convolution in double: exact on dyadic data, else within float error.
@@ -56,8 +56,8 @@ struct ColumnCase {
       if (c.layout == 3 && f % 4 == 3) continue;
       double v = 0, m = 0;
       for (int i = 0; i < c.kh; ++i) {
-        const double p = double(K[size_t(i)]) *
-                         rd(src.region() + src.step_floats() * (y + c.anchor - i) + f);
+        const double p =
+            double(K[size_t(i)]) * rd(src.region() + src.step_floats() * (y + c.anchor - i) + f);
         v += p;
         m += std::fabs(p);
       }
@@ -85,8 +85,16 @@ TEST(FilterRowcolColumn, EachPathFormsItsSumsOnRandomData) {
           // phase (heads of 0 to 3 floats, changing from row to row).
           const int offsets[] = {0, 4, 8, 12, 1, 6};
           const int extras[] = {0, 4, 8, 12};
-          ColumnCase c{li, layout, w, 4, kh, anchors[turn % 4], false, offsets[turn % 6],
-                       offsets[(turn / 6) % 6], extras[(turn / 3) % 4]};
+          ColumnCase c{li,
+                       layout,
+                       w,
+                       4,
+                       kh,
+                       anchors[turn % 4],
+                       false,
+                       offsets[turn % 6],
+                       offsets[(turn / 6) % 6],
+                       extras[(turn / 3) % 4]};
           ASSERT_TRUE(run_column_case(c))
               << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w << " kh "
               << kh << " anchor " << c.anchor << " offsets " << c.srcOffset << "/" << c.dstOffset
@@ -101,9 +109,9 @@ TEST(FilterRowcolColumn, DyadicDataGivesTheExactConvolution) {
         for (int kh : {1, 3, 7, 8, 13, 65})
           for (int a : {0, 2, kh - 1, -3, kh + 4}) {
             ColumnCase c{li, layout, w, 3, kh, a, true, 0, 4, 4};
-            ASSERT_TRUE(run_column_case(c)) << kLevels[size_t(li)].prefix << " "
-                                            << kLayoutName[layout] << " w " << w << " kh " << kh
-                                            << " anchor " << a;
+            ASSERT_TRUE(run_column_case(c))
+                << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w << " kh "
+                << kh << " anchor " << a;
           }
 }
 
@@ -147,13 +155,16 @@ TEST(FilterRowcolColumn, ThreadCountDoesNotChangeTheResult) {
     vxaSetNumThreads(threads == 0 ? saved : threads);
     for (int li : runnable_levels())
       for (int layout = 0; layout < 4; ++layout)
-        for (auto [w, h] : {std::pair<int64_t, int64_t>{64, 64}, {21, 64}, {22, 67}, {16, 64},
-                            {65, 63}, {100, 130}})
+        for (auto [w, h] : {std::pair<int64_t, int64_t>{64, 64},
+                            {21, 64},
+                            {22, 67},
+                            {16, 64},
+                            {65, 63},
+                            {100, 130}})
           for (int kh : {3, 11}) {
             ColumnCase c{li, layout, w, h, kh, kh / 2, false, 4, 0, 4};
-            ASSERT_TRUE(run_column_case(c))
-                << threads << " threads " << kLevels[size_t(li)].prefix << " "
-                << kLayoutName[layout] << " " << w << "x" << h;
+            ASSERT_TRUE(run_column_case(c)) << threads << " threads " << kLevels[size_t(li)].prefix
+                                            << " " << kLayoutName[layout] << " " << w << "x" << h;
           }
   }
   vxaSetNumThreads(saved);
@@ -171,10 +182,9 @@ TEST(FilterRowcolColumn, GroupingsShowInTheResult) {
     float want;  // at the first float of the row
   };
   const std::vector<Case> cases = {
-      {3, 3, 8, 0, big},       {3, 4, 8, 0, big + 2},   {3, 5, 8, 0, big + 4},
-      {3, 7, 8, 0, big + 6},   {3, 9, 8, 0, big + 8},   {3, 4, 7, 0, big},
-      {2, 5, 16, 0, big + 2},  {2, 5, 16, 4, big},      {0, 4, 16, 0, big},
-      {0, 7, 20, 0, big + 4},  {2, 3, 15, 0, big},
+      {3, 3, 8, 0, big},     {3, 4, 8, 0, big + 2},  {3, 5, 8, 0, big + 4},  {3, 7, 8, 0, big + 6},
+      {3, 9, 8, 0, big + 8}, {3, 4, 7, 0, big},      {2, 5, 16, 0, big + 2}, {2, 5, 16, 4, big},
+      {0, 4, 16, 0, big},    {0, 7, 20, 0, big + 4}, {2, 3, 15, 0, big},
   };
   for (const Case& c : cases) {
     if (c.level >= int(runnable_levels().size())) continue;
@@ -188,10 +198,10 @@ TEST(FilterRowcolColumn, GroupingsShowInTheResult) {
     });
     std::vector<float> K(size_t(c.kh), 1.0f);
     std::vector<float> dst(size_t(c.w), -1.0f);
-    ASSERT_EQ(column_members()[size_t(c.level)][0](src.region(), src.step(), dst.data(),
-                                                   int(c.w * 4), VxaiSize{int(c.w), 1}, K.data(),
-                                                   c.kh, c.kh - 1),
-              vxaStsNoErr);
+    ASSERT_EQ(
+        column_members()[size_t(c.level)][0](src.region(), src.step(), dst.data(), int(c.w * 4),
+                                             VxaiSize{int(c.w), 1}, K.data(), c.kh, c.kh - 1),
+        vxaStsNoErr);
     EXPECT_EQ(dst[0], c.want) << kLevels[size_t(c.level)].prefix << " kh " << c.kh << " w " << c.w
                               << " offset " << c.srcOffset;
   }
@@ -232,18 +242,19 @@ TEST(FilterRowcolColumn, BufferedKernelsOnTheirOwn) {
             ASSERT_EQ(r, 1);
             std::vector<float> want(size_t(w * nc * 3));
             // The SSE3 level's band work is this kernel for these sizes.
-            expected_column(0, layout, Plane{src.region(), src.step_floats()}, want.data(),
-                            w * nc, w, 3, K.data(), kh, kh - 1);
+            expected_column(0, layout, Plane{src.region(), src.step_floats()}, want.data(), w * nc,
+                            w, 3, K.data(), kh, kh - 1);
             ASSERT_TRUE(same_region(dst, want, w * nc, 3, layout == 3))
-                << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w
-                << " kh " << kh << " offset " << off;
+                << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w << " kh "
+                << kh << " offset " << off;
           }
       // A step of 4n + 2 bytes: row 0 is produced, row 1's source is off a
       // 4-byte boundary, so the kernel stops there and reports it.
       const int64_t w = layout == 0 ? 16 : 4;
       const int step = int(w * nc * 4 + 2);
       std::vector<uint8_t> raw(size_t(step) * 8 + 64);
-      float* s = reinterpret_cast<float*>(raw.data() + (16 - reinterpret_cast<uintptr_t>(raw.data()) % 16) % 16);
+      float* s = reinterpret_cast<float*>(raw.data() +
+                                          (16 - reinterpret_cast<uintptr_t>(raw.data()) % 16) % 16);
       for (int y = 0; y < 6; ++y)
         for (int64_t f = 0; f < w * nc; ++f)
           wr(reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(s) + step * y) + f, 1.0f);
@@ -271,14 +282,14 @@ TEST(FilterRowcolColumn, AvxDriversTakeAnyWidth) {
           src.fill(random_float);
           const std::vector<float> K = random_kernel(kh, false);
           GuardedImage<float> dst(int(w * nc), 2, 4, off);
-          const auto fn = layout == 0 ? &qe_ownFilterColumn_32f_C1R_avxk
-                                      : &qe_ownFilterColumn_32f_AC4R_avxk;
+          const auto fn =
+              layout == 0 ? &qe_ownFilterColumn_32f_C1R_avxk : &qe_ownFilterColumn_32f_AC4R_avxk;
           EXPECT_EQ(fn(src.region(), src.step(), VxaiSize{int(w), 2}, K.data() + kh - 1, kh,
                        dst.data(), dst.step()),
                     vxaStsNoErr);
           std::vector<float> want(size_t(std::max<int64_t>(w, 1) * nc * 2));
-          expected_column(4, layout, Plane{src.region(), src.step_floats()}, want.data(), w * nc,
-                          w, 2, K.data(), kh, kh - 1);
+          expected_column(4, layout, Plane{src.region(), src.step_floats()}, want.data(), w * nc, w,
+                          2, K.data(), kh, kh - 1);
           // Widths below 8 are not the front end's AVX path: model them here.
           if (w < 8)
             for (int64_t y = 0; y < 2; ++y)
@@ -307,30 +318,31 @@ TEST(FilterRowcolColumn, OddStepsStayInsideTheSource) {
       for (int kh : {3, 5, 9})
         for (int extra : {2, 1, 3})
           for (int h : {1, 3}) {
-          const int nc = kNc[layout];
-          const int w = layout == 3 ? 5 : 17;
-          const int rowBytes = w * nc * 4, step = rowBytes + extra;
-          const int64_t rows = h + kh - 1;
-          const int64_t bytes = (rows - 1) * step + rowBytes;
-          const int64_t mapped = (bytes + page - 1) / page * page;
-          auto* base = static_cast<uint8_t*>(mmap(nullptr, size_t(mapped + page), PROT_READ | PROT_WRITE,
-                                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-          ASSERT_NE(base, MAP_FAILED);
-          ASSERT_EQ(mprotect(base + mapped, size_t(page), PROT_NONE), 0);
-          uint8_t* first = base + mapped - bytes;  // the last row ends at the page end
-          for (int64_t i = 0; i < bytes; i += 4) {
-            const float v = 1.0f;
-            std::memcpy(first + i, &v, size_t(std::min<int64_t>(4, bytes - i)));
-          }
-          const std::vector<float> K(size_t(kh), 0.5f);
-          GuardedImage<float> dst(w * nc, h, 0, 0);
-          // Anchor 0: the region is the source's last h rows.
-          const float* region = reinterpret_cast<const float*>(first + (kh - 1) * step);
-          EXPECT_EQ(column_members()[size_t(li)][size_t(layout)](region, step, dst.data(), dst.step(),
-                                                                 VxaiSize{w, h}, K.data(), kh, 0),
-                    vxaStsNoErr);
-          EXPECT_TRUE(dst.guards_intact());
-          munmap(base, size_t(mapped + page));
+            const int nc = kNc[layout];
+            const int w = layout == 3 ? 5 : 17;
+            const int rowBytes = w * nc * 4, step = rowBytes + extra;
+            const int64_t rows = h + kh - 1;
+            const int64_t bytes = (rows - 1) * step + rowBytes;
+            const int64_t mapped = (bytes + page - 1) / page * page;
+            auto* base =
+                static_cast<uint8_t*>(mmap(nullptr, size_t(mapped + page), PROT_READ | PROT_WRITE,
+                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+            ASSERT_NE(base, MAP_FAILED);
+            ASSERT_EQ(mprotect(base + mapped, size_t(page), PROT_NONE), 0);
+            uint8_t* first = base + mapped - bytes;  // the last row ends at the page end
+            for (int64_t i = 0; i < bytes; i += 4) {
+              const float v = 1.0f;
+              std::memcpy(first + i, &v, size_t(std::min<int64_t>(4, bytes - i)));
+            }
+            const std::vector<float> K(size_t(kh), 0.5f);
+            GuardedImage<float> dst(w * nc, h, 0, 0);
+            // Anchor 0: the region is the source's last h rows.
+            const float* region = reinterpret_cast<const float*>(first + (kh - 1) * step);
+            EXPECT_EQ(column_members()[size_t(li)][size_t(layout)](
+                          region, step, dst.data(), dst.step(), VxaiSize{w, h}, K.data(), kh, 0),
+                      vxaStsNoErr);
+            EXPECT_TRUE(dst.guards_intact());
+            munmap(base, size_t(mapped + page));
           }
 }
 

@@ -100,11 +100,18 @@ TEST(FilterRowcolRow, EachPathFormsItsSumsOnRandomData) {
           // offsets that move the rows off 16-byte and 4-byte boundaries.
           const int anchors[] = {k - 1, 0, k / 2, turn % 3 == 0 ? -2 : k + 1};
           const int offsets[] = {0, 4, 8, 12, 1, 6};
-          RowCase c{li, layout, w, 2, k, anchors[turn % 4], false, offsets[turn % 6],
+          RowCase c{li,
+                    layout,
+                    w,
+                    2,
+                    k,
+                    anchors[turn % 4],
+                    false,
+                    offsets[turn % 6],
                     offsets[(turn / 6) % 6]};
-          ASSERT_TRUE(run_row_case(c)) << kLevels[size_t(li)].prefix << " " << kLayoutName[layout]
-                                       << " w " << w << " k " << k << " anchor " << c.anchor
-                                       << " offsets " << c.srcOffset << "/" << c.dstOffset;
+          ASSERT_TRUE(run_row_case(c))
+              << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w << " k "
+              << k << " anchor " << c.anchor << " offsets " << c.srcOffset << "/" << c.dstOffset;
         }
 }
 
@@ -115,9 +122,8 @@ TEST(FilterRowcolRow, DyadicDataGivesTheExactConvolution) {
         for (int k : {1, 3, 7, 8, 13, 65})
           for (int a : {0, 2, k - 1, -3, k + 4}) {
             RowCase c{li, layout, w, 3, k, a, true, 0, 4};
-            ASSERT_TRUE(run_row_case(c)) << kLevels[size_t(li)].prefix << " "
-                                         << kLayoutName[layout] << " w " << w << " k " << k
-                                         << " anchor " << a;
+            ASSERT_TRUE(run_row_case(c)) << kLevels[size_t(li)].prefix << " " << kLayoutName[layout]
+                                         << " w " << w << " k " << k << " anchor " << a;
           }
 }
 
@@ -134,7 +140,8 @@ TEST(FilterRowcolRow, ReadsNothingOutsideTheSourceRows) {
             const int64_t rowBytes = (w + k - 1) * nc * 4;
             PagedRows rows(int(h), rowBytes, endAtPage);
             for (int64_t y = 0; y < h; ++y)
-              for (int64_t f = 0; f < (w + k - 1) * nc; ++f) wr(rows.row(int(y)) + f, random_float());
+              for (int64_t f = 0; f < (w + k - 1) * nc; ++f)
+                wr(rows.row(int(y)) + f, random_float());
             const std::vector<float> K = random_kernel(k, false);
             for (int a : {0, k - 1}) {
               // Pixel 0 of the row is the first one destination pixel 0 reads.
@@ -148,8 +155,8 @@ TEST(FilterRowcolRow, ReadsNothingOutsideTheSourceRows) {
               expected_row(kLevels[size_t(li)].levelId, layout, Plane{region, rows.step() / 4},
                            want.data(), w * nc, w, h, K.data(), k, a);
               ASSERT_TRUE(same_region(dst, want, w * nc, h, layout == 3))
-                  << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w
-                  << " k " << k << " anchor " << a;
+                  << kLevels[size_t(li)].prefix << " " << kLayoutName[layout] << " w " << w << " k "
+                  << k << " anchor " << a;
             }
           }
     }
@@ -188,12 +195,8 @@ TEST(FilterRowcolRow, AvxGroupingsShowInTheLastBit) {
     int w;
     std::vector<int> tinyPixels;  // pixels that hold 2^-24, the rest 0
   };
-  std::vector<Case> cases = {{0, 3, {2}},
-                             {0, 15, {14}},
-                             {0, 16, {}},
-                             {0, 20, {}},
-                             {2, 3, {0, 1}},
-                             {3, 3, {0, 1}}};
+  std::vector<Case> cases = {{0, 3, {2}}, {0, 15, {14}},  {0, 16, {}},
+                             {0, 20, {}}, {2, 3, {0, 1}}, {3, 3, {0, 1}}};
   for (int x = 0; x < 16; ++x) cases[2].tinyPixels.push_back(x);
   for (int x = 0; x < 16; ++x) cases[3].tinyPixels.push_back(x);
   for (const Case& c : cases) {
@@ -244,7 +247,8 @@ TEST(FilterRowcolRow, BufferedKernelsDeclineAsDescribed) {
       // 4-byte boundary and the kernel declines there.
       const int oddStep = (w + k) * nc * 4 + 2;
       std::vector<uint8_t> raw(size_t(oddStep) * 2 + 64, 0);
-      float* s = reinterpret_cast<float*>(raw.data() + (16 - reinterpret_cast<uintptr_t>(raw.data()) % 16) % 16);
+      float* s = reinterpret_cast<float*>(raw.data() +
+                                          (16 - reinterpret_cast<uintptr_t>(raw.data()) % 16) % 16);
       for (int f = 0; f < (w + k) * nc; ++f) s[f] = 1.0f;
       EXPECT_EQ(members[li][size_t(layout)](s, oddStep, dst.data(), w * nc * 4, w, 2, K.data() + 2,
                                             3, work),

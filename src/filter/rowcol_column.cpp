@@ -40,14 +40,14 @@ inline const float* column_origin(const float* src, int srcStep, int kh, int yAn
   return row_ptr(src, -(int64_t(kh) - 1 - yAnchor), srcStep);
 }
 
-void column_band_c1(const float* src, int srcStep, float* dst, int dstStep, int width, int rows,
-                    const float* pKernel, int kh, int yAnchor) {
+void ownFilterColumnBand_32f_C1R(const float* src, int srcStep, float* dst, int dstStep, int width,
+                                 int rows, const float* pKernel, int kh, int yAnchor) {
   const float* origin = column_origin(src, srcStep, kh, yAnchor);
   const float* last = pKernel + (kh - 1);
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
   if (width >= 8) {
-    VXA_LEVEL_NAME(ownFilterColumn_32f_C1R_avxk)(origin, srcStep, VxaiSize{width, rows}, last, kh,
-                                                 dst, dstStep);
+    VXA_LEVEL_NAME(ownFilterColumn_32f_C1R_avxk)
+    (origin, srcStep, VxaiSize{width, rows}, last, kh, dst, dstStep);
     return;
   }
 #else
@@ -61,14 +61,14 @@ void column_band_c1(const float* src, int srcStep, float* dst, int dstStep, int 
   column_plain(origin, srcStep, dst, dstStep, width, rows, last, kh, 1, 1);
 }
 
-void column_band_ac4(const float* src, int srcStep, float* dst, int dstStep, int width, int rows,
-                     const float* pKernel, int kh, int yAnchor) {
+void ownFilterColumnBand_32f_AC4R(const float* src, int srcStep, float* dst, int dstStep, int width,
+                                  int rows, const float* pKernel, int kh, int yAnchor) {
   const float* origin = column_origin(src, srcStep, kh, yAnchor);
   const float* last = pKernel + (kh - 1);
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
   if (width >= 8) {
-    VXA_LEVEL_NAME(ownFilterColumn_32f_AC4R_avxk)(origin, srcStep, VxaiSize{width, rows}, last, kh,
-                                                  dst, dstStep);
+    VXA_LEVEL_NAME(ownFilterColumn_32f_AC4R_avxk)
+    (origin, srcStep, VxaiSize{width, rows}, last, kh, dst, dstStep);
     return;
   }
 #endif
@@ -88,7 +88,7 @@ VxaStatus filter_column_c1(const float* pSrc, int srcStep, float* pDst, int dstS
   // The step test has bounded the width by the step: it fits in 32 bits now.
   const int w = int(width);
   run_bands(pSrc, srcStep, pDst, dstStep, w, height, [&](const float* s, float* d, int rows) {
-    column_band_c1(s, srcStep, d, dstStep, w, rows, pKernel, kh, yAnchor);
+    ownFilterColumnBand_32f_C1R(s, srcStep, d, dstStep, w, rows, pKernel, kh, yAnchor);
   });
   return vxaStsNoErr;
 }
@@ -98,10 +98,10 @@ VxaStatus filter_column_ac4(const float* pSrc, int srcStep, float* pDst, int dst
   const VxaStatus st =
       column_checks(pSrc, srcStep, pDst, dstStep, roi.width, roi.height, pKernel, kh, 16);
   if (st != vxaStsNoErr) return st;
-  run_bands(pSrc, srcStep, pDst, dstStep, roi.width, roi.height,
-            [&](const float* s, float* d, int rows) {
-              column_band_ac4(s, srcStep, d, dstStep, roi.width, rows, pKernel, kh, yAnchor);
-            });
+  run_bands(
+      pSrc, srcStep, pDst, dstStep, roi.width, roi.height, [&](const float* s, float* d, int rows) {
+        ownFilterColumnBand_32f_AC4R(s, srcStep, d, dstStep, roi.width, rows, pKernel, kh, yAnchor);
+      });
   return vxaStsNoErr;
 }
 

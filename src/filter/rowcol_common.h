@@ -54,7 +54,8 @@ inline void row_plain(const float* origin, int srcStep, float* dst, int dstStep,
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < written; ++c) {
         float acc = 0.0f;
-        for (int j = 0; j < k; ++j) acc += ld<float>(s + ptrdiff_t(x + j) * nc + c) * ld<float>(end - j);
+        for (int j = 0; j < k; ++j)
+          acc += ld<float>(s + ptrdiff_t(x + j) * nc + c) * ld<float>(end - j);
         st<float>(d + ptrdiff_t(x) * nc + c, acc);
       }
   }

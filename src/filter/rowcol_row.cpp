@@ -22,8 +22,8 @@ using RowBufferedFn = int (*)(const float*, int, float*, int, int, int, const fl
 using RowDriverFn = VxaStatus (*)(const float*, int, float*, int, int, int, const float*, int);
 
 struct RowLayout {
-  int nc;            // floats per pixel
-  int written;       // floats written per pixel
+  int nc;              // floats per pixel
+  int written;         // floats written per pixel
   bool positiveSteps;  // the one-channel form also rejects steps below 1
   RowBufferedFn buffered;
   RowDriverFn driver;
@@ -41,8 +41,9 @@ VxaStatus row_checks(const RowLayout& L, const float* pSrc, int srcStep, const f
   return vxaStsNoErr;
 }
 
-void row_band(const RowLayout& L, const float* src, int srcStep, float* dst, int dstStep,
-              int width, int rows, const float* pKernel, int k, int xAnchor) {
+void ownFilterRowBand_32f(const RowLayout& L, const float* src, int srcStep, float* dst,
+                          int dstStep, int width, int rows, const float* pKernel, int k,
+                          int xAnchor) {
   const float* origin = float_offset(src, (int64_t(xAnchor) - k + 1) * L.nc);
   const float* end = pKernel + (k - 1);
   if constexpr (VXA_LEVEL == Level::qe) {
@@ -67,7 +68,7 @@ VxaStatus filter_row(const RowLayout& L, const float* pSrc, int srcStep, float* 
   if (st != vxaStsNoErr) return st;
   run_bands(pSrc, srcStep, pDst, dstStep, roi.width, roi.height,
             [&](const float* s, float* d, int rows) {
-              row_band(L, s, srcStep, d, dstStep, roi.width, rows, pKernel, k, xAnchor);
+              ownFilterRowBand_32f(L, s, srcStep, d, dstStep, roi.width, rows, pKernel, k, xAnchor);
             });
   return vxaStsNoErr;
 }

@@ -32,7 +32,8 @@ inline __m128 colour_mask() { return _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -
 // taps in order; alpha floats (channel 3 of an AC4 row) are computed but not
 // stored. `first` is the index of the first float in its row.
 template <int NC, bool KeepAlpha>
-void row_edge(const float* s, float* d, int64_t first, int64_t count, const float* work, int k) {
+void owniFilterRow_32f_Edge(const float* s, float* d, int64_t first, int64_t count,
+                            const float* work, int k) {
   for (int64_t f = first; f < first + count; ++f) {
     float acc = s[f] * work[0];
     for (int j = 1; j < k; ++j) acc = acc + s[f + ptrdiff_t(NC) * j] * work[4 * j];
@@ -71,7 +72,7 @@ int row_buffered(const float* origin, int srcStep, float* dst, int dstStep, int 
       _mm_storeu_ps(d + f, a0);
       _mm_storeu_ps(d + f + 4, a1);
     }
-    row_edge<NC, KeepAlpha>(s, d, blocks, n - blocks, work, k);
+    owniFilterRow_32f_Edge<NC, KeepAlpha>(s, d, blocks, n - blocks, work, k);
   }
   return 1;
 }
@@ -80,13 +81,12 @@ int row_buffered(const float* origin, int srcStep, float* dst, int dstStep, int 
 }  // namespace rowcol
 VXA_NS_END
 
-#define VXA_ROW_BUFFERED(L, NC, KEEP)                                                        \
-  extern "C" int VXA_LEVEL_NAME(owniFilterRow_32f_##L)(                                       \
-      const Vxa32f* pOrigin, int srcStep, Vxa32f* pDst, int dstStep, int width, int rows,     \
-      const Vxa32f* pKernelEnd, int kernelSize, Vxa32f* pWork) {                              \
-    return vxa::VXA_PREFIX::rowcol::row_buffered<NC, KEEP>(pOrigin, srcStep, pDst, dstStep,   \
-                                                          width, rows, pKernelEnd, kernelSize, \
-                                                          pWork);                              \
+#define VXA_ROW_BUFFERED(L, NC, KEEP)                                                              \
+  extern "C" int VXA_LEVEL_NAME(owniFilterRow_32f_##L)(                                            \
+      const Vxa32f* pOrigin, int srcStep, Vxa32f* pDst, int dstStep, int width, int rows,          \
+      const Vxa32f* pKernelEnd, int kernelSize, Vxa32f* pWork) {                                   \
+    return vxa::VXA_PREFIX::rowcol::row_buffered<NC, KEEP>(pOrigin, srcStep, pDst, dstStep, width, \
+                                                           rows, pKernelEnd, kernelSize, pWork);   \
   }
 VXA_ROW_BUFFERED(C1R, 1, false)
 VXA_ROW_BUFFERED(C3R, 3, false)

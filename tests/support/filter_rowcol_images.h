@@ -28,7 +28,8 @@ class SourceImage {
     step_ = int(rowFloats_ * 4 + extraBytes);
     rows_ = top + h + bottom;
     bytes_.assign(size_t(step_) * size_t(rows_) + 96, 0);
-    base_ = bytes_.data() + ((32 - reinterpret_cast<uintptr_t>(bytes_.data()) % 32) % 32) + byteOffset;
+    base_ =
+        bytes_.data() + ((32 - reinterpret_cast<uintptr_t>(bytes_.data()) % 32) % 32) + byteOffset;
   }
   int step() const { return step_; }
   // The region's first pixel.

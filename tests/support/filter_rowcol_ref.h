@@ -40,8 +40,10 @@ class Grouping {
   Grouping(const std::string& text, const std::string& q) {
     std::string s;
     for (char ch : text) {
-      if (ch == 'Q') s += "(" + q + ")";
-      else s += ch;
+      if (ch == 'Q')
+        s += "(" + q + ")";
+      else
+        s += ch;
     }
     std::erase(s, ' ');
     pos_ = 0;
@@ -114,23 +116,26 @@ inline const RowTables& row_tables(int nc) {
     RowTables T;
     if (layout == 1) {
       const std::string q = "(t0 + t1) + (t2 + t3)";
-      const char* K[8][3] = {{},
-                             {"t0", "t0", "t0"},
-                             {"t0 + t1", "t0 + t1", "t0 + t1"},
-                             {"(t0 + t2) + t1", "(t0 + t1) + t2", "(t0 + t2) + t1"},
-                             {"((t1 + t2) + t0) + t3", "Q", "Q"},
-                             {"(((t1 + t2) + t0) + t4) + t3", "Q + t4", "Q + t4"},
-                             {"((((t1 + t2) + t0) + t4) + t3) + t5", "(Q + t5) + t4", "(Q + t5) + t4"},
-                             {"(((((t1 + t2) + t0) + t4) + t3) + t6) + t5", "(Q + t5) + (t4 + t6)",
-                              "(Q + t5) + (t4 + t6)"}};
+      const char* K[8][3] = {
+          {},
+          {"t0", "t0", "t0"},
+          {"t0 + t1", "t0 + t1", "t0 + t1"},
+          {"(t0 + t2) + t1", "(t0 + t1) + t2", "(t0 + t2) + t1"},
+          {"((t1 + t2) + t0) + t3", "Q", "Q"},
+          {"(((t1 + t2) + t0) + t4) + t3", "Q + t4", "Q + t4"},
+          {"((((t1 + t2) + t0) + t4) + t3) + t5", "(Q + t5) + t4", "(Q + t5) + t4"},
+          {"(((((t1 + t2) + t0) + t4) + t3) + t6) + t5", "(Q + t5) + (t4 + t6)",
+           "(Q + t5) + (t4 + t6)"}};
       const char* R[8][3] = {
           {},
           {"t0 + D", "t0 + D", "t0 + D"},
           {"(t0 + D) + t1", "(t0 + D) + t1", "(t0 + D) + t1"},
           {"((t0 + t2) + D) + t1", "(t0 + t1) + (t2 + D)", "(t0 + t2) + (t1 + D)"},
-          {"(((t1 + t2) + D) + t0) + t3", "((t0 + t1) + D) + (t2 + t3)", "((t0 + t1) + D) + (t2 + t3)"},
+          {"(((t1 + t2) + D) + t0) + t3", "((t0 + t1) + D) + (t2 + t3)",
+           "((t0 + t1) + D) + (t2 + t3)"},
           {"(((t1 + t2) + t0) + (t4 + D)) + t3", "(Q + D) + t4", "(Q + D) + t4"},
-          {"(((((t1 + t2) + t0) + t4) + t3) + D) + t5", "(Q + t5) + (t4 + D)", "(Q + t5) + (t4 + D)"},
+          {"(((((t1 + t2) + t0) + t4) + t3) + D) + t5", "(Q + t5) + (t4 + D)",
+           "(Q + t5) + (t4 + D)"},
           {"((((((t1 + t2) + t0) + t4) + t3) + D) + t6) + t5", "(Q + t5) + ((t4 + D) + t6)",
            "(Q + t5) + ((t4 + D) + t6)"}};
       for (int n = 1; n < 8; ++n)
@@ -190,7 +195,8 @@ inline const RowTables& row_tables(int nc) {
           {"((t0 + (D + t4)) + t3) + (t1 + t2)", "(((t0 + t4) + t3) + (t1 + t2)) + D",
            "((t0 + t4) + t3) + ((t1 + t2) + D)"},
           {"((Q + D) + t4) + t5", "((Q + t4) + t5) + D", "((Q + D) + t4) + t5"},
-          {"((Q + t4) + t5) + (t6 + D)", "(((Q + t4) + t5) + t6) + D", "((Q + t4) + t5) + (t6 + D)"}};
+          {"((Q + t4) + t5) + (t6 + D)", "(((Q + t4) + t5) + t6) + D",
+           "((Q + t4) + t5) + (t6 + D)"}};
       for (int n = 1; n < 8; ++n)
         for (int c = 0; c < 3; ++c) {
           T.whole[n][c] = Grouping(K[n], q);
@@ -361,11 +367,16 @@ inline constexpr int kNc[4] = {1, 3, 4, 4};
 inline constexpr int kWritten[4] = {1, 3, 4, 3};
 inline constexpr const char* kLayoutName[4] = {"C1R", "C3R", "C4R", "AC4R"};
 
-#define VXA_RC_MEMBERS(FN)                                                                     \
-  {{{&qa_##FN##_C1R, &qa_##FN##_C3R, &qa_##FN##_C4R, &qa_##FN##_AC4R},                         \
-    {&qc_##FN##_C1R, &qc_##FN##_C3R, &qc_##FN##_C4R, &qc_##FN##_AC4R},                         \
-    {&qd_##FN##_C1R, &qd_##FN##_C3R, &qd_##FN##_C4R, &qd_##FN##_AC4R},                         \
-    {&qe_##FN##_C1R, &qe_##FN##_C3R, &qe_##FN##_C4R, &qe_##FN##_AC4R}}}
+#define VXA_RC_MEMBERS(FN)                                                     \
+  {                                                                            \
+    {                                                                          \
+      {&qa_##FN##_C1R, &qa_##FN##_C3R, &qa_##FN##_C4R, &qa_##FN##_AC4R},       \
+          {&qc_##FN##_C1R, &qc_##FN##_C3R, &qc_##FN##_C4R, &qc_##FN##_AC4R},   \
+          {&qd_##FN##_C1R, &qd_##FN##_C3R, &qd_##FN##_C4R, &qd_##FN##_AC4R}, { \
+        &qe_##FN##_C1R, &qe_##FN##_C3R, &qe_##FN##_C4R, &qe_##FN##_AC4R        \
+      }                                                                        \
+    }                                                                          \
+  }
 inline const std::array<std::array<FilterFn, 4>, 4>& row_members() {
   static const std::array<std::array<FilterFn, 4>, 4> m = VXA_RC_MEMBERS(vxaiFilterRow_32f);
   return m;
@@ -403,8 +414,10 @@ inline void expected_row(int levelId, int layout, Plane src, float* dst, int64_t
     const float* origin = src.p + src.stepF * y + (int64_t(xAnchor) - k + 1) * nc;
     float* d = dst + dstStepF * y;
     const bool avx = levelId == 4 && (nc == 1 || w >= 2);
-    if (avx) avx_row(origin, d, w, end, k, nc, written);
-    else sequential_row(origin, d, w, end, k, nc, written);
+    if (avx)
+      avx_row(origin, d, w, end, k, nc, written);
+    else
+      sequential_row(origin, d, w, end, k, nc, written);
   }
 }
 
@@ -419,8 +432,10 @@ inline void expected_column(int levelId, int layout, Plane src, float* dst, int6
   // Which path the band takes (the widened width counts for C3 and C4).
   const int64_t bandW = ac4 ? w : n;
   enum { kPlain, kAvx, kBuffered } path = kPlain;
-  if (levelId == 4 && bandW >= 8) path = kAvx;
-  else if (kh >= 3 && (ac4 ? w >= 4 : (levelId != 4 && n >= 16))) path = kBuffered;
+  if (levelId == 4 && bandW >= 8)
+    path = kAvx;
+  else if (kh >= 3 && (ac4 ? w >= 4 : (levelId != 4 && n >= 16)))
+    path = kBuffered;
   // The buffered kernel declines on a source row off a 4-byte boundary (the
   // callers here keep every row of a band at one alignment).
   if (path == kBuffered &&
@@ -441,10 +456,12 @@ inline void expected_column(int levelId, int layout, Plane src, float* dst, int6
       if (ac4 && f % 4 == 3) continue;
       for (int i = 0; i < kh; ++i) win[size_t(i)] = rd(top + src.stepF * i + f);
       float v;
-      if (path == kAvx) v = avx_column_value(win.data(), last, kh);
+      if (path == kAvx)
+        v = avx_column_value(win.data(), last, kh);
       else if (path == kBuffered && f >= head && f < head + body)
         v = body_column_value(win.data(), last, kh);
-      else v = sequential_column_value(win.data(), last, kh);
+      else
+        v = sequential_column_value(win.data(), last, kh);
       wr(d + f, v);
     }
   }

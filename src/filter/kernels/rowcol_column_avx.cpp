@@ -58,8 +58,7 @@ inline void column_vector(const float* s, ptrdiff_t sf, float* d, int64_t x, int
     else _mm256_storeu_ps(d + x, r.v);
   } else {
     const __m256i m = lane_mask(lanes);
-    for (int j = 0; j < N; ++j)
-      p[j] = {_mm256_mul_ps(_mm256_maskload_ps(s + sf * j + x, m), c[j])};
+    for (int j = 0; j < N; ++j) p[j] = {_mm256_mul_ps(_mm256_maskload_ps(s + sf * j + x, m), c[j])};
     r = column_sum<N>(p);
     if constexpr (Add) r = r + V{_mm256_maskload_ps(d + x, m)};
     _mm256_maskstore_ps(d + x, Alpha ? and_mask(m, colour_mask()) : m, r.v);
@@ -92,7 +91,7 @@ void tap_kernel(const float* src, int sf, float* dst, int df, VxaiSize roi, cons
 
 // Entry 0 repeats entry 1; entry n applies n window rows.
 template <bool Alpha>
-constexpr ColumnKernel kColumnTab[8] = {
+constexpr ColumnKernel ownFilterColumn_32f_Tab[8] = {
     &tap_kernel<1, Alpha>, &tap_kernel<1, Alpha>, &tap_kernel<2, Alpha>, &tap_kernel<3, Alpha>,
     &tap_kernel<4, Alpha>, &tap_kernel<5, Alpha>, &tap_kernel<6, Alpha>, &tap_kernel<7, Alpha>};
 
@@ -101,8 +100,8 @@ constexpr ColumnKernel kColumnTab[8] = {
 // value stays in a register between blocks, which gives the same floats as
 // storing it after each block.
 template <bool Alpha>
-void column_blocks(const float* src, int sf, float* dst, int df, VxaiSize roi, const float* last,
-                   int kh) {
+void ownFilterColumn_32f_Kgen(const float* src, int sf, float* dst, int df, VxaiSize roi,
+                              const float* last, int kh) {
   if (roi.height < 1 || roi.width < 1) return;
   const int blocks = kh & ~7;
   const int64_t floats = int64_t(roi.width) * (Alpha ? 4 : 1);
@@ -134,14 +133,14 @@ VxaStatus column_drive(const float* origin, int srcStep, VxaiSize roi, const flo
                        float* dst, int dstStep) {
   const int sf = srcStep >> 2, df = dstStep >> 2;
   if (kh < 8) {
-    kColumnTab<Alpha>[kh](origin, sf, dst, df, roi, last, kh, 1);
+    ownFilterColumn_32f_Tab<Alpha>[kh](origin, sf, dst, df, roi, last, kh, 1);
     return vxaStsNoErr;
   }
   const int blocks = kh & ~7, rest = kh & 7;
-  column_blocks<Alpha>(origin, sf, dst, df, roi, last, kh);
+  ownFilterColumn_32f_Kgen<Alpha>(origin, sf, dst, df, roi, last, kh);
   if (rest)
-    kColumnTab<Alpha>[rest](origin + ptrdiff_t(sf) * blocks, sf, dst, df, roi, last - blocks, kh,
-                            0);
+    ownFilterColumn_32f_Tab<Alpha>[rest](origin + ptrdiff_t(sf) * blocks, sf, dst, df, roi,
+                                         last - blocks, kh, 0);
   return vxaStsNoErr;
 }
 

@@ -301,14 +301,22 @@ const RowKernel RowSet<NC, Alpha>::kRTab[8] = {
     &remainder_row<NC, Alpha, 3>, &remainder_row<NC, Alpha, 4>, &remainder_row<NC, Alpha, 5>,
     &remainder_row<NC, Alpha, 6>, &remainder_row<NC, Alpha, 7>};
 
+// The driver tables by layout.
+constexpr const RowKernel (&piFilterRow_32f_C1R_Tab)[9] = RowSet<1, false>::kTab;
+constexpr const RowKernel (&piFilterRow_32f_C3R_Tab)[9] = RowSet<3, false>::kTab;
+constexpr const RowKernel (&piFilterRow_32f_C4R_Tab)[9] = RowSet<4, false>::kTab;
+constexpr const RowKernel (&piFilterRow_32f_AC4R_Tab)[9] = RowSet<4, true>::kTab;
+
 template <int NC, bool Alpha>
 VxaStatus drive(const float* origin, int srcStep, float* dst, int dstStep, int width, int height,
                 const float* end, int k) {
+  const RowKernel(&tab)[9] = NC == 1   ? piFilterRow_32f_C1R_Tab
+                             : NC == 3 ? piFilterRow_32f_C3R_Tab
+                             : Alpha   ? piFilterRow_32f_AC4R_Tab
+                                       : piFilterRow_32f_C4R_Tab;
   const int sf = srcStep >> 2, df = dstStep >> 2;
-  if (k < 8)
-    RowSet<NC, Alpha>::kTab[k](origin, sf, dst, df, width, height, end, k, 0);
-  else
-    RowSet<NC, Alpha>::kTab[8](origin, sf, dst, df, width, height, end, k & ~7, k & 7);
+  if (k < 8) tab[k](origin, sf, dst, df, width, height, end, k, 0);
+  else tab[8](origin, sf, dst, df, width, height, end, k & ~7, k & 7);
   return vxaStsNoErr;
 }
 
@@ -316,12 +324,12 @@ VxaStatus drive(const float* origin, int srcStep, float* dst, int dstStep, int w
 }  // namespace rowcol
 VXA_NS_END
 
-#define VXA_ROW_DRIVER(L, NC, ALPHA)                                                           \
-  extern "C" VxaStatus VXA_LEVEL_NAME(piFilterRow_32f_##L##_avxk)(                             \
-      const Vxa32f* pOrigin, int srcStep, Vxa32f* pDst, int dstStep, int width, int height,    \
-      const Vxa32f* pKernelEnd, int kernelSize) {                                              \
-    return vxa::VXA_PREFIX::rowcol::drive<NC, ALPHA>(pOrigin, srcStep, pDst, dstStep, width,   \
-                                                     height, pKernelEnd, kernelSize);          \
+#define VXA_ROW_DRIVER(L, NC, ALPHA)                                                         \
+  extern "C" VxaStatus VXA_LEVEL_NAME(piFilterRow_32f_##L##_avxk)(                           \
+      const Vxa32f* pOrigin, int srcStep, Vxa32f* pDst, int dstStep, int width, int height,  \
+      const Vxa32f* pKernelEnd, int kernelSize) {                                            \
+    return vxa::VXA_PREFIX::rowcol::drive<NC, ALPHA>(pOrigin, srcStep, pDst, dstStep, width, \
+                                                     height, pKernelEnd, kernelSize);        \
   }
 VXA_ROW_DRIVER(C1R, 1, false)
 VXA_ROW_DRIVER(C3R, 3, false)
