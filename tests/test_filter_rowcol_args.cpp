@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,50 @@ TEST(FilterRowcolArgs, LongKernelsUseAHeapWorkArea) {
                       (layout == 3 && f % 4 == 3) ? -1.0f : 2.0f * src[size_t(y * w * nc + f)]);
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// AC4 on every path: destination alpha floats of any bits (NaN patterns
+// included) keep them, and source alpha floats of any value (NaN, infinity)
+// change no colour result.
+TEST(FilterRowcolArgs, Ac4AlphaIsNeitherWrittenNorRead) {
+  const uint32_t dstAlpha = 0x7F800001u;  // a signalling NaN
+  const float srcAlpha[2] = {0.0f, std::numeric_limits<float>::quiet_NaN()};
+  for (int li : runnable_levels())
+    for (bool column : {false, true})
+      for (int w : {1, 2, 3, 5, 8, 9, 17})
+        for (int k : {1, 3, 4, 9}) {
+          const int h = 3, rowsIn = h + k, colsIn = w + k;
+          std::vector<float> out[2];
+          for (int pass = 0; pass < 2; ++pass) {
+            std::vector<float> src(size_t(colsIn * 4 * rowsIn));
+            for (size_t i = 0; i < src.size(); ++i)
+              src[i] = i % 4 == 3 ? (pass ? (i % 8 == 3 ? srcAlpha[1]
+                                                         : std::numeric_limits<float>::infinity())
+                                          : srcAlpha[0])
+                                  : float(int(i * 7 % 13) - 6);
+            std::vector<float> K(static_cast<size_t>(k));
+            for (int j = 0; j < k; ++j) K[size_t(j)] = 0.25f * float(j + 1);
+            std::vector<uint32_t> dst(size_t(w * 4 * h), dstAlpha);
+            const FilterFn fn =
+                column ? column_members()[size_t(li)][3] : row_members()[size_t(li)][3];
+            ASSERT_EQ(fn(src.data(), colsIn * 16, reinterpret_cast<float*>(dst.data()), w * 16,
+                         VxaiSize{w, h}, K.data(), k, k - 1),
+                      vxaStsNoErr);
+            out[pass].resize(dst.size());
+            for (size_t i = 0; i < dst.size(); ++i) {
+              if (i % 4 == 3) EXPECT_EQ(dst[i], dstAlpha) << "alpha of pixel " << i / 4;
+              std::memcpy(&out[pass][i], &dst[i], 4);
+            }
+          }
+          for (size_t i = 0; i < out[0].size(); ++i)
+            if (i % 4 != 3) EXPECT_EQ(out[0][i], out[1][i]) << kLevels[size_t(li)].prefix << " "
+                                                            << (column ? "column" : "row") << " w "
+                                                            << w << " k " << k;
+        }
 }
 
 }  // namespace
