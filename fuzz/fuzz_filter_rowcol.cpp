@@ -3,6 +3,8 @@
 // region against the sums each path is described to form (bit for bit), with
 // the destination alpha of AC4 kept and nothing around the region moved.
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include "fuzz_image.h"
 #include "support/filter_rowcol_ref.h"
@@ -59,6 +61,9 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   const bool nullDst = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   const bool nullKernel = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   pick_threads(fdp);
+  // Taken before the images, whose bytes use up the rest of the input.
+  std::mt19937 gen(fdp.ConsumeIntegral<uint32_t>());
+  const bool small = fdp.ConsumeIntegralInRange<int>(0, 3) == 3;
 
   // The status the documented order gives.
   VxaStatus want = vxaStsNoErr;
@@ -99,13 +104,18 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   // Reference work stays small so that every input is fast.
   if (want == vxaStsNoErr && w * h * nc * int64_t(reach) * (column ? 1 : 2) > 3000000) return;
   // Ordinary floats in the source and kernel (no NaN: its payload would
-  // depend on the order of the operands); any bits in the destination.
+  // depend on the order of the operands), with full mantissas from a seeded
+  // generator so that every grouping of the sums shows in the last bits, or
+  // small integers, whose sums are exact; any bits in the destination.
+  auto value = [&] {
+    const int32_t m = int32_t(gen() % (1u << 25)) - (1 << 24);
+    return small ? float(m % 9) : std::ldexp(float(m), -int(gen() % 30));
+  };
   if (src.ok)
     for (int64_t y = 0; y < src.height; ++y)
-      for (int64_t f = 0; f + 4 <= src.rowBytes; f += 4)
-        st<float>(src.row(y) + f, pick_value<float>(fdp, false));
+      for (int64_t f = 0; f + 4 <= src.rowBytes; f += 4) st<float>(src.row(y) + f, value());
   if (ker.ok)
-    for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, pick_value<float>(fdp, false));
+    for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, value());
   const uint8_t* region = !src.ok  ? src.data()
                           : column ? src.row(before)
                                    : src.row(0) + before * ps;
