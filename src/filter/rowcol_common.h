@@ -1,6 +1,5 @@
-// Shared pieces of the float row and column filters: argument checks, the
-// band split, the plain sums every path falls back to, and the work area of
-// the buffered kernels.
+// Code the float row and column filters share: the band split, the plain
+// sums every path falls back to, and the work area of the buffered kernels.
 #pragma once
 
 #include <cstddef>
