@@ -17,5 +17,6 @@
 #include "vxakit/filter64f.h"
 #include "vxakit/filter32f.h"
 #include "vxakit/median.h"
+#include "vxakit/filter_rowcol.h"
 
 #endif
