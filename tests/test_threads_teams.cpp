@@ -4,9 +4,7 @@
 // teams must follow the threads that came in late.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "core/teams.h"
@@ -178,25 +176,32 @@ TEST(TeamCap, LateThreadsAreTheSlowStarters) {
 }
 
 // The cap falls to the threads that kept up, holds until a probe, and a
-// probe that keeps up raises it one thread at a time.
+// probe that keeps up raises it one thread at a time. Probes are timed by a
+// clock the test moves.
+int64_t g_fakeNow = 0;
+int64_t fake_clock() { return g_fakeNow; }
+
 TEST(TeamCap, FallsOnLateThreadsAndProbesBackUp) {
   using namespace vxa::core;
   namespace seam = vxa::core::testing;
+  constexpr int64_t us = 1000, ms = 1000 * us;
+  g_fakeNow = 1000 * ms;
+  seam::set_probe_clock(&fake_clock);
   seam::force_team_grant(0);
   EXPECT_EQ(seam::team_cap(), 0);
   EXPECT_EQ(team_grant(8).team, 8);
-  constexpr int64_t us = 1000;
   const TeamTimes stalled = times({{10 * us, 40 * us}, {9000 * us, 9030 * us}, {12 * us, 41 * us},
                                    {9000 * us, 9030 * us}, {11 * us, 39 * us}, {13 * us, 42 * us},
                                    {9000 * us, 9030 * us}, {10 * us, 40 * us}});
   team_report({8, false}, stalled, 9040 * us);
   EXPECT_EQ(seam::team_cap(), 5);
   // No probe before its interval: the cap, and requests below it unchanged.
+  g_fakeNow += 19 * ms;
   TeamTicket t = team_grant(8);
   EXPECT_EQ(t.team, 5);
   EXPECT_FALSE(t.probe);
   EXPECT_EQ(team_grant(3).team, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  g_fakeNow += 2 * ms;
   t = team_grant(8);
   EXPECT_EQ(t.team, 6);
   EXPECT_TRUE(t.probe);
@@ -206,16 +211,29 @@ TEST(TeamCap, FallsOnLateThreadsAndProbesBackUp) {
                                   {10 * us, 40 * us}, {11 * us, 41 * us}, {12 * us, 42 * us}});
   team_report(t, onTime, 50 * us);
   EXPECT_EQ(seam::team_cap(), 6);
-  // A probe that keeps up allows the next one at once.
+  // A probe that keeps up allows the next one after the shortest interval.
+  EXPECT_FALSE(team_grant(8).probe);
+  g_fakeNow += 21 * ms;
   t = team_grant(8);
   EXPECT_EQ(t.team, 7);
   EXPECT_TRUE(t.probe);
-  // A failing probe lowers the cap again and waits longer before the next.
+  // A failing probe lowers the cap again and doubles the interval.
   team_report(t, stalled, 9040 * us);
   EXPECT_EQ(seam::team_cap(), 4);
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  g_fakeNow += 39 * ms;
   EXPECT_FALSE(team_grant(8).probe);
+  g_fakeNow += 2 * ms;
+  t = team_grant(8);
+  EXPECT_TRUE(t.probe);
+  // Probes that keep failing wait at most a second.
+  for (int i = 0; i < 12; ++i) {
+    team_report(t, stalled, 9040 * us);
+    g_fakeNow += 1001 * ms;
+    t = team_grant(8);
+    ASSERT_TRUE(t.probe) << i;
+  }
   seam::force_team_grant(0);
+  seam::set_probe_clock(nullptr);
   EXPECT_EQ(seam::team_cap(), 0);
 }
 

@@ -17,6 +17,12 @@ std::atomic<int> g_forced{0};
 std::atomic<int> g_cap{0};  // 0: no cap
 std::atomic<int64_t> g_nextProbeNs{0};
 std::atomic<int64_t> g_backoffNs{kProbeBaseNs};
+std::atomic<int64_t (*)()> g_probeClock{nullptr};  // tests: a clock they move by hand
+
+int64_t probe_now() {
+  const auto clock = g_probeClock.load(std::memory_order_relaxed);
+  return clock ? clock() : team_clock_ns();
+}
 
 }  // namespace
 
@@ -33,7 +39,7 @@ TeamTicket team_grant(int requested) {
   const int cap = g_cap.load(std::memory_order_relaxed);
   if (cap == 0 || cap >= requested) return {requested, false};
   int64_t next = g_nextProbeNs.load(std::memory_order_relaxed);
-  const int64_t now = team_clock_ns();
+  const int64_t now = probe_now();
   // One caller at a time probes: the one that moves the next probe time on.
   if (now >= next &&
       g_nextProbeNs.compare_exchange_strong(
@@ -68,7 +74,7 @@ int64_t team_thread_switches() {
 void team_report(const TeamTicket& ticket, const TeamTimes& times, int64_t totalNs) {
   if (g_forced.load(std::memory_order_relaxed) > 0 || ticket.team < 2) return;
   const int late = team_late_threads(times, totalNs);
-  const int64_t now = team_clock_ns();
+  const int64_t now = probe_now();
   if (late > 0) {
     g_cap.store(std::max(1, ticket.team - late), std::memory_order_relaxed);
     int64_t backoff = g_backoffNs.load(std::memory_order_relaxed);
@@ -78,10 +84,13 @@ void team_report(const TeamTicket& ticket, const TeamTimes& times, int64_t total
     }
     g_nextProbeNs.store(now + backoff, std::memory_order_relaxed);
   } else if (ticket.probe) {
-    // The extra thread kept up: keep it, and try the next one right away.
+    // The extra thread kept up: keep it and try the next one soon. The
+    // interval only halves, so that a load that comes and goes does not
+    // make every other call a failing probe.
     g_cap.store(ticket.team, std::memory_order_relaxed);
-    g_backoffNs.store(kProbeBaseNs, std::memory_order_relaxed);
-    g_nextProbeNs.store(now, std::memory_order_relaxed);
+    const int64_t backoff = g_backoffNs.load(std::memory_order_relaxed);
+    g_backoffNs.store(std::max(kProbeBaseNs, backoff / 2), std::memory_order_relaxed);
+    g_nextProbeNs.store(now + kProbeBaseNs, std::memory_order_relaxed);
   }
 }
 
@@ -92,6 +101,7 @@ void force_team_grant(int n) {
   g_backoffNs.store(kProbeBaseNs, std::memory_order_relaxed);
   g_forced.store(std::max(n, 0), std::memory_order_relaxed);
 }
+void set_probe_clock(int64_t (*clock)()) { g_probeClock.store(clock, std::memory_order_relaxed); }
 int team_cap() { return g_cap.load(std::memory_order_relaxed); }
 }  // namespace testing
 

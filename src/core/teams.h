@@ -5,10 +5,11 @@
 // late: one such thread makes a call of a few microseconds take as long as
 // the other process's time slice. Each threaded call asks here how many of
 // the threads it wants it may have, and reports afterwards how many of them
-// finished far behind the calling thread. A late thread lowers the cap to the
-// threads that kept up; the cap is raised again one thread at a time by a
-// probe, whose interval doubles while probes keep failing (up to a bound), so
-// a busy machine pays one slow call per interval and a quiet one none.
+// came in late (started late, or lost their core while they worked). Late
+// threads lower the cap to the threads that kept up; the cap is raised again
+// one thread at a time by probes, whose interval doubles while they keep
+// failing (up to a second), so a steadily busy machine pays about one slow
+// call a second and a quiet one none.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,8 @@ namespace testing {
 void force_team_grant(int n);
 // The current cap (0: none), for tests of the cap itself.
 int team_cap();
+// The clock probes are timed by (nullptr: the real one).
+void set_probe_clock(int64_t (*clock)());
 }  // namespace testing
 
 }  // namespace vxa::core
