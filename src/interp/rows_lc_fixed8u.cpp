@@ -1,0 +1,165 @@
+// Fixed-point rows of 8u images: the bilinear rows (plain and clipped, Q14
+// weights, two multiply-add stages with a shift of 8 between them and a
+// final (e + 33) >> 20) and the clipped cubic rows (Q14 weights from a
+// table sampled every 1/512 pixel, a flooring shift of 8 between the two
+// stages, rounding half up and saturation).
+#include <array>
+
+#include "interp/rows_lc_kernel.h"
+
+VXA_NS_BEGIN
+namespace rowslc {
+
+// The 16-bit lanes the multiply-adds work in.
+inline int32_t sat16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+// p * a + q * b of 16-bit lanes into 32 bits, wrapping as the processor's
+// paired multiply-add does.
+inline int32_t madd(int32_t p, int32_t a, int32_t q, int32_t b) {
+  return int32_t(uint32_t(int64_t(p) * a + int64_t(q) * b));
+}
+
+// ---------------------------------------------------------------- bilinear
+// Q14 weights of one axis: F for the right (lower) neighbour, G the other.
+template <bool Cap>
+inline void q14(float f, int32_t& F, int32_t& G) {
+  float s = f * 16384.0f;
+  if constexpr (Cap) s = s < 16384.0f ? s : 16384.0f;
+  const int32_t k = cvt_round(s);
+  F = sat16(k);
+  G = sat16(int32_t(uint32_t(16384) - uint32_t(k)));
+}
+
+// Plain (Cap: the fraction weight at most 1, last cell against the image)
+// and clipped (last cell against the region) forms; Sat: C3, C4 and AC4
+// saturate the result, the others store its low 8 bits.
+template <bool Planar, bool Clipped, bool Sat>
+inline void linear_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& dst, int n, const float* xMap,
+                      const float* yMap, int width, int xmin, int ymin, int xmax, int ymax, int xLast, int yLast) {
+  if (width <= 0) return;
+  const Bounds<float> b(xmin, ymin, xmax, ymax);
+  const int lx = Clipped ? xmax : xLast;
+  const int ly = Clipped ? ymax : yLast;
+  for (int i = 0; i < width; ++i) {
+    const float x = ld<float>(xMap + i);
+    const float y = ld<float>(yMap + i);
+    if constexpr (Clipped) {
+      if (!b.inside(x, y)) continue;
+    } else {
+      if (!(x == x && y == y)) continue;
+    }
+    int ix = cvt_trunc(x), iy = cvt_trunc(y);
+    if (ix == lx && ix > 0) --ix;
+    if (iy == ly && iy > 0) --iy;
+    int32_t Fx, Gx, Fy, Gy;
+    q14<!Clipped>(x - float(ix), Fx, Gx);
+    q14<!Clipped>(y - float(iy), Fy, Gy);
+    const auto p00 = src.at(ix, iy);
+    const auto p01 = src.at(int64_t(ix) + 1, iy);
+    const auto p10 = src.at(ix, int64_t(iy) + 1);
+    const auto p11 = src.at(int64_t(ix) + 1, int64_t(iy) + 1);
+    const auto o = dst.at(i);
+    for (int c = 0; c < n; ++c) {
+      const int32_t top = sat16(madd(src.get(p00, c), Gx, src.get(p01, c), Fx) >> 8);
+      const int32_t bottom = sat16(madd(src.get(p10, c), Gx, src.get(p11, c), Fx) >> 8);
+      const int32_t e = madd(top, Gy, bottom, Fy);
+      const int32_t r = int32_t(uint32_t(e) + 33u) >> 20;
+      dst.put(o, c, Sat ? saturate_to<Vxa8u>(r) : Vxa8u(uint32_t(r)));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- cubic
+// Weight table: entry k holds the weights of the first two taps at the
+// distance t = k / 512 from the first tap, 16384 x L0(t) and 16384 x L1(t)
+// rounded to nearest (no entry is a tie). Taps 3 and 4 read the mirrored
+// entry 1536 - k. Built exactly in integers:
+// 16384 L0(k/512) = -(k - 512)(k - 1024)(k - 1536) / 49152 and
+// 16384 L1(k/512) = k (k - 1024)(k - 1536) / 16384.
+constexpr int kCubicSteps = 1536;
+constexpr int64_t round_div(int64_t num, int64_t den) {
+  const int64_t t = 2 * num + den, d = 2 * den;
+  return t >= 0 ? t / d : -((-t + d - 1) / d);
+}
+struct CubicTable {
+  std::array<int16_t, kCubicSteps + 1> w0{}, w1{};
+  constexpr CubicTable() {
+    for (int64_t k = 0; k <= kCubicSteps; ++k) {
+      w0[size_t(k)] = int16_t(round_div(-(k - 512) * (k - 1024) * (k - 1536), 49152));
+      w1[size_t(k)] = int16_t(round_div(k * (k - 1024) * (k - 1536), 16384));
+    }
+  }
+};
+inline constexpr CubicTable kCubicWeights8u{};
+
+// Table index of a distance from the first tap, in the current rounding
+// mode, held inside the table (only points beyond the image's edge by more
+// than 1/1024 pixel, which the callers do not pass, reach the bounds).
+inline int cubic_index(float t) {
+  const int32_t k = cvt_round(t * 512.0f);
+  return k < 0 ? 0 : (k > kCubicSteps ? kCubicSteps : k);
+}
+
+template <bool Planar>
+inline void cubic_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& dst, int n, const float* xMap,
+                     const float* yMap, int width, int xmin, int ymin, int xmax, int ymax, int xLast, int yLast) {
+  if (width <= 0) return;
+  const Bounds<float> b(xmin, ymin, xmax, ymax);
+  const CubicTable& tb = kCubicWeights8u;
+  for (int i = 0; i < width; ++i) {
+    const float x = ld<float>(xMap + i);
+    const float y = ld<float>(yMap + i);
+    if (!b.inside(x, y)) continue;
+    const int i0 = first_tap(cvt_trunc(x), xLast);
+    const int j0 = first_tap(cvt_trunc(y), yLast);
+    const int kx = cubic_index(x - float(i0));
+    const int ky = cubic_index(y - float(j0));
+    const int32_t a[4] = {tb.w0[size_t(kx)], tb.w1[size_t(kx)], tb.w1[size_t(kCubicSteps - kx)],
+                          tb.w0[size_t(kCubicSteps - kx)]};
+    const int32_t w[4] = {tb.w0[size_t(ky)], tb.w1[size_t(ky)], tb.w1[size_t(kCubicSteps - ky)],
+                          tb.w0[size_t(kCubicSteps - ky)]};
+    const auto o = dst.at(i);
+    for (int c = 0; c < n; ++c) {
+      int64_t t = 0;
+      for (int r = 0; r < 4; ++r) {
+        const int64_t row = int64_t(j0) + r;
+        int32_t s = 0;
+        for (int k = 0; k < 4; ++k) s += int32_t(src.get(src.at(int64_t(i0) + k, row), c)) * a[k];
+        t += int64_t(s >> 8) * w[r];
+      }
+      dst.put(o, c, saturate_to<Vxa8u>((t + 524288) >> 20));
+    }
+  }
+}
+
+}  // namespace rowslc
+VXA_NS_END
+
+using namespace vxa::VXA_PREFIX::rowslc;
+
+#define VXA_RL_SAT_C1 false
+#define VXA_RL_SAT_C3 true
+#define VXA_RL_SAT_C4 true
+#define VXA_RL_SAT_AC4 true
+#define VXA_RL_SAT_P3 false
+#define VXA_RL_SAT_P4 false
+#define VXA_RL_8U(LAY)                                                                                    \
+  VXA_RL_DEF_PLAIN(ownpi_dInterVector_L_8u_##LAY, LAY, Vxa8u,                                             \
+                   linear_8u<VXA_RL_PL_##LAY, false, VXA_RL_SAT_##LAY>)                                   \
+  VXA_RL_DEF(ownpi_dInterVectorClip_L_8u_##LAY, LAY, Vxa8u, linear_8u<VXA_RL_PL_##LAY, true, VXA_RL_SAT_##LAY>)
+#define VXA_RL_8U_CUBIC(LAY) VXA_RL_DEF(ownpi_dInterVectorClip_C_8u_##LAY, LAY, Vxa8u, cubic_8u<VXA_RL_PL_##LAY>)
+
+#if VXA_LEVEL_IN(1, 0, 1, 1, 1)
+VXA_RL_8U(C1)
+VXA_RL_8U(C3)
+VXA_RL_8U(C4)
+VXA_RL_8U(AC4)
+VXA_RL_8U(P3)
+VXA_RL_8U(P4)
+#endif
+
+VXA_RL_8U_CUBIC(C1)
+VXA_RL_8U_CUBIC(C3)
+VXA_RL_8U_CUBIC(C4)
+VXA_RL_8U_CUBIC(AC4)
+VXA_RL_8U_CUBIC(P3)
+VXA_RL_8U_CUBIC(P4)
