@@ -99,6 +99,26 @@ inline int cubic_index(float t) {
   return k < 0 ? 0 : (k > kCubicSteps ? kCubicSteps : k);
 }
 
+// One channel of a 4 x 4 block of bytes whose rows start at `p`: the tap
+// rows in 16-bit lanes, two rows a vector, paired multiply-adds for the
+// first stage; the Q6 row values packed to 16 bits for the second. Every sum
+// is exact, so the grouping does not change the result.
+inline int32_t block8(const uint8_t* p, ptrdiff_t step, __m128i a, __m128i b) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i r01 = _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p)), _mm_cvtsi32_si128(ld<int32_t>(p + step))), z);
+  const __m128i r23 = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p + 2 * step)),
+                                                           _mm_cvtsi32_si128(ld<int32_t>(p + 3 * step))),
+                                        z);
+  const __m128 m01 = _mm_castsi128_ps(_mm_madd_epi16(r01, a));
+  const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(r23, a));
+  const __m128i even = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
+  const __m128i r = _mm_srai_epi32(_mm_add_epi32(even, odd), 8);
+  const __m128i t = _mm_madd_epi16(_mm_packs_epi32(r, r), b);
+  return _mm_cvtsi128_si32(_mm_add_epi32(t, _mm_shuffle_epi32(t, 1)));
+}
+
 template <bool Planar>
 inline void cubic_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& dst, int n, const float* xMap,
                      const float* yMap, int width, int xmin, int ymin, int xmax, int ymax, int xLast, int yLast) {
@@ -118,6 +138,21 @@ inline void cubic_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& ds
     const int32_t w[4] = {tb.w0[size_t(ky)], tb.w1[size_t(ky)], tb.w1[size_t(kCubicSteps - ky)],
                           tb.w0[size_t(kCubicSteps - ky)]};
     const auto o = dst.at(i);
+    if (Planar || n == 1) {
+      const __m128i av = _mm_setr_epi16(int16_t(a[0]), int16_t(a[1]), int16_t(a[2]), int16_t(a[3]), int16_t(a[0]),
+                                        int16_t(a[1]), int16_t(a[2]), int16_t(a[3]));
+      const __m128i bv = _mm_setr_epi16(int16_t(w[0]), int16_t(w[1]), int16_t(w[2]), int16_t(w[3]), 0, 0, 0, 0);
+      for (int c = 0; c < n; ++c) {
+        const uint8_t* p;
+        if constexpr (Planar)
+          p = reinterpret_cast<const uint8_t*>(src.planes[c]) + src.at(i0, j0);
+        else
+          p = src.at(i0, j0);
+        const int64_t t = block8(p, src.step, av, bv);
+        dst.put(o, c, saturate_to<Vxa8u>((t + 524288) >> 20));
+      }
+      continue;
+    }
     for (int c = 0; c < n; ++c) {
       int64_t t = 0;
       for (int r = 0; r < 4; ++r) {

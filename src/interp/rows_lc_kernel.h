@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include <emmintrin.h>
+#include <pmmintrin.h>
 
 #include "common/access.h"
 #include "common/level.h"
@@ -333,6 +334,98 @@ inline int first_tap(int it, int last) {
   return it < 0 ? 0 : it;
 }
 
+// ---------------------------------------------------------------- cubic, vector forms
+// The single-precision cubic with four lanes: the same operations in the same
+// order as the scalar form, lane by lane, so the results are the same bits.
+
+// Four consecutive elements as float lanes (exact conversions).
+template <class T>
+inline __m128 load4(const uint8_t* p) {
+  if constexpr (std::is_same_v<T, Vxa32f>) {
+    return _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  } else if constexpr (std::is_same_v<T, Vxa8u>) {
+    const __m128i z = _mm_setzero_si128();
+    __m128i v = _mm_cvtsi32_si128(ld<int32_t>(p));
+    v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z);
+    return _mm_cvtepi32_ps(v);
+  } else if constexpr (std::is_same_v<T, Vxa16u>) {
+    const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    return _mm_cvtepi32_ps(v);
+  } else {
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+  }
+}
+
+// Weights of both axes at once: lanes 0 and 1 of u hold ux and uy; returns
+// the four x weights and the four y weights as vectors.
+template <Weights W>
+inline void cubic_weights4(float ux, float uy, __m128& wx, __m128& wy) {
+  const __m128 u = _mm_setr_ps(ux, uy, 0.0f, 0.0f);
+  const __m128 s6 = _mm_set1_ps(Coef<float>::sixth), s3 = _mm_set1_ps(Coef<float>::third);
+  const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), mone = _mm_set1_ps(-1.0f);
+  __m128 w0, w1, w2, w3;
+  if constexpr (W == Weights::Power) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 ms6 = _mm_set1_ps(-Coef<float>::sixth), ms3 = _mm_set1_ps(-Coef<float>::third);
+    const __m128 u2 = _mm_mul_ps(u, u);
+    const __m128 u3 = _mm_mul_ps(u, u2);
+    w0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(u3, ms6), _mm_mul_ps(u2, half)), _mm_add_ps(_mm_mul_ps(u, ms3), zero));
+    w1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(u3, half), _mm_mul_ps(u2, mone)),
+                    _mm_add_ps(_mm_mul_ps(u, _mm_set1_ps(-0.5f)), one));
+    w2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(u3, _mm_set1_ps(-0.5f)), _mm_mul_ps(u2, half)),
+                    _mm_add_ps(_mm_mul_ps(u, one), zero));
+    w3 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(u3, s6), _mm_mul_ps(u2, zero)), _mm_add_ps(_mm_mul_ps(u, ms6), zero));
+  } else {
+    const __m128 u2 = _mm_mul_ps(u, u);
+    const __m128 uh = _mm_mul_ps(u, half);
+    const __m128 u6 = _mm_mul_ps(u, s6);
+    const __m128 u3 = _mm_mul_ps(u, s3);
+    w0 = _mm_sub_ps(_mm_mul_ps(u2, _mm_sub_ps(half, u6)), u3);
+    w1 = _mm_mul_ps(_mm_add_ps(u2, mone), _mm_add_ps(uh, mone));
+    w2 = _mm_add_ps(_mm_mul_ps(uh, _mm_sub_ps(u, u2)), u);
+    w3 = _mm_mul_ps(_mm_add_ps(u2, mone), u6);
+  }
+  const __m128 a = _mm_unpacklo_ps(w0, w1);  // w0x w1x w0y w1y
+  const __m128 b = _mm_unpacklo_ps(w2, w3);  // w2x w3x w2y w3y
+  wx = _mm_movelh_ps(a, b);
+  wy = _mm_movehl_ps(b, a);
+}
+
+// Lane 0 of the total of the four weighted rows in lanes 0..3.
+template <Total TS>
+inline float total4(__m128 p) {
+  __m128 h;
+  if constexpr (TS == Total::EvenOdd)
+    h = _mm_add_ps(p, _mm_movehl_ps(p, p));  // p0 + p2, p1 + p3
+  else
+    h = _mm_hadd_ps(p, p);  // p0 + p1, p2 + p3
+  return _mm_cvtss_f32(_mm_add_ss(h, _mm_shuffle_ps(h, h, 1)));
+}
+
+// One channel from a 4 x 4 block whose rows start at `p`, `step` bytes apart,
+// taps adjacent: each row a vector, row sums (q0 + q1) + (q2 + q3) by
+// horizontal additions.
+template <class T, Total TS>
+inline float block_c1(const uint8_t* p, ptrdiff_t step, __m128 wx, __m128 wy) {
+  const __m128 q0 = _mm_mul_ps(load4<T>(p), wx);
+  const __m128 q1 = _mm_mul_ps(load4<T>(p + step), wx);
+  const __m128 q2 = _mm_mul_ps(load4<T>(p + 2 * step), wx);
+  const __m128 q3 = _mm_mul_ps(load4<T>(p + 3 * step), wx);
+  const __m128 s = _mm_hadd_ps(_mm_hadd_ps(q0, q1), _mm_hadd_ps(q2, q3));
+  return total4<TS>(_mm_mul_ps(s, wy));
+}
+
+// The channels of one pixel as lanes: four elements when they belong to the
+// pixel, else the n channels one by one.
+template <class T>
+inline __m128 load_pixel(const uint8_t* p, int n, int stride) {
+  if (n == 4 || stride >= 4) return load4<T>(p);
+  float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (int c = 0; c < n; ++c) v[c] = float(ld<T>(p + ptrdiff_t(c) * ptrdiff_t(sizeof(T))));
+  return _mm_loadu_ps(v);
+}
+
 template <class T, bool Planar, Edge E, Weights W, RowSum RS, Total TS, Store S, Band B = Band::Round>
 inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int n, const Work<T>* xMap,
                       const Work<T>* yMap, int width, int xmin, int ymin, int xmax, int ymax, int xLast,
@@ -356,6 +449,50 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
     const int j0 = first_tap(cvt_trunc(y), yLast);
     const F ux = (x - F(i0)) - F(1);
     const F uy = (y - F(j0)) - F(1);
+    if constexpr (std::is_same_v<F, float> && RS == RowSum::Adjacent && TS != Total::Seq) {
+      __m128 vx, vy;
+      cubic_weights4<W>(ux, uy, vx, vy);
+      const auto o = dst.at(i);
+      if constexpr (Planar) {
+        const ptrdiff_t off = src.at(i0, j0);
+        for (int c = 0; c < n; ++c) {
+          const uint8_t* p = reinterpret_cast<const uint8_t*>(src.planes[c]) + off;
+          dst.put(o, c, store_value<T, S>(block_c1<T, TS>(p, src.step, vx, vy)));
+        }
+        continue;
+      } else {
+        const uint8_t* p = src.at(i0, j0);
+        if (n == 1 && src.stride == 1) {
+          dst.put(o, 0, store_value<T, S>(block_c1<T, TS>(p, src.step, vx, vy)));
+          continue;
+        }
+        if (n >= 2 && n <= 4) {
+          // Channels in lanes, weights broadcast: the same sums per lane.
+          const ptrdiff_t ps = ptrdiff_t(src.stride) * ptrdiff_t(sizeof(T));
+          const __m128 w0 = _mm_shuffle_ps(vx, vx, 0x00), w1 = _mm_shuffle_ps(vx, vx, 0x55);
+          const __m128 w2 = _mm_shuffle_ps(vx, vx, 0xAA), w3 = _mm_shuffle_ps(vx, vx, 0xFF);
+          __m128 pr[4];
+          for (int r = 0; r < 4; ++r) {
+            const uint8_t* q = p + ptrdiff_t(r) * src.step;
+            const __m128 a = _mm_add_ps(_mm_mul_ps(load_pixel<T>(q, n, src.stride), w0),
+                                        _mm_mul_ps(load_pixel<T>(q + ps, n, src.stride), w1));
+            const __m128 b = _mm_add_ps(_mm_mul_ps(load_pixel<T>(q + 2 * ps, n, src.stride), w2),
+                                        _mm_mul_ps(load_pixel<T>(q + 3 * ps, n, src.stride), w3));
+            pr[r] = _mm_add_ps(a, b);
+          }
+          const __m128 p0 = _mm_mul_ps(pr[0], _mm_shuffle_ps(vy, vy, 0x00));
+          const __m128 p1 = _mm_mul_ps(pr[1], _mm_shuffle_ps(vy, vy, 0x55));
+          const __m128 p2 = _mm_mul_ps(pr[2], _mm_shuffle_ps(vy, vy, 0xAA));
+          const __m128 p3 = _mm_mul_ps(pr[3], _mm_shuffle_ps(vy, vy, 0xFF));
+          const __m128 tot = TS == Total::EvenOdd ? _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3))
+                                                  : _mm_add_ps(_mm_add_ps(p0, p1), _mm_add_ps(p2, p3));
+          float t[4];
+          _mm_storeu_ps(t, tot);
+          for (int c = 0; c < n; ++c) dst.put(o, c, store_value<T, S>(t[c]));
+          continue;
+        }
+      }
+    }
     F wx[4], wy[4];
     cubic_weights<W>(ux, wx);
     cubic_weights<W>(uy, wy);
