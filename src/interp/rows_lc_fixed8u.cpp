@@ -12,11 +12,6 @@ namespace rowslc {
 
 // The 16-bit lanes the multiply-adds work in.
 inline int32_t sat16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
-// p * a + q * b of 16-bit lanes into 32 bits, wrapping as the processor's
-// paired multiply-add does.
-inline int32_t madd(int32_t p, int32_t a, int32_t q, int32_t b) {
-  return int32_t(uint32_t(int64_t(p) * a + int64_t(q) * b));
-}
 
 // ---------------------------------------------------------------- bilinear
 // Q14 weights of one axis: F for the right (lower) neighbour, G the other.
@@ -27,6 +22,20 @@ inline void q14(float f, int32_t& F, int32_t& G) {
   const int32_t k = cvt_round(s);
   F = sat16(k);
   G = sat16(int32_t(uint32_t(16384) - uint32_t(k)));
+}
+
+// The n channels (planes) of one pixel as bytes 0..n-1 of an integer: four
+// bytes at once when the pixel has four elements.
+inline int32_t pixel(const Img<Vxa8u, false>& s, const uint8_t* p, int n) {
+  if (s.stride == 4) return ld<int32_t>(p);
+  uint32_t v = 0;
+  for (int c = 0; c < n; ++c) v |= uint32_t(p[c]) << (8 * c);
+  return int32_t(v);
+}
+inline int32_t pixel(const Img<Vxa8u, true>& s, ptrdiff_t off, int n) {
+  uint32_t v = 0;
+  for (int c = 0; c < n; ++c) v |= uint32_t(s.get(off, c)) << (8 * c);
+  return int32_t(v);
 }
 
 // Plain (Cap: the fraction weight at most 1, last cell against the image)
@@ -58,13 +67,23 @@ inline void linear_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& d
     const auto p10 = src.at(ix, int64_t(iy) + 1);
     const auto p11 = src.at(int64_t(ix) + 1, int64_t(iy) + 1);
     const auto o = dst.at(i);
-    for (int c = 0; c < n; ++c) {
-      const int32_t top = sat16(madd(src.get(p00, c), Gx, src.get(p01, c), Fx) >> 8);
-      const int32_t bottom = sat16(madd(src.get(p10, c), Gx, src.get(p11, c), Fx) >> 8);
-      const int32_t e = madd(top, Gy, bottom, Fy);
-      const int32_t r = int32_t(uint32_t(e) + 33u) >> 20;
-      dst.put(o, c, Sat ? saturate_to<Vxa8u>(r) : Vxa8u(uint32_t(r)));
-    }
+    // Channels (planes) in lanes: each row's pixel pair interleaved in
+    // 16-bit lanes against (G, F), the processor's paired multiply-add,
+    // the saturating pack of the 16-bit row values, wrapping 32-bit adds.
+    const __m128i z = _mm_setzero_si128();
+    const __m128i gfx = _mm_set1_epi32(int32_t(uint32_t(uint16_t(Gx)) | (uint32_t(uint16_t(Fx)) << 16)));
+    const __m128i gfy = _mm_set1_epi32(int32_t(uint32_t(uint16_t(Gy)) | (uint32_t(uint16_t(Fy)) << 16)));
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel(src, p00, n)), _mm_cvtsi32_si128(pixel(src, p01, n))), z);
+    const __m128i bot = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel(src, p10, n)), _mm_cvtsi32_si128(pixel(src, p11, n))), z);
+    const __m128i h = _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(top, gfx), 8),
+                                      _mm_srai_epi32(_mm_madd_epi16(bot, gfx), 8));
+    const __m128i e = _mm_madd_epi16(_mm_unpacklo_epi16(h, _mm_srli_si128(h, 8)), gfy);
+    const __m128i r = _mm_srai_epi32(_mm_add_epi32(e, _mm_set1_epi32(33)), 20);
+    alignas(16) int32_t rv[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rv), r);
+    for (int c = 0; c < n; ++c) dst.put(o, c, Sat ? saturate_to<Vxa8u>(rv[c]) : Vxa8u(uint32_t(rv[c])));
   }
 }
 
@@ -81,12 +100,24 @@ constexpr int64_t round_div(int64_t num, int64_t den) {
   return t >= 0 ? t / d : -((-t + d - 1) / d);
 }
 struct CubicTable {
-  std::array<int16_t, kCubicSteps + 1> w0{}, w1{};
+  // Entry k: the first tap's weight in the low half, the second's in the high.
+  std::array<int16_t, 2 * (kCubicSteps + 1)> w{};
   constexpr CubicTable() {
     for (int64_t k = 0; k <= kCubicSteps; ++k) {
-      w0[size_t(k)] = int16_t(round_div(-(k - 512) * (k - 1024) * (k - 1536), 49152));
-      w1[size_t(k)] = int16_t(round_div(k * (k - 1024) * (k - 1536), 16384));
+      w[size_t(2 * k)] = int16_t(round_div(-(k - 512) * (k - 1024) * (k - 1536), 49152));
+      w[size_t(2 * k + 1)] = int16_t(round_div(k * (k - 1024) * (k - 1536), 16384));
     }
+  }
+  int32_t w0(int k) const { return w[size_t(2 * k)]; }
+  int32_t w1(int k) const { return w[size_t(2 * k + 1)]; }
+  // The four weights of index k in 16-bit lanes 0..3 (and again in 4..7):
+  // entry k, then entry 1536 - k with its halves swapped.
+  __m128i four(int k) const {
+    const __m128i lo = _mm_cvtsi32_si128(ld<int32_t>(&w[size_t(2 * k)]));
+    const __m128i hi = _mm_shufflelo_epi16(_mm_cvtsi32_si128(ld<int32_t>(&w[size_t(2 * (kCubicSteps - k))])),
+                                           _MM_SHUFFLE(3, 2, 0, 1));
+    const __m128i a = _mm_unpacklo_epi32(lo, hi);
+    return _mm_unpacklo_epi64(a, a);
   }
 };
 inline constexpr CubicTable kCubicWeights8u{};
@@ -133,15 +164,12 @@ inline void cubic_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& ds
     const int j0 = first_tap(cvt_trunc(y), yLast);
     const int kx = cubic_index(x - float(i0));
     const int ky = cubic_index(y - float(j0));
-    const int32_t a[4] = {tb.w0[size_t(kx)], tb.w1[size_t(kx)], tb.w1[size_t(kCubicSteps - kx)],
-                          tb.w0[size_t(kCubicSteps - kx)]};
-    const int32_t w[4] = {tb.w0[size_t(ky)], tb.w1[size_t(ky)], tb.w1[size_t(kCubicSteps - ky)],
-                          tb.w0[size_t(kCubicSteps - ky)]};
+    const int32_t a[4] = {tb.w0(kx), tb.w1(kx), tb.w1(kCubicSteps - kx), tb.w0(kCubicSteps - kx)};
+    const int32_t w[4] = {tb.w0(ky), tb.w1(ky), tb.w1(kCubicSteps - ky), tb.w0(kCubicSteps - ky)};
     const auto o = dst.at(i);
     if (Planar || n == 1) {
-      const __m128i av = _mm_setr_epi16(int16_t(a[0]), int16_t(a[1]), int16_t(a[2]), int16_t(a[3]), int16_t(a[0]),
-                                        int16_t(a[1]), int16_t(a[2]), int16_t(a[3]));
-      const __m128i bv = _mm_setr_epi16(int16_t(w[0]), int16_t(w[1]), int16_t(w[2]), int16_t(w[3]), 0, 0, 0, 0);
+      const __m128i av = tb.four(kx);
+      const __m128i bv = tb.four(ky);
       for (int c = 0; c < n; ++c) {
         const uint8_t* p;
         if constexpr (Planar)
