@@ -38,6 +38,60 @@ inline int32_t pixel(const Img<Vxa8u, true>& s, ptrdiff_t off, int n) {
   return int32_t(v);
 }
 
+// One channel, four pixels a step: the point tests, cells and Q14 weights
+// of four points in vectors, then each admitted point's two byte pairs;
+// the same operations as the one-pixel form. Returns the pixels handled.
+template <bool Clipped>
+inline int linear_8u_c1_x4(const Img<Vxa8u, false>& src, const Out<Vxa8u, false>& dst, const float* xMap,
+                           const float* yMap, int width, const Bounds<float>& b, int lx, int ly) {
+  const __m128i zero = _mm_setzero_si128(), q14one = _mm_set1_epi32(16384);
+  const __m128i LX = _mm_set1_epi32(lx), LY = _mm_set1_epi32(ly);
+  const __m128 scale = _mm_set1_ps(16384.0f);
+  int i = 0;
+  for (; i + 4 <= width; i += 4) {
+    const __m128 x = _mm_loadu_ps(xMap + i), y = _mm_loadu_ps(yMap + i);
+    __m128 ok;
+    if constexpr (Clipped)
+      ok = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, _mm_set1_ps(b.x0)), _mm_cmpge_ps(y, _mm_set1_ps(b.y0))),
+                      _mm_and_ps(_mm_cmple_ps(x, _mm_set1_ps(b.x1)), _mm_cmple_ps(y, _mm_set1_ps(b.y1))));
+    else
+      ok = _mm_and_ps(_mm_cmpord_ps(x, x), _mm_cmpord_ps(y, y));
+    const int m = _mm_movemask_ps(ok);
+    if (m == 0) continue;
+    __m128i ix = _mm_cvttps_epi32(x), iy = _mm_cvttps_epi32(y);
+    ix = _mm_add_epi32(ix, _mm_and_si128(_mm_cmpeq_epi32(ix, LX), _mm_cmpgt_epi32(ix, zero)));
+    iy = _mm_add_epi32(iy, _mm_and_si128(_mm_cmpeq_epi32(iy, LY), _mm_cmpgt_epi32(iy, zero)));
+    __m128 sx = _mm_mul_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(ix)), scale);
+    __m128 sy = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(iy)), scale);
+    if constexpr (!Clipped) {
+      sx = _mm_min_ps(sx, scale);
+      sy = _mm_min_ps(sy, scale);
+    }
+    const __m128i kx = _mm_cvtps_epi32(sx), ky = _mm_cvtps_epi32(sy);
+    const __m128i gfx = _mm_unpacklo_epi16(_mm_packs_epi32(_mm_sub_epi32(q14one, kx), zero), _mm_packs_epi32(kx, zero));
+    const __m128i gfy = _mm_unpacklo_epi16(_mm_packs_epi32(_mm_sub_epi32(q14one, ky), zero), _mm_packs_epi32(ky, zero));
+    alignas(16) int32_t cx[4], cy[4], top[4], bot[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
+    _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
+    for (int j = 0; j < 4; ++j) {
+      top[j] = bot[j] = 0;
+      if (!((m >> j) & 1)) continue;
+      const uint8_t* p = src.at(cx[j], cy[j]);
+      top[j] = int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 16));
+      bot[j] = int32_t(uint32_t(p[src.step]) | (uint32_t(p[src.step + 1]) << 16));
+    }
+    const __m128i dt = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(top)), gfx);
+    const __m128i db = _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(bot)), gfx);
+    const __m128i h = _mm_packs_epi32(_mm_srai_epi32(dt, 8), _mm_srai_epi32(db, 8));
+    const __m128i e = _mm_madd_epi16(_mm_unpacklo_epi16(h, _mm_srli_si128(h, 8)), gfy);
+    alignas(16) int32_t r[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(r), _mm_srai_epi32(_mm_add_epi32(e, _mm_set1_epi32(33)), 20));
+    for (int j = 0; j < 4; ++j)
+      if ((m >> j) & 1) dst.put(dst.at(i + j), 0, Vxa8u(uint32_t(r[j])));
+  }
+  return i;
+}
+
 // Plain (Cap: the fraction weight at most 1, last cell against the image)
 // and clipped (last cell against the region) forms; Sat: C3, C4 and AC4
 // saturate the result, the others store its low 8 bits.
@@ -48,7 +102,10 @@ inline void linear_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& d
   const Bounds<float> b(xmin, ymin, xmax, ymax);
   const int lx = Clipped ? xmax : xLast;
   const int ly = Clipped ? ymax : yLast;
-  for (int i = 0; i < width; ++i) {
+  int i = 0;
+  if constexpr (!Planar)
+    if (n == 1 && src.stride == 1) i = linear_8u_c1_x4<Clipped>(src, dst, xMap, yMap, width, b, lx, ly);
+  for (; i < width; ++i) {
     const float x = ld<float>(xMap + i);
     const float y = ld<float>(yMap + i);
     if constexpr (Clipped) {
