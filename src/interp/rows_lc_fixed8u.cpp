@@ -177,7 +177,7 @@ struct CubicTable {
     return _mm_unpacklo_epi64(a, a);
   }
 };
-inline constexpr CubicTable kCubicWeights8u{};
+inline constexpr CubicTable ownpi_CubicWeights_8u{};
 
 // Table index of a distance from the first tap, in the current rounding
 // mode, held inside the table (only points beyond the image's edge by more
@@ -212,7 +212,7 @@ inline void cubic_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& ds
                      const float* yMap, int width, int xmin, int ymin, int xmax, int ymax, int xLast, int yLast) {
   if (width <= 0) return;
   const Bounds<float> b(xmin, ymin, xmax, ymax);
-  const CubicTable& tb = kCubicWeights8u;
+  const CubicTable& tb = ownpi_CubicWeights_8u;
   for (int i = 0; i < width; ++i) {
     const float x = ld<float>(xMap + i);
     const float y = ld<float>(yMap + i);
