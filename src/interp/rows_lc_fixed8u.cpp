@@ -28,6 +28,7 @@ inline void q14(float f, int32_t& F, int32_t& G) {
 // bytes at once when the pixel has four elements.
 inline int32_t pixel(const Img<Vxa8u, false>& s, const uint8_t* p, int n) {
   if (s.stride == 4) return ld<int32_t>(p);
+  if (n == 3) return int32_t(uint32_t(ld<uint16_t>(p)) | (uint32_t(p[2]) << 16));
   uint32_t v = 0;
   for (int c = 0; c < n; ++c) v |= uint32_t(p[c]) << (8 * c);
   return int32_t(v);
@@ -238,16 +239,30 @@ inline void cubic_8u(const Img<Vxa8u, Planar>& src, const Out<Vxa8u, Planar>& ds
       }
       continue;
     }
-    for (int c = 0; c < n; ++c) {
-      int64_t t = 0;
-      for (int r = 0; r < 4; ++r) {
-        const int64_t row = int64_t(j0) + r;
-        int32_t s = 0;
-        for (int k = 0; k < 4; ++k) s += int32_t(src.get(src.at(int64_t(i0) + k, row), c)) * a[k];
-        t += int64_t(s >> 8) * w[r];
-      }
-      dst.put(o, c, saturate_to<Vxa8u>((t + 524288) >> 20));
+    // Interleaved pixels: channels in lanes, taps paired per channel.
+    const __m128i z = _mm_setzero_si128();
+    const __m128i a01 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(a[0])) | (uint32_t(uint16_t(a[1])) << 16)));
+    const __m128i a23 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(a[2])) | (uint32_t(uint16_t(a[3])) << 16)));
+    const __m128i b01 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(w[0])) | (uint32_t(uint16_t(w[1])) << 16)));
+    const __m128i b23 = _mm_set1_epi32(int32_t(uint32_t(uint16_t(w[2])) | (uint32_t(uint16_t(w[3])) << 16)));
+    __m128i R[4];
+    for (int r = 0; r < 4; ++r) {
+      const int64_t row = int64_t(j0) + r;
+      const __m128i t01 = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel(src, src.at(i0, row), n)),
+                                                              _mm_cvtsi32_si128(pixel(src, src.at(int64_t(i0) + 1, row), n))),
+                                            z);
+      const __m128i t23 =
+          _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel(src, src.at(int64_t(i0) + 2, row), n)),
+                                              _mm_cvtsi32_si128(pixel(src, src.at(int64_t(i0) + 3, row), n))),
+                            z);
+      R[r] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(t01, a01), _mm_madd_epi16(t23, a23)), 8);
     }
+    const __m128i r01 = _mm_unpacklo_epi16(_mm_packs_epi32(R[0], z), _mm_packs_epi32(R[1], z));
+    const __m128i r23 = _mm_unpacklo_epi16(_mm_packs_epi32(R[2], z), _mm_packs_epi32(R[3], z));
+    const __m128i t = _mm_add_epi32(_mm_madd_epi16(r01, b01), _mm_madd_epi16(r23, b23));
+    alignas(16) int32_t tv[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(tv), t);
+    for (int c = 0; c < n; ++c) dst.put(o, c, saturate_to<Vxa8u>((int64_t(tv[c]) + 524288) >> 20));
   }
 }
 
