@@ -1,7 +1,8 @@
-// Row interpolation kernels over the rows of one coordinate map (a rotation
+// Row interpolation kernels (8u C1 and C3, 16u, 32f, 64f C1) over the rows of one coordinate map (a rotation
 // with a slight scale, every point inside the image), each level's clipped
 // kernel called once per map row with the whole image as region, against
-// OpenCV's cv::remap with INTER_LINEAR or INTER_CUBIC on the same maps
+// OpenCV's cv::remap with INTER_LINEAR or INTER_CUBIC on the same maps (float
+// maps for it; the 64f kernels take the same points as doubles)
 // (its 8u paths also work in fixed point; it runs its own rows in
 // parallel). Ours and the peer run interleaved; the fastest pass of each is
 // kept and the ratio ours/peer reported, with OpenCV at one thread and at its
@@ -31,13 +32,18 @@ struct Scene {
   std::vector<Vxa8u> img8c3;
   std::vector<Vxa32f> img32;
   std::vector<Vxa16u> img16;
+  std::vector<Vxa64f> img64;
   std::vector<float> mx, my;
-  Scene() : img8(size_t(kW) * kH), img8c3(img8.size() * 3), img32(img8.size()), img16(img8.size()), mx(size_t(kMapW) * kMapH), my(mx.size()) {
+  std::vector<double> dx, dy;  // the same points in double, for the 64f kernels
+  Scene()
+      : img8(size_t(kW) * kH), img8c3(img8.size() * 3), img32(img8.size()), img16(img8.size()), img64(img8.size()),
+        mx(size_t(kMapW) * kMapH), my(mx.size()), dx(mx.size()), dy(mx.size()) {
     std::mt19937 g(7);
     for (size_t i = 0; i < img8.size(); ++i) {
       img8[i] = Vxa8u(g() % 256);
       img32[i] = float(img8[i]) * 0.5f;
       img16[i] = Vxa16u(g() % 65536);
+      img64[i] = double(img32[i]);
     }
     for (auto& v : img8c3) v = Vxa8u(g() % 256);
     const double a = 0.3, s = 1.1, cx = kW / 2.0, cy = kH / 2.0;
@@ -46,6 +52,8 @@ struct Scene {
         const double u = (x - kMapW / 2.0) / s, v = (y - kMapH / 2.0) / s;
         mx[size_t(y) * kMapW + x] = float(std::clamp(cx + u * std::cos(a) - v * std::sin(a), 0.0, kW - 1.0));
         my[size_t(y) * kMapW + x] = float(std::clamp(cy + u * std::sin(a) + v * std::cos(a), 0.0, kH - 1.0));
+        dx[size_t(y) * kMapW + x] = mx[size_t(y) * kMapW + x];
+        dy[size_t(y) * kMapW + x] = my[size_t(y) * kMapW + x];
       }
   }
 };
@@ -59,7 +67,7 @@ using RowFn = void (*)(const T*, int, T*, const float*, const float*, int, int, 
 using GenFn = void (*)(const Vxa32f*, int, Vxa32f*, const float*, const float*, int, int, int, int, int, int, int, int,
                        int);
 
-enum Kernel { kLin8u = 0, kLin8uC3, kLin32f, kCub8u, kCub16u, kCub32f, kKernels };
+enum Kernel { kLin8u = 0, kLin8uC3, kLin32f, kCub8u, kCub16u, kCub32f, kLin64f, kCub64f };
 
 const RowFn<Vxa8u> lin8u[5] = {qa_ownpi_dInterVectorClip_L_8u_C1, nullptr, qc_ownpi_dInterVectorClip_L_8u_C1,
                                qd_ownpi_dInterVectorClip_L_8u_C1, qe_ownpi_dInterVectorClip_L_8u_C1};
@@ -76,8 +84,15 @@ const GenFn cub32f[5] = {qa_ownpi_dInterVectorClip_C_32f_C, qb_ownpi_dInterVecto
                          qc_ownpi_dInterVectorClip_C_32f_C, qd_ownpi_dInterVectorClip_C_32f_C,
                          qe_ownpi_dInterVectorClip_C_32f_C};
 
+using Row64 = void (*)(const Vxa64f*, int, Vxa64f*, const double*, const double*, int, int, int, int, int, int, int);
+const Row64 lin64f[5] = {nullptr, nullptr, qc_ownpi_dInterVectorClip_L_64f_C1, qd_ownpi_dInterVectorClip_L_64f_C1,
+                         qe_ownpi_dInterVectorClip_L_64f_C1};
+const Row64 cub64f[5] = {nullptr, nullptr, qc_ownpi_dInterVectorClip_C_64f_C1, qd_ownpi_dInterVectorClip_C_64f_C1,
+                         qe_ownpi_dInterVectorClip_C_64f_C1};
+
 bool available(Kernel k, int lv) {
   switch (k) {
+    case kLin64f: case kCub64f: return lv >= 2;
     case kLin8u: case kLin8uC3: case kLin32f: return lv != 1;
     case kCub16u: return lv != 0;
     default: return true;
@@ -85,7 +100,9 @@ bool available(Kernel k, int lv) {
 }
 
 // Element size and channels of each kernel's data.
-int elem(Kernel k) { return k == kLin32f || k == kCub32f ? 4 : (k == kCub16u ? 2 : 1); }
+int elem(Kernel k) {
+  return k == kLin64f || k == kCub64f ? 8 : k == kLin32f || k == kCub32f ? 4 : (k == kCub16u ? 2 : 1);
+}
 int chans(Kernel k) { return k == kLin8uC3 ? 3 : 1; }
 
 void ours(Kernel k, int lv, void* out) {
@@ -96,7 +113,15 @@ void ours(Kernel k, int lv, void* out) {
     const float* xm = s.mx.data() + size_t(y) * kMapW;
     const float* ym = s.my.data() + size_t(y) * kMapW;
     uint8_t* o = static_cast<uint8_t*>(out) + size_t(y) * rowOut;
+    const double* dxm = s.dx.data() + size_t(y) * kMapW;
+    const double* dym = s.dy.data() + size_t(y) * kMapW;
     switch (k) {
+      case kLin64f:
+        lin64f[lv](s.img64.data(), kW * 8, reinterpret_cast<Vxa64f*>(o), dxm, dym, kMapW, 0, 0, xl, yl, xl, yl);
+        break;
+      case kCub64f:
+        cub64f[lv](s.img64.data(), kW * 8, reinterpret_cast<Vxa64f*>(o), dxm, dym, kMapW, 0, 0, xl, yl, xl, yl);
+        break;
       case kLin8u: lin8u[lv](s.img8.data(), kW, o, xm, ym, kMapW, 0, 0, xl, yl, xl, yl); break;
       case kLin8uC3: lin8uc3[lv](s.img8c3.data(), kW * 3, o, xm, ym, kMapW, 0, 0, xl, yl, xl, yl); break;
       case kLin32f:
@@ -144,10 +169,11 @@ void peer(Kernel k, void* out) {
     case kLin8u: case kCub8u: src = cv::Mat(kH, kW, CV_8UC1, const_cast<Vxa8u*>(s.img8.data())); type = CV_8UC1; break;
     case kLin8uC3: src = cv::Mat(kH, kW, CV_8UC3, const_cast<Vxa8u*>(s.img8c3.data())); type = CV_8UC3; break;
     case kCub16u: src = cv::Mat(kH, kW, CV_16UC1, const_cast<Vxa16u*>(s.img16.data())); type = CV_16UC1; break;
+    case kLin64f: case kCub64f: src = cv::Mat(kH, kW, CV_64FC1, const_cast<Vxa64f*>(s.img64.data())); type = CV_64FC1; break;
     default: src = cv::Mat(kH, kW, CV_32FC1, const_cast<Vxa32f*>(s.img32.data())); type = CV_32FC1;
   }
   cv::Mat dst(kMapH, kMapW, type, out);
-  const int interp = k == kLin8u || k == kLin8uC3 || k == kLin32f ? cv::INTER_LINEAR : cv::INTER_CUBIC;
+  const int interp = k == kLin8u || k == kLin8uC3 || k == kLin32f || k == kLin64f ? cv::INTER_LINEAR : cv::INTER_CUBIC;
   cv::remap(src, dst, mx, my, interp, cv::BORDER_REPLICATE);
 }
 
@@ -169,7 +195,7 @@ void BM_Rows_vs_Remap(benchmark::State& state) {
   ab(state, bytes, [&](void* o) { ours(k, lv, o); }, [&](void* o) { peer(k, o); });
 }
 BENCHMARK(BM_Rows_vs_Remap)
-    ->ArgsProduct({{kLin8u, kLin8uC3, kLin32f, kCub8u, kCub16u, kCub32f}, {0, 1, 2, 3, 4}, {1, 0}})
+    ->ArgsProduct({{kLin8u, kLin8uC3, kLin32f, kCub8u, kCub16u, kCub32f, kLin64f, kCub64f}, {0, 1, 2, 3, 4}, {1, 0}})
     ->ArgNames({"kernel", "level", "threads"})
     ->Unit(benchmark::kMillisecond);
 #endif
