@@ -18,5 +18,6 @@
 #include "vxakit/filter32f.h"
 #include "vxakit/median.h"
 #include "vxakit/filter_rowcol.h"
+#include "vxakit/interp_rows_lc.h"
 
 #endif
