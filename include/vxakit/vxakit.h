@@ -13,5 +13,6 @@
 #include "vxakit/convert.h"
 #include "vxakit/arith_div.h"
 #include "vxakit/interp.h"
+#include "vxakit/interp_rows_crl3.h"
 
 #endif
