@@ -6,6 +6,7 @@
 // weights, and rows of no points.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -273,6 +274,24 @@ TEST(InterpRowsCrL3Examples, BandRoundingOfIntegerTypes) {
     band_int<Vxa16s>(k, 1.5f, 5.0f, -32768, 32767, 0, 0);
     band_int<Vxa16s>(k, 1.5f, 5.0f, 32767, -32768, 0, 0);
   }
+}
+
+// Integer conversions follow the caller's rounding mode: an interior sum of
+// exactly 2.5 and an interleaved band value of 3.5 (e = 0, d = 7, w = 0.5);
+// the planar band truncates in every mode.
+TEST(InterpRowsCrL3Examples, IntegerResultsFollowTheRoundingMode) {
+  const int saved = std::fegetround();
+  const struct {
+    int mode;
+    Vxa8u sum, band;
+  } modes[] = {{FE_TONEAREST, 2, 4}, {FE_DOWNWARD, 2, 3}, {FE_UPWARD, 3, 4}, {FE_TOWARDZERO, 2, 3}};
+  for (const auto& m : modes) {
+    std::fesetround(m.mode);
+    SCOPED_TRACE(testing::Message() << "mode " << m.mode);
+    cr_taps<Vxa8u>({2, 2, 3, 3}, m.sum);
+    for (RK k : {RK::CR, RK::L3}) band_int<Vxa8u>(k, 1.5f, 5.0f, 0, 7, m.band, 3);
+  }
+  std::fesetround(saved);
 }
 
 TEST(InterpRowsCrL3Examples, DoubleBandRimIsComputed) {

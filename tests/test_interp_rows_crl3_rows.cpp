@@ -6,6 +6,7 @@
 // destination row, and identical bits at every level.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -30,7 +31,7 @@ bool close_enough(T got, T want) {
 }
 
 template <class T>
-void run_type(RK kind, bool smooth, std::mt19937& g, int trials) {
+void run_type(RK kind, bool smooth, std::mt19937& g, int trials, bool withRef = true) {
   using R = Real<T>;
   const LayTable tab = table<T>(kind, smooth);
   const int sizes[] = {kind == RK::CR ? 3 : 5, kind == RK::CR ? 4 : 6, 7, 12};
@@ -80,7 +81,7 @@ void run_type(RK kind, bool smooth, std::mt19937& g, int trials) {
         call<T>(tab[size_t(li)][size_t(lv)], lay, so, src.step, d.ptrs(), xm.data(), ym.data(), n, b);
         ASSERT_TRUE(d.guards_intact());
         const Model<T> got = d.model();
-        for (int p = 0; p < planes(lay); ++p)
+        for (int p = 0; p < planes(lay) && withRef; ++p)
           for (size_t e = 0; e < d.elems(); ++e) {
             const int i = int(e / size_t(epp(lay)));
             const T gv = got[size_t(p)][e], wv = want[size_t(p)][e];
@@ -110,18 +111,36 @@ void run_type(RK kind, bool smooth, std::mt19937& g, int trials) {
   }
 }
 
-void run_all(RK kind, bool smooth, int trials) {
+void run_all(RK kind, bool smooth, int trials, bool withRef = true) {
   std::mt19937 g(kind == RK::CR ? (smooth ? 11u : 12u) : (smooth ? 13u : 14u));
-  run_type<Vxa8u>(kind, smooth, g, trials);
-  run_type<Vxa16u>(kind, smooth, g, trials);
-  run_type<Vxa16s>(kind, smooth, g, trials);
-  run_type<Vxa32f>(kind, smooth, g, trials);
-  if (kind == RK::CR) run_type<Vxa64f>(kind, smooth, g, trials);
+  run_type<Vxa8u>(kind, smooth, g, trials, withRef);
+  run_type<Vxa16u>(kind, smooth, g, trials, withRef);
+  run_type<Vxa16s>(kind, smooth, g, trials, withRef);
+  run_type<Vxa32f>(kind, smooth, g, trials, withRef);
+  if (kind == RK::CR) run_type<Vxa64f>(kind, smooth, g, trials, withRef);
 }
 
 TEST(InterpRowsCrL3Rows, CatmullRomClippedMatchesReference) { run_all(RK::CR, false, 40); }
 TEST(InterpRowsCrL3Rows, CatmullRomSmoothEdgeMatchesReference) { run_all(RK::CR, true, 40); }
 TEST(InterpRowsCrL3Rows, LanczosClippedMatchesReference) { run_all(RK::L3, false, 40); }
 TEST(InterpRowsCrL3Rows, LanczosSmoothEdgeMatchesReference) { run_all(RK::L3, true, 40); }
+
+// Under the other rounding modes the levels still agree bit for bit. (The
+// reference is compared in the default mode only: without strict
+// rounding-mode semantics the compiler may move a negation across a rounded
+// operation, which is exact only when rounding to nearest; the conversions
+// themselves are checked on exact values in the examples.)
+TEST(InterpRowsCrL3Rows, LevelsAgreeUnderEveryRoundingMode) {
+  const int saved = std::fegetround();
+  for (int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(testing::Message() << "rounding mode " << mode);
+    std::fesetround(mode);
+    run_all(RK::CR, false, 6, false);
+    run_all(RK::CR, true, 6, false);
+    run_all(RK::L3, false, 6, false);
+    run_all(RK::L3, true, 6, false);
+  }
+  std::fesetround(saved);
+}
 
 }  // namespace
