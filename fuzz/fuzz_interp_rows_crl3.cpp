@@ -108,7 +108,7 @@ void run(FuzzedDataProvider& fdp, rw::RK kind, bool smooth, rw::Lay lay, int lv)
     if (!im.make(dstBytes, 1, dstBytes, fdp, fdp.ConsumeIntegralInRange<int>(0, 15))) return;
     fill_values<T>(im, int64_t(cnt) * epp, fdp);
   }
-  rw::Model<T> model(size_t(np));
+  rw::Model<T> model(static_cast<size_t>(np));
   for (int p = 0; p < np; ++p)
     for (int64_t e = 0; e < int64_t(cnt) * epp; ++e) model[size_t(p)].push_back(ld<T>(dst[size_t(p)].data() + e * es));
   std::vector<rw::Path> path;
