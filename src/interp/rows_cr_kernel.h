@@ -23,15 +23,21 @@ VXA_IRC_BORDER(CR, 16s, Vxa16s, float)
 VXA_IRC_BORDER(CR, 32f, Vxa32f, float)
 VXA_IRC_BORDER(CR, 64f, Vxa64f, double)
 
-// n consecutive elements (n = 3 or 4) widened to four float lanes; lanes
+// n consecutive elements (n = 2, 3 or 4) widened to four float lanes; lanes
 // past n hold 0. Reads exactly n elements.
 template <class T, int N>
 inline __m128 load_lanes(const uint8_t* p) {
   if constexpr (std::is_same_v<T, Vxa32f>) {
     if constexpr (N == 4) return _mm_loadu_ps(reinterpret_cast<const float*>(p));
-    float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::memcpy(b, p, N * sizeof(float));
-    return _mm_loadu_ps(b);
+    uint64_t lo;
+    std::memcpy(&lo, p, 8);
+    __m128i v = _mm_cvtsi64_si128(int64_t(lo));
+    if constexpr (N == 3) {
+      uint32_t hi;
+      std::memcpy(&hi, p + 8, 4);
+      v = _mm_unpacklo_epi64(v, _mm_cvtsi32_si128(int(hi)));
+    }
+    return _mm_castsi128_ps(v);
   } else {
     __m128i v;
 #if VXA_LEVEL_ID < 3
