@@ -322,6 +322,26 @@ TEST(InterpRowsCrL3Examples, NoPointsWriteNothing) {
         }
 }
 
+// The coordinate 1 - 2^-23 has the float tap index 1 (fraction -2^-23) but
+// the double index 0. With y on the border path, Catmull-Rom takes its taps
+// from the index routine at the coordinate itself, so along x it gives about
+// the value of column 0; Lanczos asks the index routine at the float index,
+// so taps and fraction agree and the value is that of x = 1 - 2^-23.
+TEST(InterpRowsCrL3Examples, BorderTapsNearOneBelowAWholeNumber) {
+  const float x = 1.0f - std::ldexp(1.0f, -23);
+  for (RK kind : {RK::CR, RK::L3}) {
+    Source<Vxa32f> s = zero_source<Vxa32f>(Lay::C1, 12, 12);
+    for (int yy = 0; yy < 12; ++yy)
+      for (int xx = 0; xx < 12; ++xx) put<Vxa32f>(s, Lay::C1, xx, yy, float(10 * xx));
+    const Model<Vxa32f> m = run<Vxa32f>(kind, false, Lay::C1, s, {0, 0, 11, 11, 11, 11}, {x, x}, {0.0f, 5.0f}, -1.0f);
+    if (kind == RK::CR)
+      EXPECT_NEAR(m[0][0], 0.0, 1e-4);
+    else
+      EXPECT_NEAR(m[0][0], 10.0, 1e-3);
+    EXPECT_NEAR(m[0][1], 10.0, 1e-3);  // y = 5: Catmull-Rom inline at index 1, Lanczos at clamped taps
+  }
+}
+
 // ------------------------------------------------------------ Lanczos table
 TEST(InterpRowsCrL3Examples, LanczosTable) {
   const float* t = l3_table();

@@ -120,10 +120,10 @@ void run_all(RK kind, bool smooth, int trials, bool withRef = true) {
   if (kind == RK::CR) run_type<Vxa64f>(kind, smooth, g, trials, withRef);
 }
 
-TEST(InterpRowsCrL3Rows, CatmullRomClippedMatchesReference) { run_all(RK::CR, false, 40); }
-TEST(InterpRowsCrL3Rows, CatmullRomSmoothEdgeMatchesReference) { run_all(RK::CR, true, 40); }
-TEST(InterpRowsCrL3Rows, LanczosClippedMatchesReference) { run_all(RK::L3, false, 40); }
-TEST(InterpRowsCrL3Rows, LanczosSmoothEdgeMatchesReference) { run_all(RK::L3, true, 40); }
+TEST(InterpRowsCrL3Rows, CatmullRomClippedMatchesReference) { run_all(RK::CR, false, 120); }
+TEST(InterpRowsCrL3Rows, CatmullRomSmoothEdgeMatchesReference) { run_all(RK::CR, true, 120); }
+TEST(InterpRowsCrL3Rows, LanczosClippedMatchesReference) { run_all(RK::L3, false, 120); }
+TEST(InterpRowsCrL3Rows, LanczosSmoothEdgeMatchesReference) { run_all(RK::L3, true, 120); }
 
 // Under the other rounding modes the levels still agree bit for bit. (The
 // reference is compared in the default mode only: without strict
