@@ -1,12 +1,13 @@
 // Catmull-Rom and Lanczos-3 row interpolators, clipped and smooth-edged,
 // every type and layout at the levels that have them: sources of any small
 // size (smaller than the tap block too) in blocks of exactly their extent at
-// odd addresses and steps, any element values, ROI bounds within the image,
-// map rows of any coordinates (NaN, infinite, huge, near the ROI and its
-// band) in blocks of exactly their extent, and destinations of exactly the
-// row. Nothing outside may be read (the sanitizer's redzones), the source
-// must not change, and the row must match the scalar row reference (a NaN
-// as any NaN; the Lanczos border path, with its sines, to within rounding).
+// odd addresses, with odd and negative steps, any element values, ROI bounds
+// within the image, map rows of any coordinates (NaN, infinite, huge, near
+// the ROI and its band) in blocks of exactly their extent, and destinations
+// of exactly the row. Nothing outside may be read (the sanitizer's redzones),
+// the source must not change, and the row must match the scalar row
+// reference (a NaN as any NaN; the Lanczos border path, with its sines, to
+// within rounding).
 #include <cmath>
 #include <random>
 #include <vector>
@@ -57,7 +58,8 @@ void run(FuzzedDataProvider& fdp, rw::RK kind, bool smooth, rw::Lay lay, int lv)
   const int w = fdp.ConsumeIntegralInRange<int>(1, 14), h = fdp.ConsumeIntegralInRange<int>(1, 14);
   const int np = rw::planes(lay), epp = rw::epp(lay);
   const int64_t rowBytes = int64_t(w) * epp * es;
-  const int32_t step = int32_t(rowBytes + fdp.ConsumeIntegralInRange<int>(0, 9));
+  // Rows top-down or bottom-up (a negative step), with or without padding.
+  const int32_t step = (fdp.ConsumeBool() ? 1 : -1) * int32_t(rowBytes + fdp.ConsumeIntegralInRange<int>(0, 9));
 
   // The source, and the same values in the reference's image.
   std::mt19937 g(1);
