@@ -93,6 +93,24 @@ inline void store_one(const Row<T, L>& row, int i, int c, float v) {
     st<T>(row.out(i, c), saturate_i32<T>(round_i32(v)));
 }
 
+// The weights of both axes side by side: lane 0 for x, lane 1 for y, each
+// lane taking the operations of cr_weights; returns (wx0..wx3), (wy0..wy3).
+inline void cr_weights2(float tx, float ty, __m128& wx, __m128& wy) {
+  const __m128 t = _mm_setr_ps(tx, ty, 0.0f, 0.0f);
+  const __m128 h = _mm_mul_ps(t, _mm_set1_ps(0.5f));
+  const __m128 a = _mm_add_ps(t, _mm_set1_ps(-1.0f));
+  const __m128 p = _mm_mul_ps(a, h);
+  const __m128 w0 = _mm_mul_ps(_mm_mul_ps(p, a), _mm_set1_ps(-1.0f));
+  const __m128 w3 = _mm_mul_ps(p, t);
+  const __m128 q = _mm_mul_ps(_mm_mul_ps(t, t), _mm_set1_ps(3.0f));
+  const __m128 w1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(q, _mm_mul_ps(t, _mm_set1_ps(5.0f))), h), _mm_set1_ps(1.0f));
+  const __m128 w2 = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(t, _mm_set1_ps(4.0f)), q), _mm_set1_ps(1.0f)), h);
+  const __m128 lo = _mm_unpacklo_ps(w0, w1);  // wx0 wx1 wy0 wy1
+  const __m128 hi = _mm_unpacklo_ps(w2, w3);  // wx2 wx3 wy2 wy3
+  wx = _mm_movelh_ps(lo, hi);
+  wy = _mm_movehl_ps(hi, lo);
+}
+
 template <class R>
 inline void cr_weights(R t, R* w) {
   const R h = t * R(0.5);
@@ -116,12 +134,11 @@ struct CatmullRom {
 
   template <class T, Lay L>
   static void interior(const Row<T, L>& row, int i, int32_t ix, int32_t iy, Real<T> tx, Real<T> ty) {
-    using R = Real<T>;
-    R wx[4], wy[4];
-    cr_weights<R>(tx, wx);
-    cr_weights<R>(ty, wy);
     const int x0 = ix - 1, y0 = iy - 1;
     if constexpr (std::is_same_v<T, Vxa64f>) {
+      double wx[4], wy[4];
+      cr_weights<double>(tx, wx);
+      cr_weights<double>(ty, wy);
       for (int c = 0; c < kCh<L>; ++c) {
         double S[4];
         for (int r = 0; r < 4; ++r) {
@@ -142,8 +159,8 @@ struct CatmullRom {
     } else if constexpr (L == Lay::C1 || kPlanar<L>) {
       // Four taps of a row in the lanes; horizontal sums give (p0 + p1) +
       // (p2 + p3) per row, then the rows pairwise.
-      const __m128 wxv = _mm_setr_ps(wx[0], wx[1], wx[2], wx[3]);
-      const __m128 wyv = _mm_setr_ps(wy[0], wy[1], wy[2], wy[3]);
+      __m128 wxv, wyv;
+      cr_weights2(tx, ty, wxv, wyv);
       for (int c = 0; c < kCh<L>; ++c) {
         __m128 p[4];
         for (int r = 0; r < 4; ++r) p[r] = _mm_mul_ps(load_lanes<T, 4>(row.at(x0, y0 + r, c)), wxv);
@@ -156,13 +173,18 @@ struct CatmullRom {
     } else {
       // The channels of a tap in the lanes (C3: three, the fourth lane 0).
       constexpr int N = L == Lay::C3 ? 3 : 4;
+      __m128 wxv, wyv;
+      cr_weights2(tx, ty, wxv, wyv);
+      const __m128 bx[4] = {_mm_shuffle_ps(wxv, wxv, 0x00), _mm_shuffle_ps(wxv, wxv, 0x55),
+                            _mm_shuffle_ps(wxv, wxv, 0xAA), _mm_shuffle_ps(wxv, wxv, 0xFF)};
+      const __m128 by[4] = {_mm_shuffle_ps(wyv, wyv, 0x00), _mm_shuffle_ps(wyv, wyv, 0x55),
+                            _mm_shuffle_ps(wyv, wyv, 0xAA), _mm_shuffle_ps(wyv, wyv, 0xFF)};
       __m128 t[4];
       for (int r = 0; r < 4; ++r) {
         __m128 m[4];
-        for (int k = 0; k < 4; ++k)
-          m[k] = _mm_mul_ps(load_lanes<T, N>(row.at(x0 + k, y0 + r, 0)), _mm_set1_ps(wx[k]));
+        for (int k = 0; k < 4; ++k) m[k] = _mm_mul_ps(load_lanes<T, N>(row.at(x0 + k, y0 + r, 0)), bx[k]);
         const __m128 s = _mm_add_ps(_mm_add_ps(m[0], m[1]), _mm_add_ps(m[2], m[3]));
-        t[r] = _mm_mul_ps(s, _mm_set1_ps(wy[r]));
+        t[r] = _mm_mul_ps(s, by[r]);
       }
       const __m128 v = _mm_add_ps(_mm_add_ps(t[0], t[1]), _mm_add_ps(t[2], t[3]));
       store_lanes<T, L>(row, i, v, kCh<L>);
