@@ -19,5 +19,6 @@
 #include "vxakit/median.h"
 #include "vxakit/filter_rowcol.h"
 #include "vxakit/interp_rows_lc.h"
+#include "vxakit/interp_rows_crl3.h"
 
 #endif
