@@ -73,6 +73,47 @@ VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianCom_32f,
            (const Vxa32f* pSrc, int srcStep, Vxa32f* pDst, int dstStep, VxaiSize roiSize,
             VxaiSize maskSize, int nChannels, Vxa32f* pBuffer))
 
+/* Line medians of the integer types: 3x1 and 5x1 (horizontal), 1x3 and 1x5
+ * (vertical). pSrc is the source element under the centre of the first
+ * window; rows advance by the steps in bytes (any value, odd ones for 16-bit
+ * rows too). The caller provides the window border: source pixels -1 .. width
+ * (3x1) or -2 .. width + 1 (5x1) of each row, source rows -1 .. height (1x3)
+ * or -2 .. height + 1 (1x5); nothing else is read.
+ * Entries: pointers, region, steps (positive) and mask code (31 or 51; 13 or
+ * 15) checked in that order, then 0. Routers: no checks; code 31 (13) takes
+ * the 3-tap kernel, any other code the 5-tap kernel; 0.
+ * Kernels: width pixels, height rows, both >= 1. C3R and BC4R filter every
+ * channel, C4R the first three (channel 4 of the destination keeps its
+ * value). */
+#define VXA_MEDIAN_LINE_PARAMS(T) \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize roiSize, int mask)
+#define VXA_MEDIAN_LKRN_PARAMS(T) (const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height)
+#define VXA_MEDIAN_LINE_LEVELS(ret, name, params) VXA_LEVELS(1, 0, 1, 1, 1, ret, name, params)
+#define VXA_MEDIAN_HKRN(T, L, S) \
+  VXA_MEDIAN_LINE_LEVELS(void, ownvxaiFilterMedianHoriz_##T##_##L##_##S, VXA_MEDIAN_LKRN_PARAMS(Vxa##T))
+#define VXA_MEDIAN_VKRN(T, S) \
+  VXA_MEDIAN_LINE_LEVELS(void, ownvxaiFilterMedianVert_##T##_##S, VXA_MEDIAN_LKRN_PARAMS(Vxa##T))
+#define VXA_MEDIAN_LINE_TYPE(T)                                                                          \
+  VXA_MEDIAN_LINE_LEVELS(VxaStatus, vxaiFilterMedianHoriz_##T##_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa##T))     \
+  VXA_MEDIAN_LINE_LEVELS(VxaStatus, vxaiFilterMedianVert_##T##_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa##T))      \
+  VXA_MEDIAN_LINE_LEVELS(VxaStatus, ownvxaiFilterMedianHoriz_##T##_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa##T))  \
+  VXA_MEDIAN_LINE_LEVELS(VxaStatus, ownvxaiFilterMedianVert_##T,                                         \
+                         (const Vxa##T* pSrc, int srcStep, Vxa##T* pDst, int dstStep, int width,          \
+                          int height, int mask))                                                          \
+  VXA_MEDIAN_HKRN(T, C1R, 3x1) VXA_MEDIAN_HKRN(T, C3R, 3x1) VXA_MEDIAN_HKRN(T, C4R, 3x1)                  \
+  VXA_MEDIAN_HKRN(T, BC4R, 3x1) VXA_MEDIAN_HKRN(T, C1R, 5x1) VXA_MEDIAN_HKRN(T, C3R, 5x1)                 \
+  VXA_MEDIAN_HKRN(T, C4R, 5x1) VXA_MEDIAN_HKRN(T, BC4R, 5x1)                                             \
+  VXA_MEDIAN_VKRN(T, 1x3) VXA_MEDIAN_VKRN(T, 1x5) VXA_MEDIAN_VKRN(T, C4R_1x3) VXA_MEDIAN_VKRN(T, C4R_1x5)
+VXA_MEDIAN_LINE_TYPE(8u)
+VXA_MEDIAN_LINE_TYPE(16s)
+VXA_MEDIAN_LINE_TYPE(16u)
+#undef VXA_MEDIAN_LINE_PARAMS
+#undef VXA_MEDIAN_LKRN_PARAMS
+#undef VXA_MEDIAN_LINE_LEVELS
+#undef VXA_MEDIAN_HKRN
+#undef VXA_MEDIAN_VKRN
+#undef VXA_MEDIAN_LINE_TYPE
+
 VXA_EXTERN_C_END
 
 #undef VXA_MEDIAN_PARAMS
