@@ -87,32 +87,60 @@ VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianCom_32f,
  * value). */
 #define VXA_MEDIAN_LINE_PARAMS(T) \
   (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize roiSize, int mask)
+#define VXA_MEDIAN_VROUTER_PARAMS(T) \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height, int mask)
 #define VXA_MEDIAN_LKRN_PARAMS(T) (const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height)
-#define VXA_MEDIAN_LINE_LEVELS(ret, name, params) VXA_LEVELS(1, 0, 1, 1, 1, ret, name, params)
-#define VXA_MEDIAN_HKRN(T, L, S) \
-  VXA_MEDIAN_LINE_LEVELS(void, ownvxaiFilterMedianHoriz_##T##_##L##_##S, VXA_MEDIAN_LKRN_PARAMS(Vxa##T))
-#define VXA_MEDIAN_VKRN(T, S) \
-  VXA_MEDIAN_LINE_LEVELS(void, ownvxaiFilterMedianVert_##T##_##S, VXA_MEDIAN_LKRN_PARAMS(Vxa##T))
-#define VXA_MEDIAN_LINE_TYPE(T)                                                                          \
-  VXA_MEDIAN_LINE_LEVELS(VxaStatus, vxaiFilterMedianHoriz_##T##_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa##T))     \
-  VXA_MEDIAN_LINE_LEVELS(VxaStatus, vxaiFilterMedianVert_##T##_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa##T))      \
-  VXA_MEDIAN_LINE_LEVELS(VxaStatus, ownvxaiFilterMedianHoriz_##T##_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa##T))  \
-  VXA_MEDIAN_LINE_LEVELS(VxaStatus, ownvxaiFilterMedianVert_##T,                                         \
-                         (const Vxa##T* pSrc, int srcStep, Vxa##T* pDst, int dstStep, int width,          \
-                          int height, int mask))                                                          \
-  VXA_MEDIAN_HKRN(T, C1R, 3x1) VXA_MEDIAN_HKRN(T, C3R, 3x1) VXA_MEDIAN_HKRN(T, C4R, 3x1)                  \
-  VXA_MEDIAN_HKRN(T, BC4R, 3x1) VXA_MEDIAN_HKRN(T, C1R, 5x1) VXA_MEDIAN_HKRN(T, C3R, 5x1)                 \
-  VXA_MEDIAN_HKRN(T, C4R, 5x1) VXA_MEDIAN_HKRN(T, BC4R, 5x1)                                             \
-  VXA_MEDIAN_VKRN(T, 1x3) VXA_MEDIAN_VKRN(T, 1x5) VXA_MEDIAN_VKRN(T, C4R_1x3) VXA_MEDIAN_VKRN(T, C4R_1x5)
-VXA_MEDIAN_LINE_TYPE(8u)
-VXA_MEDIAN_LINE_TYPE(16s)
-VXA_MEDIAN_LINE_TYPE(16u)
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianHoriz_8u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianVert_8u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianHoriz_8u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianVert_8u, VXA_MEDIAN_VROUTER_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianHoriz_16s_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianVert_16s_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianHoriz_16s_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianVert_16s, VXA_MEDIAN_VROUTER_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianHoriz_16u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianVert_16u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianHoriz_16u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianVert_16u, VXA_MEDIAN_VROUTER_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C1R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C3R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_BC4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C1R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C3R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_BC4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_C4R_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_C4R_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C1R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C3R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_BC4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C1R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C3R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_BC4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_C4R_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_C4R_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C1R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C3R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_BC4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C1R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C3R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_BC4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_C4R_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_C4R_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
 #undef VXA_MEDIAN_LINE_PARAMS
+#undef VXA_MEDIAN_VROUTER_PARAMS
 #undef VXA_MEDIAN_LKRN_PARAMS
-#undef VXA_MEDIAN_LINE_LEVELS
-#undef VXA_MEDIAN_HKRN
-#undef VXA_MEDIAN_VKRN
-#undef VXA_MEDIAN_LINE_TYPE
 
 VXA_EXTERN_C_END
 
