@@ -73,6 +73,75 @@ VXA_LEVELS(1, 1, 0, 1, 1, VxaStatus, ownvxaiFilterMedianCom_32f,
            (const Vxa32f* pSrc, int srcStep, Vxa32f* pDst, int dstStep, VxaiSize roiSize,
             VxaiSize maskSize, int nChannels, Vxa32f* pBuffer))
 
+/* Line medians of the integer types: 3x1 and 5x1 (horizontal), 1x3 and 1x5
+ * (vertical). pSrc is the source element under the centre of the first
+ * window; rows advance by the steps in bytes (any value, odd ones for 16-bit
+ * rows too). The caller provides the window border: source pixels -1 .. width
+ * (3x1) or -2 .. width + 1 (5x1) of each row, source rows -1 .. height (1x3)
+ * or -2 .. height + 1 (1x5); nothing else is read.
+ * Entries: pointers, region, steps (positive) and mask code (31 or 51; 13 or
+ * 15) checked in that order, then 0. Routers: no checks; code 31 (13) takes
+ * the 3-tap kernel, any other code the 5-tap kernel; 0.
+ * Kernels: width pixels, height rows, both >= 1. C3R and BC4R filter every
+ * channel, C4R the first three (channel 4 of the destination keeps its
+ * value). */
+#define VXA_MEDIAN_LINE_PARAMS(T) \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize roiSize, int mask)
+#define VXA_MEDIAN_VROUTER_PARAMS(T) \
+  (const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height, int mask)
+#define VXA_MEDIAN_LKRN_PARAMS(T) (const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height)
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianHoriz_8u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianVert_8u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianHoriz_8u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianVert_8u, VXA_MEDIAN_VROUTER_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianHoriz_16s_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianVert_16s_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianHoriz_16s_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianVert_16s, VXA_MEDIAN_VROUTER_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianHoriz_16u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilterMedianVert_16u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianHoriz_16u_C1R, VXA_MEDIAN_LINE_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianVert_16u, VXA_MEDIAN_VROUTER_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C1R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C3R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_BC4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C1R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C3R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_C4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_8u_BC4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_C4R_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_8u_C4R_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa8u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C1R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C3R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_BC4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C1R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C3R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_C4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16s_BC4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_C4R_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16s_C4R_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16s))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C1R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C3R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_BC4R_3x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C1R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C3R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_C4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianHoriz_16u_BC4R_5x1, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_C4R_1x3, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_C4R_1x5, VXA_MEDIAN_LKRN_PARAMS(Vxa16u))
+#undef VXA_MEDIAN_LINE_PARAMS
+#undef VXA_MEDIAN_VROUTER_PARAMS
+#undef VXA_MEDIAN_LKRN_PARAMS
+
 VXA_EXTERN_C_END
 
 #undef VXA_MEDIAN_PARAMS

@@ -8,6 +8,7 @@
 
 #include "common/level.h"
 #include "median/route.h"
+#include "median/median_line_route.h"
 #include "vxakit/median.h"
 #include "vxakit/pixel.h"
 
@@ -29,6 +30,9 @@ VxaStatus integer_median(ComFn<T> general, CopyFn<C> copy, const T* pSrc, int sr
   const VxaStatus st = check_args(pSrc, srcStep, pDst, dstStep, roi, mask, anchor);
   if (st != vxaStsNoErr) return st;
   const Centring at = centring(mask, anchor, srcStep, sizeof(T));
+  // The line shapes take their vector kernels through the line entries.
+  if (is_line(route_for(mask)))
+    return line_median(route_for(mask), byte_offset(pSrc, at.centre), srcStep, pDst, dstStep, roi);
   switch (route_for(mask)) {
     case Route::Copy:  // a 1x1 mask has anchor (0, 0): pSrc is the window
       return copy(reinterpret_cast<const C*>(pSrc), srcStep, reinterpret_cast<C*>(pDst), dstStep, roi);
