@@ -48,15 +48,6 @@ float from_bits(uint32_t b) {
 // The NaN of a zero divisor with a zero or NaN dividend, per level.
 uint32_t zero_nan_32f(int levelId) { return (levelId == 4 || levelId == 2) ? 0x7FBFFFFFu : 0x7FC00000u; }
 
-// Sets the library thread count for one scope.
-struct ThreadCount {
-  int saved = 1;
-  explicit ThreadCount(int n) {
-    vxaGetNumThreads(&saved);
-    vxaSetNumThreads(n);
-  }
-  ~ThreadCount() { vxaSetNumThreads(saved); }
-};
 
 // -------------------------------------------------------------- data makers
 
@@ -541,7 +532,7 @@ TEST(DivVector, EveryScaleFactorMatchesTheReference) {
 // Long vectors go to two threads: results as one thread gives them, the
 // zero-divisor status from either chunk or both, at the switch lengths.
 TEST(DivVector, TwoThreadSplit) {
-  ThreadCount threads(4);
+  vxatest::ScopedThreads threads(4);
   for (const auto& l : vxatest::supported_levels()) {
     for (int len : {1023, 1024, 1025, 4095, 4096, 9001}) {
       for (int zeroAt : {-1, 3, len - 2}) {
@@ -581,7 +572,7 @@ TEST(DivVector, TwoThreadSplit) {
 // zero, a subnormal divisor in the second chunk is a zero divisor there too
 // (1e-40 / 1e-40 is 1 otherwise).
 TEST(DivVector, TeamThreadsUseTheCallersMxcsr) {
-  ThreadCount threads(2);
+  vxatest::ScopedThreads threads(2);
   const int len = 8192;
   std::vector<float> d(len, 2.f), n(len, 1.f), o(len);
   d[len - 3] = 1e-40f;
@@ -636,7 +627,7 @@ TEST(DivImage, ArgumentChecksInOrder) {
 // reference per pixel and the zero-divisor status.
 template <class T, class Fn>
 void check_image(Fn fn, int sf, int64_t lo, int64_t hi) {
-  ThreadCount threads(3);
+  vxatest::ScopedThreads threads(3);
   vxatest::for_each_level([&](const vxatest::Level& l) {
     std::vector<std::array<int, 2>> sizes;
     for (int w = 1; w <= 40; ++w) sizes.push_back({w, 1 + w % 3});
@@ -698,7 +689,7 @@ TEST(DivImage, Int16uAnyStep) {
 }
 
 TEST(DivImage, Float) {
-  ThreadCount threads(3);
+  vxatest::ScopedThreads threads(3);
   vxatest::for_each_level([&](const vxatest::Level& l) {
     for (auto [w, h] : std::vector<std::array<int, 2>>{{1, 1}, {7, 3}, {33, 2}, {40, 4}, {4100, 2}}) {
       GuardedImage<float> s1(w, h, 4, 4), s2(w, h), dst(w, h, 8, 4 * (w & 3));
@@ -729,12 +720,12 @@ TEST(DivImage, ThreadCountDoesNotChangeResults) {
   vxatest::for_each_level([&](const vxatest::Level& l) {
     VxaStatus a, b, c, d;
     {
-      ThreadCount one(1);
+      vxatest::ScopedThreads one(1);
       a = vxaiDiv_32f_C1R(f1.data(), f1.step(), f2.data(), f2.step(), fo1.data(), fo1.step(), {w, h});
       c = vxaiDiv_16s_C1RSfs(s1.data(), s1.step(), s2.data(), s2.step(), so1.data(), so1.step(), {w, h}, -2);
     }
     {
-      ThreadCount four(4);
+      vxatest::ScopedThreads four(4);
       b = vxaiDiv_32f_C1R(f1.data(), f1.step(), f2.data(), f2.step(), fo2.data(), fo2.step(), {w, h});
       d = vxaiDiv_16s_C1RSfs(s1.data(), s1.step(), s2.data(), s2.step(), so2.data(), so2.step(), {w, h}, -2);
     }
@@ -756,12 +747,12 @@ TEST(DivImage, OverlappingDestinationRowsKeepRowOrder) {
   vxatest::for_each_level([&](const vxatest::Level& l) {
     std::vector<uint8_t> one(size_t(dstStep) * h + 2, 0), four(one.size(), 0);
     {
-      ThreadCount t(1);
+      vxatest::ScopedThreads t(1);
       vxaiDiv_16s_C1RSfs(d.data(), 2 * w, n.data(), 2 * w, reinterpret_cast<Vxa16s*>(one.data()), dstStep,
                          {w, h}, 0);
     }
     {
-      ThreadCount t(4);
+      vxatest::ScopedThreads t(4);
       vxaiDiv_16s_C1RSfs(d.data(), 2 * w, n.data(), 2 * w, reinterpret_cast<Vxa16s*>(four.data()), dstStep,
                          {w, h}, 0);
     }

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "support/guarded.h"
+#include "support/teams.h"
 #include "vxakit/core.h"
 
 namespace vxatest {
@@ -56,20 +57,5 @@ void fill_interesting(GuardedImage<T>& im) {
   for (int y = 0; y < im.height(); ++y)
     for (int x = 0; x < im.width(); ++x) set_px(im, x, y, interesting_value<T>(rng()));
 }
-
-// Sets the library thread count for a scope. Tests that make thousands of
-// small calls use one thread: every call still opens its parallel region, but
-// no team has to be woken (which is slow when test processes run side by side).
-class ScopedThreads {
- public:
-  explicit ScopedThreads(int n) {
-    vxaGetNumThreads(&saved_);
-    vxaSetNumThreads(n);
-  }
-  ~ScopedThreads() { vxaSetNumThreads(saved_); }
-
- private:
-  int saved_ = 1;
-};
 
 }  // namespace vxatest

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/teams.h"
 #include "support/levels.h"
 #include "vxakit/vxakit.h"
 
@@ -286,14 +287,7 @@ class Table {
 // Sets the library thread count for a scope and restores it after (tests
 // that are not about threads run banded regions on two threads, which stays
 // quick on a loaded machine).
-struct ThreadCount {
-  int saved = 1;
-  explicit ThreadCount(int n) {
-    vxaGetNumThreads(&saved);
-    vxaSetNumThreads(n);
-  }
-  ~ThreadCount() { vxaSetNumThreads(saved); }
-};
+using ThreadCount = vxatest::ScopedThreads;
 
 // A 16-byte aligned scratch slice with a sentinel, for calls made directly.
 struct Slice {

@@ -1,10 +1,27 @@
-// Teams of a forced size: band rules must hold for whatever team the
-// runtime grants, not only for the team a call asks for.
+// Thread counts and teams of a forced size: band rules must hold for
+// whatever team the runtime grants, not only for the team a call asks for.
 #pragma once
 
 #include "core/teams.h"
+#include "vxakit/core.h"
 
 namespace vxatest {
+
+// Sets the library thread count for a scope. Tests that make thousands of
+// small calls use one thread: every call still opens its parallel region, but
+// no team has to be woken (which is slow when test processes run side by side).
+class ScopedThreads {
+ public:
+  explicit ScopedThreads(int n) {
+    vxaGetNumThreads(&saved_);
+    vxaSetNumThreads(n);
+  }
+  ~ScopedThreads() { vxaSetNumThreads(saved_); }
+
+ private:
+  int saved_ = 1;
+};
+
 
 // Every team is at most n threads while this lives; afterwards the adaptive
 // cap starts afresh.
