@@ -17,8 +17,9 @@
 // (or starts at its first) is safe whatever the step, negative steps
 // included. Writes are exactly the region's elements.
 //
-// 16u samples are XORed with 0x8000 on load so that signed 16-bit minimum and
-// maximum order them as unsigned, and again before they are stored.
+// Below SSE4.1, 16u samples are XORed with 0x8000 on load so that signed
+// 16-bit minimum and maximum order them as unsigned, and again before they
+// are stored; from SSE4.1 on the unsigned minimum and maximum do it.
 #pragma once
 
 #include <immintrin.h>
@@ -54,10 +55,19 @@ struct Ops16s {
   static __m128i mx(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
   static __m128i alpha() { return _mm_set1_epi64x(int64_t(0xFFFF000000000000ull)); }
 };
+// Where SSE4.1 has unsigned 16-bit minimum and maximum they order 16u
+// directly; below it the samples go through the sign bias.
+#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
+struct Ops16u : Ops16s {
+  static __m128i mn(__m128i a, __m128i b) { return _mm_min_epu16(a, b); }
+  static __m128i mx(__m128i a, __m128i b) { return _mm_max_epu16(a, b); }
+};
+#else
 struct Ops16u : Ops16s {
   static __m128i in(__m128i v) { return _mm_xor_si128(v, _mm_set1_epi16(int16_t(0x8000))); }
   static __m128i out(__m128i v) { return in(v); }
 };
+#endif
 
 // Bytes S to S + 15 of the 32-byte concatenation lo:hi.
 template <int S>
