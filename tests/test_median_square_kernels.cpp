@@ -97,7 +97,7 @@ void widths_and_alignments() {
       const int rowBytes = (w + 2 * r) * k * int(sizeof(T));
       Case c;
       c.width = w;
-      c.height = 2 + (w % 3 == 0);
+      c.height = 1 + w % 3;  // height 1 reads exactly the window rows of one output row
       // Steps that are multiples of 16 and steps that are not (odd ones too).
       c.srcStep = (w % 2) ? rowBytes + (w % 4 == 1 ? 1 : 5) : (rowBytes + 15) / 16 * 16;
       if (negOk && w % 3 == 1) c.srcStep = -c.srcStep;
