@@ -150,7 +150,7 @@ TEST_F(MedianAlloc, FailureReturnsMemAllocErrWithNothingWritten) {
   alloc_case<Vxa16s>({3, 5}, vxaStsMemAllocErr);
   alloc_case<Vxa16s>({1, 7}, vxaStsMemAllocErr);
   alloc_case<Vxa16u>({7, 7}, vxaStsMemAllocErr);
-  alloc_case<Vxa16u>({3, 3}, vxaStsMemAllocErr);  // general until the square kernel exists
+  alloc_case<Vxa16u>({3, 3}, vxaStsNoErr);  // the square kernel allocates nothing
   alloc_case<Vxa32f>({7, 7}, vxaStsMemAllocErr);
   alloc_case<Vxa32f>({1, 1}, vxaStsMemAllocErr);
   alloc_case<Vxa32f>({3, 3}, vxaStsNoErr);

@@ -141,6 +141,53 @@ VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianVert_16u_C4R_1x5, VXA_MEDIAN_
 #undef VXA_MEDIAN_LINE_PARAMS
 #undef VXA_MEDIAN_VROUTER_PARAMS
 #undef VXA_MEDIAN_LKRN_PARAMS
+/* Square and cross median kernels, and the square route of the integer
+ * medians. pSrc is the source element under the centre of the first window;
+ * rows advance by the steps in bytes; width in pixels. Contract: width and
+ * height >= 1, the window area readable (one pixel of frame for 3x3, two for
+ * 5x5), source and destination apart. Each destination element is the
+ * median of its own channel: the 3x3 / 5x5 square (9 / 25 values) or the
+ * cross of the centre and its r nearest pixels up, down, left and right
+ * (5 / 9 values). C4R keeps the destination's fourth channel, BC4R filters
+ * all four. Square kernels take positive steps; the cross kernels of 8u and
+ * 16s take either sign. Reads stay inside the window area of every row.
+ * The router sends mask code 33 to the 3x3 kernel, any other code to the
+ * 5x5; the Sqr form returns 0 after it. */
+#define VXA_MEDIAN_SQ_PARAMS(T) (const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height)
+#define VXA_MEDIAN_SQ_LAYOUTS(TS, T, WIN)                                                     \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedian_##TS##_C1R_##WIN, VXA_MEDIAN_SQ_PARAMS(T))  \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedian_##TS##_C3R_##WIN, VXA_MEDIAN_SQ_PARAMS(T))  \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedian_##TS##_C4R_##WIN, VXA_MEDIAN_SQ_PARAMS(T))  \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedian_##TS##_BC4R_##WIN, VXA_MEDIAN_SQ_PARAMS(T))
+#define VXA_MEDIAN_CROSS_LAYOUTS(TS, T, WIN)                                                        \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianCross_##TS##_C1R_##WIN, VXA_MEDIAN_SQ_PARAMS(T)) \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianCross_##TS##_C3R_##WIN, VXA_MEDIAN_SQ_PARAMS(T)) \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedianCross_##TS##_C4R_##WIN, VXA_MEDIAN_SQ_PARAMS(T))
+#define VXA_MEDIAN_SQ_ROUTE(TS, T)                                                                    \
+  VXA_LEVELS(1, 0, 1, 1, 1, void, ownvxaiFilterMedian_##TS##_C1R,                                     \
+             (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize roiSize, int mask))          \
+  VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, ownvxaiFilterMedianSqr_##TS##_C1R,                             \
+             (const T* pSrc, int srcStep, T* pDst, int dstStep, VxaiSize roiSize, int mask))
+VXA_MEDIAN_SQ_LAYOUTS(8u, Vxa8u, 3x3)
+VXA_MEDIAN_SQ_LAYOUTS(16s, Vxa16s, 3x3)
+VXA_MEDIAN_SQ_LAYOUTS(16u, Vxa16u, 3x3)
+VXA_MEDIAN_SQ_LAYOUTS(8u, Vxa8u, 5x5)
+VXA_MEDIAN_SQ_LAYOUTS(16s, Vxa16s, 5x5)
+VXA_MEDIAN_SQ_LAYOUTS(16u, Vxa16u, 5x5)
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownvxaiFilterMedian_16u_C3R_3x3_prev, VXA_MEDIAN_SQ_PARAMS(Vxa16u))
+VXA_MEDIAN_CROSS_LAYOUTS(8u, Vxa8u, 3x3)
+VXA_MEDIAN_CROSS_LAYOUTS(16s, Vxa16s, 3x3)
+VXA_MEDIAN_CROSS_LAYOUTS(16u, Vxa16u, 3x3)
+VXA_MEDIAN_CROSS_LAYOUTS(8u, Vxa8u, 5x5)
+VXA_MEDIAN_CROSS_LAYOUTS(16s, Vxa16s, 5x5)
+VXA_MEDIAN_CROSS_LAYOUTS(16u, Vxa16u, 5x5)
+VXA_MEDIAN_SQ_ROUTE(8u, Vxa8u)
+VXA_MEDIAN_SQ_ROUTE(16s, Vxa16s)
+VXA_MEDIAN_SQ_ROUTE(16u, Vxa16u)
+#undef VXA_MEDIAN_SQ_LAYOUTS
+#undef VXA_MEDIAN_CROSS_LAYOUTS
+#undef VXA_MEDIAN_SQ_ROUTE
+#undef VXA_MEDIAN_SQ_PARAMS
 
 VXA_EXTERN_C_END
 

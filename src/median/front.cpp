@@ -22,6 +22,19 @@ template <class T>
 using CopyFn = VxaStatus (*)(const T*, int, T*, int, VxaiSize);
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
+// The square route of each integer type.
+inline VxaStatus square_route(const Vxa8u* c, int ss, Vxa8u* d, int ds, VxaiSize roi, int code) {
+  return VXA_LEVEL_NAME(ownvxaiFilterMedianSqr_8u_C1R)(c, ss, d, ds, roi, code);
+}
+inline VxaStatus square_route(const Vxa16s* c, int ss, Vxa16s* d, int ds, VxaiSize roi, int code) {
+  return VXA_LEVEL_NAME(ownvxaiFilterMedianSqr_16s_C1R)(c, ss, d, ds, roi, code);
+}
+inline VxaStatus square_route(const Vxa16u* c, int ss, Vxa16u* d, int ds, VxaiSize roi, int code) {
+  return VXA_LEVEL_NAME(ownvxaiFilterMedianSqr_16u_C1R)(c, ss, d, ds, roi, code);
+}
+#endif
+
+#if VXA_LEVEL_IN(1, 0, 1, 1, 1)
 // 8u, 16s and 16u. Integer rows advance by the step in bytes, so the window
 // is placed in whole rows of srcStep bytes.
 template <class T, class C>
@@ -36,10 +49,11 @@ VxaStatus integer_median(ComFn<T> general, CopyFn<C> copy, const T* pSrc, int sr
   switch (route_for(mask)) {
     case Route::Copy:  // a 1x1 mask has anchor (0, 0): pSrc is the window
       return copy(reinterpret_cast<const C*>(pSrc), srcStep, reinterpret_cast<C*>(pDst), dstStep, roi);
-    // The line and square shapes have no kernels of their own yet: the
-    // general median gives the same exact medians for them.
     case Route::Square3x3:
     case Route::Square5x5:
+      return square_route(byte_offset(pSrc, at.centre), srcStep, pDst, dstStep, roi, mask_code(route_for(mask)));
+    // The line shapes have no kernels of their own yet: the general median
+    // gives the same exact medians for them.
     case Route::Horiz3x1:
     case Route::Horiz5x1:
     case Route::Vert1x3:
