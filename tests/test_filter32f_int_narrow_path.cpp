@@ -53,9 +53,9 @@ struct Type<Vxa16s> {
 bool have_avx() { return level_supported(kQe); }
 
 // Data of a case. Smooth: random samples and a kernel whose sums mostly stay
-// in range. Cancel: every source row constant, each kernel row holding +B and
-// -B besides small coefficients, so that the exact sum is small and the
-// order of the additions decides which small parts survive.
+// in range. Cancel: every source row constant and a kernel whose big parts
+// cancel within each row, so that the exact sum is small and the
+// order of the additions decides which small parts survive (cancelling_kernel).
 enum class Data { Smooth, Cancel };
 
 template <class S>
@@ -67,19 +67,7 @@ std::vector<float> make_kernel(Data d, int kw, int kh, std::mt19937& g) {
     for (float& c : k) c = u(g) * scale;
     return k;
   }
-  const float big = sizeof(S) == 1 ? 1048576.0f : 4096.0f;
-  for (int j = 0; j < kh; ++j) {
-    float* row = k.data() + size_t(j) * kw;
-    for (int i = 0; i < kw; ++i) row[i] = u(g) * 0.75f;
-    if (kw >= 2) {
-      const int a = std::uniform_int_distribution<int>(0, kw - 1)(g);
-      int b = std::uniform_int_distribution<int>(0, kw - 2)(g);
-      if (b >= a) ++b;
-      row[a] = big;
-      row[b] = -big;
-    }
-  }
-  return k;
+  return cancelling_kernel(kw, kh, g);
 }
 
 template <class S>

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <type_traits>
+#include <vector>
 
 namespace vxatest {
 namespace f32n {
@@ -117,6 +119,25 @@ float pixel_sum(Ord o, const float* k, int kw, int kh, Elem&& elem) {
     acc = row_sum(o, acc, p, kw);
   }
   return acc;
+}
+
+// A kernel for sources whose rows are constant: in every row the big parts
+// m_c x 2^20 of the coefficients (integers m_c summing to 0) cancel exactly,
+// so the exact sum is small while the partial sums are large, and each
+// grouping of the additions keeps other parts of the small coefficients.
+inline std::vector<float> cancelling_kernel(int kw, int kh, std::mt19937& g) {
+  std::vector<float> k(size_t(kw) * size_t(kh));
+  std::uniform_real_distribution<float> u(-0.75f, 0.75f);
+  std::uniform_int_distribution<int> m(-3, 3);
+  for (int j = 0; j < kh; ++j) {
+    int total = 0;
+    for (int i = 0; i < kw; ++i) {
+      const int mi = i + 1 < kw ? m(g) : -total;
+      total += mi;
+      k[size_t(j) * kw + i] = float(mi) * 1048576.0f + u(g);
+    }
+  }
+  return k;
 }
 
 // A source element at any address.
