@@ -202,6 +202,21 @@ inline void store1(uint8_t* dst, float acc) {
   }
 }
 
+// Elements c .. c + 7 (c below 8) of the 16 held in a (0 .. 7) and b
+// (8 .. 15), t being elements 4 .. 11.
+inline __m256 shift_in(__m256 x, __m256 t, int s) {
+  if (s == 1)
+    return _mm256_blend_ps(_mm256_permute_ps(x, 0x39), _mm256_permute_ps(t, 0x39), 0x88);
+  if (s == 2) return _mm256_shuffle_ps(x, t, 0x4E);
+  return _mm256_blend_ps(_mm256_permute_ps(x, 0x93), _mm256_permute_ps(t, 0x93), 0xEE);
+}
+inline __m256 shifted8(__m256 a, __m256 t, __m256 b, int c) {
+  if (c == 0) return a;
+  if (c < 4) return shift_in(a, t, c);
+  if (c == 4) return t;
+  return shift_in(t, b, c - 4);
+}
+
 // Offset of window row r, in bytes (64 bits).
 inline int64_t row_at(int r, int srcStep) { return int64_t(r) * int64_t(srcStep); }
 
@@ -223,7 +238,23 @@ void deploy8(int srcStep, S* dst, const float* kLast, int kw, int kh, const S* w
       constexpr int n = kOrderWidth<O>;
       P::V k[n];
       for (int c = 0; c < n; ++c) k[c] = P::splat(kr - c);
-      for (int x = 0; x < len; x += 8) {
+      int x = 0;
+      // Every group but the last: its 8 elements and the next group's 8,
+      // each widened once, give the shifted columns by lane shuffles.
+      if (len > 8) {
+        P::V a = P::load<S>(row);
+        for (; x + 8 < len; x += 8) {
+          const P::V b = P::load<S>(row + int64_t(x + 8) * es);
+          const P::V t = _mm256_permute2f128_ps(a, b, 0x21);
+          const P::V acc = r == 0 ? P::zero() : _mm256_loadu_ps(buf + x);
+          _mm256_storeu_ps(buf + x, row_order<P, O>(acc, n, [&](int c) {
+                             return P::mul(shifted8(a, t, b, c), k[c]);
+                           }));
+          a = b;
+        }
+      }
+      // The last group reads no further than its windows: one load a column.
+      {
         const uint8_t* px = row + int64_t(x) * es;
         const P::V acc = r == 0 ? P::zero() : _mm256_loadu_ps(buf + x);
         _mm256_storeu_ps(buf + x, row_order<P, O>(acc, n, [&](int c) {
@@ -256,9 +287,26 @@ void deploy4(int srcStep, S* dst, const float* kLast, int kw, int kh, const S* w
   const float* kr = kLast;
   for (int r = 0; r < kh; ++r, kr -= kw) {
     const uint8_t* row = w0 + row_at(r, srcStep);
-    acc = row_order<P, O>(acc, kw, [&](int c) {
-      return P::mul(P::load<S>(row + int64_t(c) * es), P::splat(kr - c));
-    });
+    if constexpr (O == Order::P3) {
+      // Elements 0 .. 5 in two loads; 1 .. 4 by a shuffle.
+      const __m128 x0 = P::load<S>(row), x2 = P::load<S>(row + 2 * es);
+      const __m128 x1 = _mm_shuffle_ps(x0, x2, _MM_SHUFFLE(2, 1, 2, 1));
+      acc = row_order<P, O>(acc, 3, [&](int c) {
+        return P::mul(c == 0 ? x0 : (c == 1 ? x1 : x2), P::splat(kr - c));
+      });
+    } else if constexpr (O == Order::P5) {
+      // Elements 0 .. 7 in two loads; the shifts between by shuffles.
+      const __m128 x0 = P::load<S>(row), x4 = P::load<S>(row + 4 * es);
+      const __m128 x2 = _mm_shuffle_ps(x0, x4, _MM_SHUFFLE(1, 0, 3, 2));
+      const __m128 x1 = _mm_shuffle_ps(x0, x2, _MM_SHUFFLE(2, 1, 2, 1));
+      const __m128 x3 = _mm_shuffle_ps(x2, x4, _MM_SHUFFLE(2, 1, 2, 1));
+      const __m128 xs[5] = {x0, x1, x2, x3, x4};
+      acc = row_order<P, O>(acc, 5, [&](int c) { return P::mul(xs[c], P::splat(kr - c)); });
+    } else {
+      acc = row_order<P, O>(acc, kw, [&](int c) {
+        return P::mul(P::load<S>(row + int64_t(c) * es), P::splat(kr - c));
+      });
+    }
   }
   store4<S>(reinterpret_cast<uint8_t*>(dst), acc);
 }
