@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "fuzz_image.h"
 #include "support/filter32f_int_narrow_ref.h"
@@ -105,6 +106,17 @@ void narrow_case(FuzzedDataProvider& fdp, Driver<S> drv, Public<S> pub) {
   }
   std::vector<float> kernel(sane ? size_t(ks.width) * size_t(ks.height) : 1);
   for (float& k : kernel) k = pick_coef(fdp);
+  // Rows of one value each under a kernel whose big parts cancel within a
+  // row: small exact sums reached through large partial sums, where every
+  // grouping of the additions shows.
+  if (sane && fdp.ConsumeIntegralInRange<int>(0, 2) == 0) {
+    std::mt19937 g(fdp.ConsumeIntegral<uint32_t>());
+    kernel = n::cancelling_kernel(ks.width, ks.height, g);
+    for (int64_t y = 0; y < src.height; ++y) {
+      const S v = S(fdp.ConsumeIntegralInRange<int>(0, 40));
+      for (int64_t x = 0; x < srcRowBytes / es; ++x) st<S>(src.row(y) + x * es, v);
+    }
+  }
   const size_t len = sane ? size_t(roi.width & ~7) : 0;
   std::vector<float> scratch(std::max<size_t>(len, 1));  // exactly the floats it may use
   float* buf = nb ? nullptr : (len == 0 && fdp.ConsumeBool() ? nullptr : scratch.data());
