@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "fuzz_image.h"
+#include "support/filter32f_int_narrow_ref.h"
 
 using namespace vxafuzz;
 
@@ -127,7 +128,21 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
         const int64_t a = wide ? round_double_sum<D>(accD) : round_float_sum<D>(accF);
         const int64_t b = round_double_sum<D>(exact);
         const int64_t got = int64_t(ld<D>(out));
-        VXA_FUZZ_CHECK(got == a || got == b);
+        // One-channel regions narrower than 8 pixels take the narrow-region
+        // blocks at the AVX level, which add in their own fixed orders.
+        bool narrow = false;
+        if constexpr (std::is_same_v<S, D> && sizeof(S) <= 2) {
+          if (ch == 1 && roi.width < 8 && kw <= 64) {
+            namespace n = vxatest::f32n;
+            const n::Run run = n::run_at(roi.width, int(x));
+            const float sum = n::pixel_sum(n::order_of<S>(run, kw), kernel.data(), kw, kh, [&](int r, int cc) {
+              const int64_t sx = x + anchor.x - kw + 1 + cc, sy = y + anchor.y - kh + 1 + r;
+              return n::elem_at<S>(src.row(sy - y0) + (sx - x0) * es);
+            });
+            narrow = got == n::convert<S>(sum, run);
+          }
+        }
+        VXA_FUZZ_CHECK(got == a || got == b || narrow);
         e.put<D>(out, D(got));
       }
   VXA_FUZZ_CHECK(e.matches());
