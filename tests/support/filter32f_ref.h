@@ -58,7 +58,7 @@ struct Members {
 #define F32F_NONE(name) nullptr
 inline const Members& members(Lay l) {
   static const std::array<Members, 4> m = {F32F_MEMBERS(C1R, F32F_QE), F32F_MEMBERS(C3R, F32F_QE),
-                                           F32F_MEMBERS(C4R, F32F_NONE), F32F_MEMBERS(AC4R, F32F_NONE)};
+                                           F32F_MEMBERS(C4R, F32F_QE), F32F_MEMBERS(AC4R, F32F_QE)};
   return m[l];
 }
 #undef F32F_MEMBERS
