@@ -40,6 +40,25 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm256_set1_ps(t[m]);
     const __m256i pairMask = _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0);
+    auto put = [&](u8* o, __m256 v) {
+      if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pairMask, v);
+      else st8(o, v);
+    };
+    // Two vectors a step, so that their independent sums overlap.
+    for (; q + 16 <= Wf; q += 16) {
+      __m256 p[8], r[8];
+      for (int m = 0; m < 8; ++m) p[m] = ld8(s + 4 * (q + nc * m)) * T[m];
+      for (int m = 0; m < 8; ++m) r[m] = ld8(s + 4 * (q + 8 + nc * m)) * T[m];
+      u8* o = d + 4 * q;
+      if (store) {
+        put(o, block_sum(p));
+        put(o + 32, block_sum(r));
+      } else {
+        const __m256 a = ld8(o), b = ld8(o + 32);
+        put(o, a + block_sum(p));
+        put(o + 32, b + block_sum(r));
+      }
+    }
     for (; q + 8 <= Wf; q += 8) {
       __m256 p[8];
       for (int m = 0; m < 8; ++m) p[m] = ld8(s + 4 * (q + nc * m)) * T[m];

@@ -72,11 +72,27 @@ struct AnyRows {
 // ---------------------------------------------------------------------------
 // AVX, one channel: 8-float blocks, then one 4-, one 2- and one 1-float block.
 struct C1Avx {
+  static constexpr int nc = 1;
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
     for (int c = 0; c < n; ++c) T[c] = _mm256_set1_ps(t[c]);
     int x = 0;
+    // Two blocks a step, so that their independent sums overlap.
+    for (; x + 16 <= W; x += 16) {
+      __m256 p[n], q[n];
+      for (int c = 0; c < n; ++c) p[c] = ld8(s + 4 * int64_t(x + c)) * T[c];
+      for (int c = 0; c < n; ++c) q[c] = ld8(s + 4 * int64_t(x + 8 + c)) * T[c];
+      u8* o = d + 4 * int64_t(x);
+      if (store) {
+        st8(o, tapgrp::c1avx_wide_store<n>(p));
+        st8(o + 32, tapgrp::c1avx_wide_store<n>(q));
+      } else {
+        const __m256 a = ld8(o), b = ld8(o + 32);
+        st8(o, tapgrp::c1avx_wide_add<n>(p, a));
+        st8(o + 32, tapgrp::c1avx_wide_add<n>(q, b));
+      }
+    }
     for (; x + 8 <= W; x += 8) {
       __m256 p[n];
       for (int c = 0; c < n; ++c) p[c] = ld8(s + 4 * int64_t(x + c)) * T[c];
@@ -109,6 +125,7 @@ struct C1Avx {
 // 4-pixel block (8 floats + the last 4 with their own adding form), a
 // 2-pixel block and the 1-pixel block with its own adding form.
 struct C3Avx {
+  static constexpr int nc = 3;
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -159,6 +176,7 @@ struct C3Avx {
 // leave the destination's fourth float of every pixel unwritten.
 template <bool keepAlpha>
 struct C4Avx {
+  static constexpr int nc = 4;
   static __m256i pair_mask() { return _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0); }
   static __m128i one_mask() { return _mm_setr_epi32(-1, -1, -1, 0); }
   template <int n>
@@ -192,6 +210,7 @@ struct C4Avx {
 // the last 0 to 3 floats; one grouping throughout.
 template <class M>
 struct C1Sse {
+  static constexpr int nc = 1;
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m128 T[n];
@@ -218,6 +237,7 @@ struct C1Sse {
 // 1-pixel block, whose running value joins last.
 template <class M>
 struct C3Sse {
+  static constexpr int nc = 3;
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m128 T[n];
@@ -245,6 +265,7 @@ struct C3Sse {
 // SSE levels, four channels: one pixel a vector, one tree throughout.
 template <class M>
 struct C4Sse {
+  static constexpr int nc = 4;
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m128 T[n];
