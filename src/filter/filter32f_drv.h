@@ -72,6 +72,25 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
+    if constexpr (!keepAlpha) {
+      // Two vectors a step (the 8-column blocks of a row as two halves).
+      for (; q + 8 <= Wf; q += 8) {
+        __m128 p[8], r[8];
+        p[0] = M::ld(s + 4 * q) * T[0];
+        r[0] = M::ld(s + 4 * q + 16) * T[0];
+        for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
+        for (int m = 1; m < 8; ++m) r[m] = ld4(s + 4 * (q + 4 + nc * m)) * T[m];
+        u8* o = d + 4 * q;
+        if (store) {
+          M::st(o, block_sum(p));
+          M::st(o + 16, block_sum(r));
+        } else {
+          const __m128 a = M::ld(o), b = M::ld(o + 16);
+          M::st(o, a + block_sum(p));
+          M::st(o + 16, b + block_sum(r));
+        }
+      }
+    }
     for (; q + 4 <= Wf; q += 4) {
       __m128 p[8];
       p[0] = M::ld(s + 4 * q) * T[0];

@@ -216,6 +216,23 @@ struct C1Sse {
     __m128 T[n];
     for (int c = 0; c < n; ++c) T[c] = _mm_set1_ps(t[c]);
     int64_t x = 0;
+    // 8-column blocks as two independent 4-float vectors.
+    for (; x + 8 <= W; x += 8) {
+      __m128 p[n], q[n];
+      p[0] = M::ld(s + 4 * x) * T[0];
+      q[0] = M::ld(s + 4 * x + 16) * T[0];
+      for (int c = 1; c < n; ++c) p[c] = ld4(s + 4 * (x + c)) * T[c];
+      for (int c = 1; c < n; ++c) q[c] = ld4(s + 4 * (x + 4 + c)) * T[c];
+      u8* o = d + 4 * x;
+      if (store) {
+        M::st(o, tapgrp::c1sse_store<n>(p));
+        M::st(o + 16, tapgrp::c1sse_store<n>(q));
+      } else {
+        const __m128 a = M::ld(o), b = M::ld(o + 16);
+        M::st(o, tapgrp::c1sse_add<n>(p, a));
+        M::st(o + 16, tapgrp::c1sse_add<n>(q, b));
+      }
+    }
     for (; x + 4 <= W; x += 4) {
       __m128 p[n];
       p[0] = M::ld(s + 4 * x) * T[0];
