@@ -9,6 +9,9 @@
 //  - Widths around every block size, heights below the kernel height, empty
 //    bands, kernel sizes below 1, any address and step, windows that end at
 //    an inaccessible page, guard bytes after the band, AC4 alpha.
+//  - Through the level front ends: the driver's bits exactly where the path
+//    table sends a band to it (widths around the thresholds), the same bits
+//    for every thread count and team size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +21,7 @@
 
 #include "support/filter32f_ref.h"
 #include "support/levels.h"
+#include "support/teams.h"
 
 using namespace f32ftest;
 
@@ -455,6 +459,49 @@ TEST(Filter32fDrvTaps, EmptyBandsAndKernels) {
       EXPECT_TRUE(d.img.unchanged_since(before));
     }
   }
+}
+
+// The level front ends at the driver thresholds: where the band goes to the
+// driver its bits are the driver's (elsewhere the other paths' tests hold),
+// for 1, 2, 3 and the granted team sizes on banded regions.
+TEST(Filter32fDrvTaps, FrontEndsAtTheThresholds) {
+  int saved = 1;
+  vxaGetNumThreads(&saved);
+  std::mt19937 g(106);
+  for (const Driver& dv : drivers()) {
+    FrontFn fn = members(dv.lay).front[dv.lv];
+    ASSERT_NE(fn, nullptr);
+    for (int kw : {1, 3, 4, 7, 9, 12})
+      for (int W : {1, 7, 8, 9, kw, kw + 1, kw + 8, kw + 9, 70}) {
+        const bool takes = dv.lv == 4 ? (dv.lay == C1 ? W >= 8 && kw >= 4 : dv.lay == C3 ? W >= 8 : true)
+                                      : dv.lay == C1 ? W > kw + 8 : W > kw;
+        if (!takes) continue;
+        const int kh = 1 + int(g() % 4);
+        const int H = W == 70 ? 66 : 3;
+        const Geometry geo{dv.lay, W, H, kw, kh, int(g() % kw), int(g() % kh)};
+        SourceArea src(geo, min_step(dv.lay, W, kw) + 4 * int(g() % 4), true);
+        src.fill([&](int, int, int) { return random_float(g); });
+        Kernel k(kw, kh);
+        // The blocks of wide kernels exact (one nonzero coefficient each).
+        k.fill([&](int i, int) {
+          const int c = kw - 1 - i;
+          return c < 8 * (kw / 8) ? (c % 8 == 5 ? 1.5f : 0.0f) : random_float(g);
+        });
+        const Table want(geo, [&](int x, int y, int ch) { return ref_driver(dv, geo, src, k, x, y, ch); });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " kernel " << kw << "x" << kh);
+        for (int n : {1, 2, 3})
+          for (int grant : vxatest::kTestGrants) {
+            if (H < 64 && (n > 1 || grant != vxatest::kFullTeam)) continue;
+            vxatest::ScopedTeamGrant team(grant);
+            vxaSetNumThreads(n);
+            Dest d(dv.lay, W, H);
+            ASSERT_EQ(fn(src.roi(), src.step(), d.data(), d.step(), {W, H}, k.data(), k.size(), {geo.ax, geo.ay}),
+                      vxaStsNoErr);
+            ASSERT_TRUE(dest_is(d, W, H, want)) << n << " threads, grant " << grant;
+          }
+      }
+  }
+  vxaSetNumThreads(saved);
 }
 
 }  // namespace
