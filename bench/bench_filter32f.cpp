@@ -1,5 +1,6 @@
 // Float 2D convolution (vxaiFilter_32f_C1R) with 3x3, 5x5 and 7x7 kernels on
-// a 1920x1080 image against cv::filter2D on the same data, at every level
+// a 1920x1080 image, and with 3x3 to 15x15 kernels on 1920x1080 and
+// 3840x2160, against cv::filter2D on the same data, at every level
 // (forced with vxaInitCpu), on one thread, four threads and the default
 // thread count.
 //
@@ -91,6 +92,62 @@ void level_args(benchmark::internal::Benchmark* b) {
       for (int t : {1, 4, 0}) b->Args({k, code, t});
 }
 BENCHMARK(BM_Filter32f_C1R_vs_cv)->Apply(level_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Kernels 3x3 to 15x15 on 1920x1080 and 3840x2160 (the sizes where the
+// kernel-table drivers carry the work), at every level, one thread and the
+// default thread count; also GFLOP/s (a multiply and an add per tap).
+// Arguments: kernel size, image (0: 1920x1080, 1: 3840x2160), level code,
+// threads (0: default).
+void BM_Filter32f_C1R_sizes_vs_cv(benchmark::State& state) {
+  static const int defaultThreads = [] {
+    vxaInit();
+    int t = 1;
+    vxaGetNumThreads(&t);
+    return t;
+  }();
+  const int k = int(state.range(0));
+  const int W = state.range(1) ? 3840 : 1920, H = state.range(1) ? 2160 : 1080;
+  const int threads = state.range(3) > 0 ? int(state.range(3)) : defaultThreads;
+  vxaInitCpu(VxaCpuCode(state.range(2)));
+  vxaSetNumThreads(threads);
+  cv::setNumThreads(threads);
+  Bench b(W, H, k);
+  cv::Mat whole(b.bh, b.bw, CV_32F, b.src.data());
+  cv::Mat view = whole(cv::Rect(k / 2, k / 2, b.W, b.H));
+  cv::Mat cvDst(b.H, b.W, CV_32F);
+  cv::Mat cvKernel(k, k, CV_32F, b.flipped.data());
+  double ours = 1e30, peer = 1e30;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
+                       {k / 2, k / 2});
+    benchmark::ClobberMemory();
+    const double a = seconds_since(t0);
+    t0 = std::chrono::steady_clock::now();
+    cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+    benchmark::ClobberMemory();
+    const double c = seconds_since(t0);
+    ours = std::min(ours, a);
+    peer = std::min(peer, c);
+    state.SetIterationTime(a + c);
+  }
+  const double flops = 2.0 * k * k * double(W) * H;
+  state.counters["ours_us"] = ours * 1e6;
+  state.counters["cv_us"] = peer * 1e6;
+  state.counters["ratio"] = ours / peer;
+  state.counters["ours_gflops"] = flops / ours * 1e-9;
+  state.counters["cv_gflops"] = flops / peer * 1e-9;
+  state.counters["threads"] = threads;
+  vxaInit();
+}
+
+void size_args(benchmark::internal::Benchmark* b) {
+  for (int img : {0, 1})
+    for (int k = 3; k <= 15; k += 2)
+      for (int code : {0, 36, 37, 70})
+        for (int t : {1, 0}) b->Args({k, img, code, t});
+}
+BENCHMARK(BM_Filter32f_C1R_sizes_vs_cv)->Apply(size_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 #endif

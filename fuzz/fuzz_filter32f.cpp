@@ -1,12 +1,14 @@
 // Float 2D convolution: the public one-channel stub and the level members of
 // every layout (statuses in check order, nothing touched on an error), the
-// band filters with and without a scratch slice, and the buffered routines
+// band filters with and without a scratch slice (and where they take the
+// kernel-table drivers, the drivers' sums), and the buffered routines
 // (declines, and nothing written when they decline), all against a scalar
 // reference in the order the paths use. Sources are blocks of exactly the
 // window's extent; kernels and destinations sit at any address.
 #include <cmath>
 #include <random>
 
+#include "fuzz_filter32f_drv_ref.h"
 #include "fuzz_image.h"
 
 using namespace vxafuzz;
@@ -34,10 +36,10 @@ const LayoutFns kLayouts[4] = {
      VXF_MEMBERS(1, 0, 1, 1, 1, ownFilterBand_32f_C1R), VXF_MEMBERS(1, 0, 1, 1, 1, owniFilter_32f_C1R), 16},
     {3, false, nullptr, VXF_MEMBERS(1, 0, 1, 1, 1, vxaiFilter_32f_C3R),
      VXF_MEMBERS(1, 0, 1, 1, 1, ownFilterBand_32f_C3R), VXF_MEMBERS(1, 0, 1, 1, 1, owniFilter_32f_C3R), 6},
-    {4, false, nullptr, VXF_MEMBERS(1, 0, 1, 1, 0, vxaiFilter_32f_C4R),
-     VXF_MEMBERS(1, 0, 1, 1, 0, ownFilterBand_32f_C4R), VXF_MEMBERS(1, 0, 1, 1, 1, owniFilter_32f_C4R), 4},
-    {4, true, nullptr, VXF_MEMBERS(1, 0, 1, 1, 0, vxaiFilter_32f_AC4R),
-     VXF_MEMBERS(1, 0, 1, 1, 0, ownFilterBand_32f_AC4R), VXF_MEMBERS(1, 0, 1, 1, 1, owniFilter_32f_AC4R), 4},
+    {4, false, nullptr, VXF_MEMBERS(1, 0, 1, 1, 1, vxaiFilter_32f_C4R),
+     VXF_MEMBERS(1, 0, 1, 1, 1, ownFilterBand_32f_C4R), VXF_MEMBERS(1, 0, 1, 1, 1, owniFilter_32f_C4R), 4},
+    {4, true, nullptr, VXF_MEMBERS(1, 0, 1, 1, 1, vxaiFilter_32f_AC4R),
+     VXF_MEMBERS(1, 0, 1, 1, 1, ownFilterBand_32f_AC4R), VXF_MEMBERS(1, 0, 1, 1, 1, owniFilter_32f_AC4R), 4},
 };
 
 int64_t pitch(int64_t step) { return step & ~int64_t(3); }
@@ -89,12 +91,20 @@ struct Ref {
 
 // Puts the expected row values into e; a NaN where a NaN is expected is
 // accepted with any payload.
-void expect_rows(Expect& e, const Image& dst, const Ref& ref, int W, int H, bool alpha, bool gshOrder) {
+// drvLevel >= 0: the band went to that level's kernel-table driver.
+void expect_rows(Expect& e, const Image& dst, const Ref& ref, int W, int H, bool alpha, bool gshOrder,
+                 int drvLevel = -1) {
   const int64_t n = int64_t(W) * ref.nc;
   for (int y = 0; y < H; ++y)
     for (int64_t x = 0; x < n; ++x) {
       if (alpha && x % 4 == 3) continue;
-      const float want = gshOrder ? ref.gsh(y, x, n) : ref.sequential(y, x);
+      const int px = int(x / ref.nc), ch = int(x % ref.nc);
+      const float want =
+          drvLevel >= 0
+              ? drv_ref(drv_set(drvLevel, ref.nc), W, ref.kw, ref.kh, px, ch,
+                        [&](int j, int c) { return ref.p(y, int64_t(px) * ref.nc + ch, j, c); })
+          : gshOrder ? ref.gsh(y, x, n)
+                     : ref.sequential(y, x);
       const uint8_t* at = dst.row(y) + 4 * x;
       e.put<float>(at, std::isnan(want) && std::isnan(ld<float>(at)) ? ld<float>(at) : want);
     }
@@ -201,7 +211,8 @@ void run_case(FuzzedDataProvider& fdp, int level) {
       return;
     }
     const bool gshOrder = member == 4 && W >= 16 && gsh_serves();
-    expect_rows(e, dst, ref, W, H, L.alpha, gshOrder);
+    const bool drv = drv_takes(member, L.nc, L.alpha, W, kw);
+    expect_rows(e, dst, ref, W, H, L.alpha, gshOrder, drv ? member : -1);
     VXA_FUZZ_CHECK(e.matches());
     return;
   }
@@ -216,7 +227,9 @@ void run_case(FuzzedDataProvider& fdp, int level) {
     const bool withSlice = choice;
     fn(srcF, ss, dstF, ds, W, H, kF, kw, kh, ax, ay, withSlice ? sp : nullptr);
     VXA_FUZZ_CHECK(src.blk.same_as(srcBefore) && kmem == kBefore);
-    expect_rows(e, dst, ref, W, H, L.alpha, level == 4 && withSlice && W >= 16 && gsh_serves());
+    const int member = level == 1 ? 2 : level;
+    const bool drv = drv_takes(member, L.nc, L.alpha, W, kw);
+    expect_rows(e, dst, ref, W, H, L.alpha, level == 4 && withSlice && W >= 16 && gsh_serves(), drv ? member : -1);
     VXA_FUZZ_CHECK(e.matches());
     return;
   }

@@ -337,8 +337,11 @@ TEST(Filter32fFront, OneScratchBlockPerCall) {
             AllocRecorder rec(true);
             Dest d = run(fn, geo, src, k);
             EXPECT_EQ(g_frees, 0);
-            // Without scratch every band takes the portable loop.
-            EXPECT_TRUE(dest_is(d, c.W, c.H, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
+            // Without scratch every band takes the portable loop, or the
+            // driver where the level has one for the band.
+            const bool drv = lv == 4 ? lay == C1 ? c.kw >= 4 : true : lv == 0 || lay == AC4 ? false : lay == C1 ? c.W > c.kw + 8 : c.W > c.kw;
+            if (drv) EXPECT_TRUE(dest_near(d, geo, src, k));
+            else EXPECT_TRUE(dest_is(d, c.W, c.H, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
           }
         }
       }
@@ -363,7 +366,9 @@ TEST(Filter32fFront, OneScratchBlockPerCall) {
       } else {
         EXPECT_TRUE(g_sizes.empty());
       }
-      EXPECT_TRUE(dest_is(d, 20, 3, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
+      // (20 > 3 + 8: the qc and qd drivers take the band)
+      if (lv == 2 || lv == 3) EXPECT_TRUE(dest_near(d, geo, src, k));
+      else EXPECT_TRUE(dest_is(d, 20, 3, [&](int x, int y, int ch) { return ref_sequential(geo, src, k, x, y, ch); }));
     }
   }
 }

@@ -25,10 +25,10 @@ float sixteenth(std::mt19937& g) { return float(int(g() % 33) - 16) / 16.0f; }
 int min_src_step(Lay l, int W, int kw) { return (W + kw - 1) * pixel_bytes(l); }
 constexpr int kMinBufferedWidth[] = {16, 6, 4, 4};
 
-// The kernel-table drivers are not built yet: the band filters skip the
-// driver rule of their table. Once a driver exists, the slice stays unused
-// wherever the driver rule applies.
-constexpr bool kDriversBuilt = false;
+// Wherever the driver rule applies, the slice stays unused and the sums
+// follow the driver's order (checked against the exact sum here; the
+// drivers' own tests pin their orders).
+constexpr bool kDriversBuilt = true;
 bool driver_rule(int lv, Lay l, int W, int kw) {
   if (lv == 4) return l == C1 ? W >= 8 && kw >= 4 : l == C3 ? W >= 8 : true;
   if (lv == 2 || lv == 3) return l == C1 ? W > kw + 8 : l == AC4 ? false : W > kw;
@@ -117,6 +117,8 @@ TEST(Filter32fPaths, PathChoiceThresholds) {
             EXPECT_EQ(slice.touched(), buffered) << "slice " << withSlice;
             if (buffered && gsh)
               EXPECT_TRUE(dest_is(d, W, 2, [&](int x, int y, int) { return ref_gsh(geo, src, k, x, y); }));
+            else if (driver_rule(lv, lay, W, kw))
+              EXPECT_TRUE(dest_near(d, geo, src, k));
             else
               EXPECT_TRUE(dest_is(d, W, 2, sequential(geo, src, k)));
           }
@@ -194,7 +196,9 @@ TEST(Filter32fPaths, AvxOneChannelRoutineOrders) {
         Dest f(C1, W, 3);
         ASSERT_EQ(qe_vxaiFilter_32f_C1R(src.roi(), step, f.data(), f.step(), {W, 3}, k.data(), k.size(), {geo.ax, geo.ay}),
                   vxaStsNoErr);
-        ASSERT_TRUE(dest_is(f, W, 3, want));
+        // (kernels 4 columns and wider go to the driver)
+        if (kw >= 4) ASSERT_TRUE(dest_near(f, geo, src, k));
+        else ASSERT_TRUE(dest_is(f, W, 3, want));
       }
 }
 
@@ -342,12 +346,14 @@ TEST(Filter32fPaths, ReadsStayInsideTheWindow) {
               Dest d(lay, W, 3);
               ASSERT_EQ(fn(src.roi(), step, d.data(), d.step(), {W, 3}, k.data(), k.size(), {geo.ax, geo.ay}),
                         vxaStsNoErr);
-              ASSERT_TRUE(dest_is(d, W, 3, want));
+              if (driver_rule(lv, lay, W, kw)) ASSERT_TRUE(dest_near(d, geo, src, k));
+              else ASSERT_TRUE(dest_is(d, W, 3, want));
             }
             if (BandFn band = members(lay).band[lv]) {
               Dest d(lay, W, 3);
               band(src.roi(), step, d.data(), d.step(), W, 3, k.data(), kw, kh, geo.ax, geo.ay, nullptr);
-              ASSERT_TRUE(dest_is(d, W, 3, sequential(geo, src, k)));
+              if (driver_rule(lv, lay, W, kw)) ASSERT_TRUE(dest_near(d, geo, src, k));
+              else ASSERT_TRUE(dest_is(d, W, 3, sequential(geo, src, k)));
             }
             if (W >= kMinBufferedWidth[lay] && kw >= 3) {
               Slice slice(8 * int64_t(kw) * kh);
@@ -386,6 +392,14 @@ TEST(Filter32fPaths, ExactResultsAgreeEverywhere) {
         Kernel k(c.kw, c.kh);
         k.fill([&](int, int) { return sixteenth(g); });
         const Table exact(geo, [&](int x, int y, int ch) { return float(ref_double(geo, src, k, x, y, ch).sum); });
+        // The drivers store window row 0 rather than add it to 0, so a zero
+        // sum may come out as -0.
+        auto exactIn = [&](const Dest& d) {
+          return [&](int x, int y, int ch) {
+            const float e = exact(x, y, ch);
+            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+          };
+        };
         for (int lv : family_levels()) {
           SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << prefix(lv) << " " << c.W << "x" << c.H << " kernel "
                                           << c.kw << "x" << c.kh << " origin +" << originOffset);
@@ -398,7 +412,7 @@ TEST(Filter32fPaths, ExactResultsAgreeEverywhere) {
               ASSERT_EQ(m.front[lv](src.roi(), step, d.data(), d.step(), {c.W, c.H}, k.data(), k.size(),
                                     {geo.ax, geo.ay}),
                         vxaStsNoErr);
-              ASSERT_TRUE(dest_is(d, c.W, c.H, exact)) << n << " threads";
+              ASSERT_TRUE(dest_is(d, c.W, c.H, exactIn(d))) << n << " threads";
             }
           if (m.band[lv])
             for (bool withSlice : {true, false}) {
@@ -406,7 +420,7 @@ TEST(Filter32fPaths, ExactResultsAgreeEverywhere) {
               Dest d(lay, c.W, c.H);
               m.band[lv](src.roi(), step, d.data(), d.step(), c.W, c.H, k.data(), c.kw, c.kh, geo.ax, geo.ay,
                          withSlice ? slice.p : nullptr);
-              ASSERT_TRUE(dest_is(d, c.W, c.H, exact));
+              ASSERT_TRUE(dest_is(d, c.W, c.H, exactIn(d)));
             }
           if (c.kw >= 3 && c.W >= kMinBufferedWidth[lay]) {
             Slice slice(8 * int64_t(c.kw) * c.kh);
@@ -415,7 +429,7 @@ TEST(Filter32fPaths, ExactResultsAgreeEverywhere) {
             for (BufFn fn : fns) {
               Dest d(lay, c.W, c.H);
               if (fn(src.origin(), step, d.data(), d.step(), c.W, c.H, k.last(), c.kw, c.kh, slice.p))
-                ASSERT_TRUE(dest_is(d, c.W, c.H, exact));
+                ASSERT_TRUE(dest_is(d, c.W, c.H, exactIn(d)));
             }
           }
         }

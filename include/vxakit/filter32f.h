@@ -14,16 +14,15 @@ VXA_EXTERN_C_BEGIN
  * to W - 1 + anchor.x, rows anchor.y - kh + 1 to H - 1 + anchor.y, counted
  * from pSrc); no border is made up. Rows are addressed at the step rounded
  * down to whole floats. The AC4R form leaves the destination alpha untouched.
- * Members at qa, qc, qd, qe (the SSSE3 slots run the qc member); the
- * four-channel forms are not yet built at qe. */
+ * Members at qa, qc, qd, qe (the SSSE3 slots run the qc member). */
 #define VXA_FILTER32F_PARAMS                                                              \
   (const Vxa32f* pSrc, int srcStep, Vxa32f* pDst, int dstStep, VxaiSize dstRoiSize,       \
    const Vxa32f* pKernel, VxaiSize kernelSize, VxaiPoint anchor)
 VXA_API VxaStatus vxaiFilter_32f_C1R VXA_FILTER32F_PARAMS;
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter_32f_C1R, VXA_FILTER32F_PARAMS)
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter_32f_C3R, VXA_FILTER32F_PARAMS)
-VXA_LEVELS(1, 0, 1, 1, 0, VxaStatus, vxaiFilter_32f_C4R, VXA_FILTER32F_PARAMS)
-VXA_LEVELS(1, 0, 1, 1, 0, VxaStatus, vxaiFilter_32f_AC4R, VXA_FILTER32F_PARAMS)
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter_32f_C4R, VXA_FILTER32F_PARAMS)
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter_32f_AC4R, VXA_FILTER32F_PARAMS)
 
 /* Band filters: one band of `height` destination rows, pSrc and pDst at the
  * band's first pixel, pBuffer the thread's scratch slice (16-byte aligned,
@@ -35,8 +34,8 @@ VXA_LEVELS(1, 0, 1, 1, 0, VxaStatus, vxaiFilter_32f_AC4R, VXA_FILTER32F_PARAMS)
    const Vxa32f* pKernel, int kw, int kh, int ax, int ay, Vxa32f* pBuffer)
 VXA_LEVELS(1, 0, 1, 1, 1, int, ownFilterBand_32f_C1R, VXA_FILTER32F_BAND_PARAMS)
 VXA_LEVELS(1, 0, 1, 1, 1, int, ownFilterBand_32f_C3R, VXA_FILTER32F_BAND_PARAMS)
-VXA_LEVELS(1, 0, 1, 1, 0, int, ownFilterBand_32f_C4R, VXA_FILTER32F_BAND_PARAMS)
-VXA_LEVELS(1, 0, 1, 1, 0, int, ownFilterBand_32f_AC4R, VXA_FILTER32F_BAND_PARAMS)
+VXA_LEVELS(1, 0, 1, 1, 1, int, ownFilterBand_32f_C4R, VXA_FILTER32F_BAND_PARAMS)
+VXA_LEVELS(1, 0, 1, 1, 1, int, ownFilterBand_32f_AC4R, VXA_FILTER32F_BAND_PARAMS)
 
 /* Buffered routines: pSrc is the window origin (the source float the last
  * kernel element weighs for the first destination float), pKernelLast the
@@ -55,8 +54,28 @@ VXA_LEVELS(1, 0, 1, 1, 1, int, owniFilter_32f_C4R, VXA_FILTER32F_BUF_PARAMS)
 VXA_LEVELS(1, 0, 1, 1, 1, int, owniFilter_32f_AC4R, VXA_FILTER32F_BUF_PARAMS)
 VXA_LEVELS(0, 0, 0, 0, 1, int, owniFilter_32f_C1R_gsh, VXA_FILTER32F_BUF_PARAMS)
 
+/* Kernel-table drivers: one band, pSrc the window origin (the source pixel
+ * the last kernel element weighs for the band's first destination pixel),
+ * steps in bytes (rows at the step shifted right by 2, in floats), pKernel
+ * the kernel's last element (AVX drivers) or the address three floats before
+ * it (SSE-level drivers), kernelStep the kernel row step in floats (kw for a
+ * dense kernel). Writes the W x H band (AC4R: colour floats only); reads the
+ * W + kw - 1 by H + kh - 1 pixel window. Any alignment. A kernel width or
+ * height below 1 does nothing. */
+#define VXA_FILTER32F_DRV_PARAMS                                                            \
+  (const Vxa32f* pSrc, int srcStep, VxaiSize roiSize, const Vxa32f* pKernel, int kernelStep, \
+   VxaiSize kernelSize, Vxa32f* pDst, int dstStep)
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter_32f_C1R_avxk, VXA_FILTER32F_DRV_PARAMS)
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter_32f_C3R_avxk, VXA_FILTER32F_DRV_PARAMS)
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter_32f_C4R_avxk, VXA_FILTER32F_DRV_PARAMS)
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter_32f_AC4R_avxk, VXA_FILTER32F_DRV_PARAMS)
+VXA_LEVELS(0, 0, 1, 1, 0, void, ownFilter_32f_C1R_ssek, VXA_FILTER32F_DRV_PARAMS)
+VXA_LEVELS(0, 0, 1, 1, 0, void, ownFilter_32f_C3R_ssek, VXA_FILTER32F_DRV_PARAMS)
+VXA_LEVELS(0, 0, 1, 1, 0, void, ownFilter_32f_C4R_ssek, VXA_FILTER32F_DRV_PARAMS)
+
 VXA_EXTERN_C_END
 
+#undef VXA_FILTER32F_DRV_PARAMS
 #undef VXA_FILTER32F_PARAMS
 #undef VXA_FILTER32F_BAND_PARAMS
 #undef VXA_FILTER32F_BUF_PARAMS

@@ -21,6 +21,7 @@ namespace f32f {
 namespace {
 
 using BufferedFn = int (*)(const float*, int, float*, int, int, int, const float*, int, int, float*);
+using DriverFn = void (*)(const float*, int, VxaiSize, const float*, int, VxaiSize, float*, int);
 using BandFn = int (*)(const float*, int, float*, int, int, int, const float*, int, int, int, int,
                        float*);
 
@@ -42,6 +43,25 @@ constexpr BufferedFn buffered_routine() {
   }
 }
 
+// The kernel-table driver a band filter calls (levels and layouts that have
+// one).
+template <Layout L>
+constexpr DriverFn driver_routine() {
+#if VXA_LEVEL_ID == 4
+  if constexpr (L == Layout::C1) return &VXA_LEVEL_NAME(ownFilter_32f_C1R_avxk);
+  else if constexpr (L == Layout::C3) return &VXA_LEVEL_NAME(ownFilter_32f_C3R_avxk);
+  else if constexpr (L == Layout::C4) return &VXA_LEVEL_NAME(ownFilter_32f_C4R_avxk);
+  else return &VXA_LEVEL_NAME(ownFilter_32f_AC4R_avxk);
+#elif VXA_LEVEL_IN(0, 0, 1, 1, 0)
+  if constexpr (L == Layout::C1) return &VXA_LEVEL_NAME(ownFilter_32f_C1R_ssek);
+  else if constexpr (L == Layout::C3) return &VXA_LEVEL_NAME(ownFilter_32f_C3R_ssek);
+  else if constexpr (L == Layout::C4) return &VXA_LEVEL_NAME(ownFilter_32f_C4R_ssek);
+  else return nullptr;
+#else
+  return nullptr;
+#endif
+}
+
 template <Layout L>
 int band(const float* pSrc, int srcStep, float* pDst, int dstStep, int width, int height,
          const float* pKernel, int kw, int kh, int ax, int ay, float* slice) {
@@ -55,8 +75,15 @@ int band(const float* pSrc, int srcStep, float* pDst, int dstStep, int width, in
   const float* kLastF = reinterpret_cast<const float*>(kLast);
   switch (choose_path<L>(width, kw, slice != nullptr)) {
     case Path::driver:
-      // Chosen only where kHasDriver is set, which no level sets yet; a
-      // driver writes the whole band and the filter returns here.
+      // Chosen only where kHasDriver is set; the driver writes the whole
+      // band. The SSE-level drivers take the address three floats before the
+      // kernel's last element (before the kernel itself when it has fewer
+      // than 4 elements: formed as an integer).
+      if constexpr (kHasDriver<L>) {
+        const float* k = VXA_LEVEL == Level::qe ? kLastF : reinterpret_cast<const float*>(addr(kLast) - 12);
+        driver_routine<L>()(winF, srcStep, VxaiSize{width, height}, k, kw, VxaiSize{kw, kh}, pDst, dstStep);
+        return 0;
+      }
       break;
     case Path::buffered:
       if (buffered_routine<L>()(winF, srcStep, pDst, dstStep, width, height, kLastF, kw, kh, slice))
@@ -134,14 +161,11 @@ VXA_NS_END
 
 VXA_F32F_LAYOUT(C1R, C1)
 VXA_F32F_LAYOUT(C3R, C3)
-// The qe four-channel forms have no path but their driver: they are built
-// with it (and this list and the assertion change together).
-#if VXA_LEVEL_ID != 4
+// The qe four-channel forms have no path but their driver.
 VXA_F32F_LAYOUT(C4R, C4)
 VXA_F32F_LAYOUT(AC4R, AC4)
-#endif
-static_assert(vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::C4> == (VXA_LEVEL_ID != 4) &&
-                  vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::AC4> == (VXA_LEVEL_ID != 4),
+static_assert(vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::C4> &&
+                  vxa::VXA_PREFIX::f32f::kBuilt<vxa::VXA_PREFIX::f32f::Layout::AC4>,
               "the four-channel forms are built where a path for them exists");
 
 #undef VXA_F32F_LAYOUT

@@ -9,10 +9,9 @@
 //   then, everywhere: kw >= 3, W >= 16 (C1) / 6 (C3) / 4 (C4, AC4) and a
 //   scratch slice: buffered routine; else the portable loop.
 //
-// No level has its kernel-table drivers built yet: a driver rule is skipped
-// for a layout whose driver the level lacks (kHasDriver), and the band goes
-// on to the next rule. The qe four-channel forms have no path besides the
-// driver, so they are not built until it is.
+// A driver rule is skipped for a layout whose driver the level lacks
+// (kHasDriver), and the band goes on to the next rule. The qe four-channel
+// forms have no path besides the driver.
 #pragma once
 
 #include "common/level.h"
@@ -23,9 +22,11 @@ namespace f32f {
 
 enum class Path { driver, buffered, portable };
 
-// Set for a layout once this level's driver for it exists.
+// Whether this level has a driver for a layout: qe for every layout, qd and
+// qc for all but AC4.
 template <Layout L>
-inline constexpr bool kHasDriver = false;
+inline constexpr bool kHasDriver =
+    VXA_LEVEL == Level::qe || ((VXA_LEVEL == Level::qd || VXA_LEVEL == Level::qc) && L != Layout::AC4);
 
 // The driver rule of the table above (signed comparisons).
 constexpr bool driver_serves(Level lv, Layout l, int width, int kw) {
@@ -56,7 +57,7 @@ constexpr Path choose_path(int width, int kw, bool slice) {
 }
 
 // Whether this level builds the band filter and front end of a layout: the
-// qe four-channel forms wait for their driver.
+// qe four-channel forms need their driver.
 template <Layout L>
 inline constexpr bool kBuilt = VXA_LEVEL != Level::qe || L == Layout::C1 || L == Layout::C3 || kHasDriver<L>;
 

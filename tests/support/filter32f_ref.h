@@ -56,15 +56,13 @@ struct Members {
          &qe_owniFilter_32f_##S},                                                                 \
   }
 #define F32F_QE(name) &qe_##name
-#define F32F_NONE(name) nullptr
 inline const Members& members(Lay l) {
   static const std::array<Members, 4> m = {F32F_MEMBERS(C1R, F32F_QE), F32F_MEMBERS(C3R, F32F_QE),
-                                           F32F_MEMBERS(C4R, F32F_NONE), F32F_MEMBERS(AC4R, F32F_NONE)};
+                                           F32F_MEMBERS(C4R, F32F_QE), F32F_MEMBERS(AC4R, F32F_QE)};
   return m[l];
 }
 #undef F32F_MEMBERS
 #undef F32F_QE
-#undef F32F_NONE
 
 // Level ids this processor runs, of the levels with this family.
 inline std::vector<int> family_levels() {

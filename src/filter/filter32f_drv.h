@@ -1,0 +1,160 @@
+// Kernel-table drivers of the float 2D convolution (AVX level: every layout;
+// SSE4.1 and in-order SSSE3 levels: one, three and four channels).
+//
+// A kernel narrower than 8 columns goes to one tap-count kernel, which
+// stores window row 0 and adds the others. A wider kernel is cut into nb
+// blocks of 8 columns that the driver applies itself, in the row schedule
+// the kernels use (block 0 of window row 0 stored, then blocks 1 .. nb - 1 of
+// that row, then every block of window rows 1 .. kh - 1, each added); then
+// the remaining kw & 7 columns are added by one tap-count kernel with flag 0,
+// after every destination row of the band has received all its blocks.
+// Inside one block the eight products are summed pairwise before they join
+// the running value.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "common/level.h"
+#include "filter/filter32f_ops.h"
+#include "filter/kernels/filter32f_drv_kernels.h"
+#include "vxakit/types.h"
+
+VXA_NS_BEGIN
+namespace f32f {
+
+template <class V>
+inline V block_sum(const V* p) {
+  return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+}
+
+// One block of 8 kernel columns of one window row over one destination row:
+// output float q reads source floats q + nc * m (m = 0 .. 7) of the block.
+template <int nc, bool keepAlpha, class M>
+void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
+  const int64_t Wf = int64_t(W) * nc;
+  int64_t q = 0;
+#if VXA_LEVEL_ID == 4
+  {
+    __m256 T[8];
+    for (int m = 0; m < 8; ++m) T[m] = _mm256_set1_ps(t[m]);
+    const __m256i pairMask = _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0);
+    auto put = [&](u8* o, __m256 v) {
+      if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pairMask, v);
+      else st8(o, v);
+    };
+    // Two vectors a step, so that their independent sums overlap.
+    for (; q + 16 <= Wf; q += 16) {
+      __m256 p[8], r[8];
+      for (int m = 0; m < 8; ++m) p[m] = ld8(s + 4 * (q + nc * m)) * T[m];
+      for (int m = 0; m < 8; ++m) r[m] = ld8(s + 4 * (q + 8 + nc * m)) * T[m];
+      u8* o = d + 4 * q;
+      if (store) {
+        put(o, block_sum(p));
+        put(o + 32, block_sum(r));
+      } else {
+        const __m256 a = ld8(o), b = ld8(o + 32);
+        put(o, a + block_sum(p));
+        put(o + 32, b + block_sum(r));
+      }
+    }
+    for (; q + 8 <= Wf; q += 8) {
+      __m256 p[8];
+      for (int m = 0; m < 8; ++m) p[m] = ld8(s + 4 * (q + nc * m)) * T[m];
+      u8* o = d + 4 * q;
+      const __m256 v = store ? block_sum(p) : ld8(o) + block_sum(p);
+      if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pairMask, v);
+      else st8(o, v);
+    }
+  }
+#endif
+  {
+    __m128 T[8];
+    for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
+    if constexpr (!keepAlpha) {
+      // Two vectors a step (the 8-column blocks of a row as two halves).
+      for (; q + 8 <= Wf; q += 8) {
+        __m128 p[8], r[8];
+        p[0] = M::ld(s + 4 * q) * T[0];
+        r[0] = M::ld(s + 4 * q + 16) * T[0];
+        for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
+        for (int m = 1; m < 8; ++m) r[m] = ld4(s + 4 * (q + 4 + nc * m)) * T[m];
+        u8* o = d + 4 * q;
+        if (store) {
+          M::st(o, block_sum(p));
+          M::st(o + 16, block_sum(r));
+        } else {
+          const __m128 a = M::ld(o), b = M::ld(o + 16);
+          M::st(o, a + block_sum(p));
+          M::st(o + 16, b + block_sum(r));
+        }
+      }
+    }
+    for (; q + 4 <= Wf; q += 4) {
+      __m128 p[8];
+      p[0] = M::ld(s + 4 * q) * T[0];
+      for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
+      u8* o = d + 4 * q;
+      const __m128 v = store ? block_sum(p) : M::ld(o) + block_sum(p);
+      if constexpr (keepAlpha) {
+#if VXA_LEVEL_ID == 4
+        _mm_maskstore_ps(reinterpret_cast<float*>(o), _mm_setr_epi32(-1, -1, -1, 0), v);
+#endif
+      } else {
+        M::st(o, v);
+      }
+    }
+  }
+  for (; q < Wf; ++q) {
+    float p[8];
+    for (int m = 0; m < 8; ++m) p[m] = ldf(s + 4 * (q + nc * m)) * t[m];
+    u8* o = d + 4 * q;
+    stf(o, store ? block_sum(p) : ldf(o) + block_sum(p));
+  }
+}
+
+// Every full block of every kernel row over the band.
+template <int nc, bool keepAlpha, class M>
+void block_phase(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
+                 int nb, int kh) {
+  scatter_rows(H, kh, true, [&](int s, int j, int y, bool store) {
+    const u8* r = src + s * ss;
+    u8* o = dst + y * ds;
+    const u8* k = corner - j * ks;
+    for (int b = 0; b < nb; ++b) {
+      float t[8];
+      for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
+      block_row<nc, keepAlpha, M>(r + 32 * nc * int64_t(b), o, W, t, store && b == 0);
+    }
+  });
+}
+
+// The drive: `corner` is the kernel's last element, steps in bytes (rows at
+// the step shifted right by 2, in floats).
+template <int nc, bool keepAlpha, class M>
+void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi, const float* corner,
+           int kernelStep, VxaiSize ks, float* pDst, int dstStep) {
+  const int kw = ks.width, kh = ks.height;
+  // Nothing to apply: no table entry is indexed.
+  if (kw < 1 || kh < 1) return;
+  const int se = srcStep >> 2, de = dstStep >> 2;
+  if (kw < 8) {
+    table[kw](pSrc, se, pDst, de, roi, corner, kernelStep, ks, 1);
+    return;
+  }
+  const int nb = kw >> 3;
+  if (roi.width >= 1 && roi.height >= 1) {
+    block_phase<nc, keepAlpha, M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
+                                  bytes(corner), 4 * int64_t(kernelStep), nb, kh);
+    leave_vector_state();
+  }
+  if (kw & 7) {
+    const float* rest = reinterpret_cast<const float*>(bytes(pSrc) + 32 * nc * int64_t(nb));
+    const float* restCorner = reinterpret_cast<const float*>(bytes(corner) - 32 * int64_t(nb));
+    table[kw & 7](rest, se, pDst, de, roi, restCorner, kernelStep, ks, 0);
+  }
+}
+
+}  // namespace f32f
+VXA_NS_END

@@ -1,0 +1,327 @@
+// Tap-count kernels of the float 2D convolution drivers: kernel n applies n
+// adjacent kernel columns of every kernel row to a whole band, storing window
+// row 0 (flag nonzero) or adding every window row (flag 0) to what the
+// destination holds.
+//
+// Arguments (every set, every level): window origin, source step in floats,
+// destination, destination step in floats, band size {W, H}, the corner tap
+// (the coefficient of window row 0, tap 0: the kernel's last element, or for
+// the remainder call the element 8 * nb before it), kernel row step in
+// floats, kernel size (only its height is read), flag. The coefficient of
+// window row j, tap c is corner[-(j * step + c)].
+//
+// The work is a scatter over source rows: source row s feeds destination rows
+// s, s - 1, ... (window rows 0, 1, ...), then the kh - 1 rows below the band
+// feed the last destination rows; so every destination float receives its
+// window rows in ascending order, and the destination itself carries the
+// running value between them. Each pass reads source floats of the window
+// only (W + n - 1 pixels of a row), writes exactly the band's floats and
+// groups its products as its set does (filter32f_drv_groups.h,
+// filter32f_drv_c4tree.h).
+//
+// One template per layout family; the SSE-level families take a memory
+// policy (aligned or any-address image rows) so one body serves both sets
+// and both the SSE4.1 and the in-order SSSE3 builds.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "common/level.h"
+#include "filter/filter32f_ops.h"
+#include "filter/kernels/filter32f_drv_c4tree.h"
+#include "filter/kernels/filter32f_drv_groups.h"
+#include "vxakit/types.h"
+
+VXA_NS_BEGIN
+namespace f32f {
+
+using TapKernel = void (*)(const float*, int, float*, int, VxaiSize, const float*, int, VxaiSize, int);
+
+// The row schedule shared by every kernel and by the drivers' own blocks:
+// pass(s, j, y, store) applies window row j of source row s to destination
+// row y, storing when `store` (only ever window row 0) and adding otherwise.
+template <class Pass>
+inline void scatter_rows(int H, int kh, bool store, Pass&& pass) {
+  for (int s = 0; s < H; ++s) {
+    pass(s, 0, s, store);
+    const int m = s < kh - 1 ? s : kh - 1;
+    for (int j = 1; j <= m; ++j) pass(s, j, s - j, false);
+  }
+  for (int t = 1; t < kh; ++t) {
+    const int rows = kh - t < H ? kh - t : H;
+    for (int d = 0; d < rows; ++d) pass(H - 1 + t, t + d, H - 1 - d, false);
+  }
+}
+
+// Memory policies of the SSE-level sets for the image-row vectors that lie
+// at multiples of 4 floats from a row start: aligned accesses where the
+// driver has made sure rows start on 16-byte boundaries, any-address
+// accesses otherwise. Other vectors are any-address loads in both.
+struct AlignedRows {
+  static __m128 ld(const u8* p) { return _mm_load_ps(reinterpret_cast<const float*>(p)); }
+  static void st(u8* p, __m128 v) { _mm_store_ps(reinterpret_cast<float*>(p), v); }
+};
+struct AnyRows {
+  static __m128 ld(const u8* p) { return ld4(p); }
+  static void st(u8* p, __m128 v) { st4(p, v); }
+};
+
+#if VXA_LEVEL_ID == 4
+// ---------------------------------------------------------------------------
+// AVX, one channel: 8-float blocks, then one 4-, one 2- and one 1-float block.
+struct C1Avx {
+  static constexpr int nc = 1;
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    __m256 T[n];
+    for (int c = 0; c < n; ++c) T[c] = _mm256_set1_ps(t[c]);
+    int x = 0;
+    // Two blocks a step, so that their independent sums overlap.
+    for (; x + 16 <= W; x += 16) {
+      __m256 p[n], q[n];
+      for (int c = 0; c < n; ++c) p[c] = ld8(s + 4 * int64_t(x + c)) * T[c];
+      for (int c = 0; c < n; ++c) q[c] = ld8(s + 4 * int64_t(x + 8 + c)) * T[c];
+      u8* o = d + 4 * int64_t(x);
+      if (store) {
+        st8(o, tapgrp::c1avx_wide_store<n>(p));
+        st8(o + 32, tapgrp::c1avx_wide_store<n>(q));
+      } else {
+        const __m256 a = ld8(o), b = ld8(o + 32);
+        st8(o, tapgrp::c1avx_wide_add<n>(p, a));
+        st8(o + 32, tapgrp::c1avx_wide_add<n>(q, b));
+      }
+    }
+    for (; x + 8 <= W; x += 8) {
+      __m256 p[n];
+      for (int c = 0; c < n; ++c) p[c] = ld8(s + 4 * int64_t(x + c)) * T[c];
+      u8* o = d + 4 * int64_t(x);
+      st8(o, store ? tapgrp::c1avx_wide_store<n>(p) : tapgrp::c1avx_wide_add<n>(p, ld8(o)));
+    }
+    if (x + 4 <= W) {
+      __m128 p[n];
+      for (int c = 0; c < n; ++c) p[c] = ld4(s + 4 * int64_t(x + c)) * _mm256_castps256_ps128(T[c]);
+      u8* o = d + 4 * int64_t(x);
+      st4(o, store ? tapgrp::c1avx_narrow_store<n, false>(p) : tapgrp::c1avx_narrow_add<n, false>(p, ld4(o)));
+      x += 4;
+    }
+    for (; x < W; ++x) {
+      float p[n];
+      for (int c = 0; c < n; ++c) p[c] = ldf(s + 4 * int64_t(x + c)) * t[c];
+      u8* o = d + 4 * int64_t(x);
+      // The 2-float block groups as the 4-float one; the single last float
+      // of the 3-tap kernel has a grouping of its own.
+      const bool single = (W & 1) && x == W - 1;
+      float v;
+      if (single) v = store ? tapgrp::c1avx_narrow_store<n, true>(p) : tapgrp::c1avx_narrow_add<n, true>(p, ldf(o));
+      else v = store ? tapgrp::c1avx_narrow_store<n, false>(p) : tapgrp::c1avx_narrow_add<n, false>(p, ldf(o));
+      stf(o, v);
+    }
+  }
+};
+
+// AVX, three channels: 8-pixel blocks (three 8-float vectors), then a
+// 4-pixel block (8 floats + the last 4 with their own adding form), a
+// 2-pixel block and the 1-pixel block with its own adding form.
+struct C3Avx {
+  static constexpr int nc = 3;
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    __m256 T[n];
+    for (int c = 0; c < n; ++c) T[c] = _mm256_set1_ps(t[c]);
+    auto v8 = [&](int64_t q) {
+      __m256 p[n];
+      for (int c = 0; c < n; ++c) p[c] = ld8(s + 4 * (q + 3 * c)) * T[c];
+      u8* o = d + 4 * q;
+      st8(o, store ? tapgrp::c3_store<n>(p) : tapgrp::c3avx_add<n>(p, ld8(o)));
+    };
+    auto v4 = [&](int64_t q, bool late) {
+      __m128 p[n];
+      for (int c = 0; c < n; ++c) p[c] = ld4(s + 4 * (q + 3 * c)) * _mm256_castps256_ps128(T[c]);
+      u8* o = d + 4 * q;
+      const __m128 D = store ? __m128{} : ld4(o);
+      st4(o, store ? tapgrp::c3_store<n>(p) : late ? tapgrp::c3avx_add_late<n>(p, D) : tapgrp::c3avx_add<n>(p, D));
+    };
+    auto f1 = [&](int64_t q, bool single) {
+      float p[n];
+      for (int c = 0; c < n; ++c) p[c] = ldf(s + 4 * (q + 3 * c)) * t[c];
+      u8* o = d + 4 * q;
+      stf(o, store ? tapgrp::c3_store<n>(p) : single ? tapgrp::c3avx_add_single<n>(p, ldf(o)) : tapgrp::c3avx_add<n>(p, ldf(o)));
+    };
+    int64_t x = 0;
+    for (; x + 8 <= W; x += 8) {
+      v8(3 * x);
+      v8(3 * x + 8);
+      v8(3 * x + 16);
+    }
+    if (W & 4) {
+      v8(3 * x);
+      v4(3 * x + 8, true);
+      x += 4;
+    }
+    if (W & 2) {
+      v4(3 * x, false);
+      f1(3 * x + 4, false);
+      f1(3 * x + 5, false);
+      x += 2;
+    }
+    if (W & 1)
+      for (int ch = 0; ch < 3; ++ch) f1(3 * x + ch, true);
+  }
+};
+
+// AVX, four channels: pixel pairs, then the last pixel of an odd-width row
+// with its own grouping. The alpha-keeping form stores through masks that
+// leave the destination's fourth float of every pixel unwritten.
+template <bool keepAlpha>
+struct C4Avx {
+  static constexpr int nc = 4;
+  static __m256i pair_mask() { return _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0); }
+  static __m128i one_mask() { return _mm_setr_epi32(-1, -1, -1, 0); }
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    __m256 T[n];
+    for (int c = 0; c < n; ++c) T[c] = _mm256_set1_ps(t[c]);
+    int64_t x = 0;
+    for (; x + 2 <= W; x += 2) {
+      __m256 p[n];
+      for (int c = 0; c < n; ++c) p[c] = ld8(s + 16 * (x + c)) * T[c];
+      u8* o = d + 16 * x;
+      const __m256 v = store ? tapgrp::c4avx_store<n>(p) : tapgrp::c4avx_add<n>(p, ld8(o));
+      if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pair_mask(), v);
+      else st8(o, v);
+    }
+    if (x < W) {
+      __m128 p[n];
+      for (int c = 0; c < n; ++c) p[c] = ld4(s + 16 * (x + c)) * _mm256_castps256_ps128(T[c]);
+      u8* o = d + 16 * x;
+      const __m128 v = store ? tapgrp::c4avx_last_store<n>(p) : tapgrp::c4avx_last_add<n>(p, ld4(o));
+      if constexpr (keepAlpha) _mm_maskstore_ps(reinterpret_cast<float*>(o), one_mask(), v);
+      else st4(o, v);
+    }
+  }
+};
+#endif
+
+#if VXA_LEVEL_IN(0, 0, 1, 1, 0)
+// ---------------------------------------------------------------------------
+// SSE levels, one channel: 4-float vectors (two per 8-column block), then
+// the last 0 to 3 floats; one grouping throughout.
+template <class M>
+struct C1Sse {
+  static constexpr int nc = 1;
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    __m128 T[n];
+    for (int c = 0; c < n; ++c) T[c] = _mm_set1_ps(t[c]);
+    int64_t x = 0;
+    // 8-column blocks as two independent 4-float vectors.
+    for (; x + 8 <= W; x += 8) {
+      __m128 p[n], q[n];
+      p[0] = M::ld(s + 4 * x) * T[0];
+      q[0] = M::ld(s + 4 * x + 16) * T[0];
+      for (int c = 1; c < n; ++c) p[c] = ld4(s + 4 * (x + c)) * T[c];
+      for (int c = 1; c < n; ++c) q[c] = ld4(s + 4 * (x + 4 + c)) * T[c];
+      u8* o = d + 4 * x;
+      if (store) {
+        M::st(o, tapgrp::c1sse_store<n>(p));
+        M::st(o + 16, tapgrp::c1sse_store<n>(q));
+      } else {
+        const __m128 a = M::ld(o), b = M::ld(o + 16);
+        M::st(o, tapgrp::c1sse_add<n>(p, a));
+        M::st(o + 16, tapgrp::c1sse_add<n>(q, b));
+      }
+    }
+    for (; x + 4 <= W; x += 4) {
+      __m128 p[n];
+      p[0] = M::ld(s + 4 * x) * T[0];
+      for (int c = 1; c < n; ++c) p[c] = ld4(s + 4 * (x + c)) * T[c];
+      u8* o = d + 4 * x;
+      M::st(o, store ? tapgrp::c1sse_store<n>(p) : tapgrp::c1sse_add<n>(p, M::ld(o)));
+    }
+    for (; x < W; ++x) {
+      float p[n];
+      for (int c = 0; c < n; ++c) p[c] = ldf(s + 4 * (x + c)) * t[c];
+      u8* o = d + 4 * x;
+      stf(o, store ? tapgrp::c1sse_store<n>(p) : tapgrp::c1sse_add<n>(p, ldf(o)));
+    }
+  }
+};
+
+// SSE levels, three channels: the floats of the 8-, 4- and 2-pixel blocks in
+// 4-float vectors (a 2-pixel block ends in a 2-float piece), then the
+// 1-pixel block, whose running value joins last.
+template <class M>
+struct C3Sse {
+  static constexpr int nc = 3;
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    __m128 T[n];
+    for (int c = 0; c < n; ++c) T[c] = _mm_set1_ps(t[c]);
+    const int64_t blockEnd = 3 * int64_t(W & ~1);
+    int64_t q = 0;
+    for (; q + 4 <= blockEnd; q += 4) {
+      __m128 p[n];
+      p[0] = M::ld(s + 4 * q) * T[0];
+      for (int c = 1; c < n; ++c) p[c] = ld4(s + 4 * (q + 3 * c)) * T[c];
+      u8* o = d + 4 * q;
+      M::st(o, store ? tapgrp::c3_store<n>(p) : tapgrp::c3sse_add<n>(p, M::ld(o)));
+    }
+    const int64_t end = 3 * int64_t(W);
+    for (; q < end; ++q) {
+      float p[n];
+      for (int c = 0; c < n; ++c) p[c] = ldf(s + 4 * (q + 3 * c)) * t[c];
+      u8* o = d + 4 * q;
+      const bool single = q >= blockEnd;
+      stf(o, store ? tapgrp::c3_store<n>(p) : single ? tapgrp::c3sse_add_single<n>(p, ldf(o)) : tapgrp::c3sse_add<n>(p, ldf(o)));
+    }
+  }
+};
+
+// SSE levels, four channels: one pixel a vector, one tree throughout.
+template <class M>
+struct C4Sse {
+  static constexpr int nc = 4;
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    __m128 T[n];
+    for (int c = 0; c < n; ++c) T[c] = _mm_set1_ps(t[c]);
+    for (int64_t x = 0; x < W; ++x) {
+      __m128 p[n];
+      for (int c = 0; c < n; ++c) p[c] = M::ld(s + 16 * (x + c)) * T[c];
+      u8* o = d + 16 * x;
+      M::st(o, store ? c4tree::stored<n>(p) : c4tree::added<n>(p, M::ld(o)));
+    }
+  }
+};
+#endif
+
+// The n-tap kernel of a family: the row schedule around the family's pass.
+template <class Family, int n>
+void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSize roi, const float* pKernel,
+                int kernelStep, VxaiSize kernelSize, int flag) {
+  const int W = roi.width, H = roi.height, kh = kernelSize.height;
+  if (W < 1 || H < 1 || kh < 1) return;
+  const u8* src = bytes(pSrc);
+  u8* dst = bytes(pDst);
+  const int64_t ss = 4 * int64_t(srcStep), ds = 4 * int64_t(dstStep), ks = 4 * int64_t(kernelStep);
+  const u8* corner = bytes(pKernel);
+  scatter_rows(H, kh, flag != 0, [&](int s, int j, int y, bool store) {
+    float t[n];
+    const u8* k = corner - j * ks;
+    for (int c = 0; c < n; ++c) t[c] = ldf(k - 4 * c);
+    Family::template pass<n>(src + s * ss, dst + y * ds, W, t, store);
+  });
+  leave_vector_state();
+}
+
+// The 8-entry table of a family: entry n (1 to 7) the n-tap kernel, entry 0
+// the 1-tap kernel again (no driver selects it).
+template <class Family>
+inline constexpr TapKernel kTapTable[8] = {
+    &tap_kernel<Family, 1>, &tap_kernel<Family, 1>, &tap_kernel<Family, 2>, &tap_kernel<Family, 3>,
+    &tap_kernel<Family, 4>, &tap_kernel<Family, 5>, &tap_kernel<Family, 6>, &tap_kernel<Family, 7>};
+
+}  // namespace f32f
+VXA_NS_END

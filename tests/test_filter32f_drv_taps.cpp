@@ -1,0 +1,507 @@
+// Kernel-table drivers of the float 2D convolution, called directly: every
+// layout at every level that has a driver.
+//  - Kernels 1 to 7 columns wide: bit for bit against a reference that
+//    groups each window row's products the way each level's kernel set is
+//    described to (by layout, tap count and column block).
+//  - Kernels 8 to 20 columns wide: exact data, then data that pins the order
+//    of the blocks, the kernel rows and the remainder columns, and random
+//    remainder columns after exact blocks (the remainder's adding forms).
+//  - Widths around every block size, heights below the kernel height, empty
+//    bands, kernel sizes below 1, any address and step, windows that end at
+//    an inaccessible page, guard bytes after the band, AC4 alpha.
+//  - Through the level front ends: the driver's bits exactly where the path
+//    table sends a band to it (widths around the thresholds), the same bits
+//    for every thread count and team size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "support/filter32f_ref.h"
+#include "support/levels.h"
+#include "support/teams.h"
+
+using namespace f32ftest;
+
+namespace {
+
+using DrvFn = void (*)(const Vxa32f*, int, VxaiSize, const Vxa32f*, int, VxaiSize, Vxa32f*, int);
+
+// The grouping families, one per level kind and layout.
+enum Set { AvxC1, SseC1, AvxC3, SseC3, AvxC4, SseC4 };
+
+struct Driver {
+  int lv;
+  Lay lay;
+  DrvFn fn;
+  Set set;
+  bool tail;  // takes the address three floats before the kernel's last element
+};
+
+std::vector<Driver> drivers() {
+  std::vector<Driver> out;
+  for (int lv : family_levels()) {
+    if (lv == 4) {
+      out.push_back({4, C1, &qe_ownFilter_32f_C1R_avxk, AvxC1, false});
+      out.push_back({4, C3, &qe_ownFilter_32f_C3R_avxk, AvxC3, false});
+      out.push_back({4, C4, &qe_ownFilter_32f_C4R_avxk, AvxC4, false});
+      out.push_back({4, AC4, &qe_ownFilter_32f_AC4R_avxk, AvxC4, false});
+    } else if (lv == 3) {
+      out.push_back({3, C1, &qd_ownFilter_32f_C1R_ssek, SseC1, true});
+      out.push_back({3, C3, &qd_ownFilter_32f_C3R_ssek, SseC3, true});
+      out.push_back({3, C4, &qd_ownFilter_32f_C4R_ssek, SseC4, true});
+    } else if (lv == 2) {
+      out.push_back({2, C1, &qc_ownFilter_32f_C1R_ssek, SseC1, true});
+      out.push_back({2, C3, &qc_ownFilter_32f_C3R_ssek, SseC3, true});
+      out.push_back({2, C4, &qc_ownFilter_32f_C4R_ssek, SseC4, true});
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The groupings as described, p[0..n-1] the products of taps 0.., d the
+// running value; `kind` says which column block the float lies in.
+enum Kind { Body, Narrow, Single, Late };
+
+float store_form(Set set, int n, Kind kind, const float* p) {
+  const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6];
+  switch (set) {
+    case AvxC1:
+      if (kind == Body) {
+        switch (n) {
+          case 1: return p0;
+          case 2: return p0 + p1;
+          case 3: return (p0 + p2) + p1;
+          case 4: return ((p1 + p2) + p0) + p3;
+          case 5: return (((p1 + p2) + p0) + p4) + p3;
+          case 6: return ((((p1 + p2) + p0) + p4) + p3) + p5;
+          default: return (((((p1 + p2) + p0) + p4) + p3) + p6) + p5;
+        }
+      }
+      switch (n) {
+        case 1: return p0;
+        case 2: return p0 + p1;
+        case 3: return kind == Single ? (p0 + p2) + p1 : (p0 + p1) + p2;
+        case 4: return (p0 + p1) + (p2 + p3);
+        case 5: return ((p0 + p1) + (p2 + p3)) + p4;
+        case 6: return (((p0 + p1) + (p2 + p3)) + p5) + p4;
+        default: return (((p0 + p1) + (p2 + p3)) + p5) + (p4 + p6);
+      }
+    case SseC1: {
+      const float Q = (p0 + p3) + (p1 + p2), R = (Q + p4) + p5;
+      switch (n) {
+        case 1: return p0;
+        case 2: return p0 + p1;
+        case 3: return p0 + (p1 + p2);
+        case 4: return Q;
+        case 5: return p4 + Q;
+        case 6: return R;
+        default: return R + p6;
+      }
+    }
+    case AvxC3:
+    case SseC3:
+      switch (n) {
+        case 1: return p0;
+        case 2: return p0 + p1;
+        case 3: return p0 + (p1 + p2);
+        case 4: return (p0 + p3) + (p1 + p2);
+        case 5: return ((p0 + p4) + p3) + (p1 + p2);
+        case 6: return (((p0 + p3) + (p1 + p2)) + p4) + p5;
+        default: return ((((p0 + p3) + (p1 + p2)) + p4) + p5) + p6;
+      }
+    case AvxC4:
+      switch (n) {
+        case 1: return p0;
+        case 2: return p0 + p1;
+        case 3: return kind == Single ? (p0 + p1) + p2 : (p0 + p2) + p1;
+        case 4: return (p0 + p1) + (p2 + p3);
+        case 5: return ((p0 + p1) + (p2 + p3)) + p4;
+        case 6: return ((p0 + p1) + (p2 + p3)) + (p4 + p5);
+        default:
+          return kind == Single ? (((p0 + p1) + (p2 + p3)) + p4) + (p5 + p6)
+                                : (((p0 + p1) + (p2 + p3)) + p6) + (p4 + p5);
+      }
+    case SseC4:
+      switch (n) {
+        case 1: return p0;
+        case 2: return p0 + p1;
+        case 3: return (p0 + p1) + p2;
+        case 4: return (p0 + p1) + (p2 + p3);
+        case 5: return ((p0 + p1) + (p2 + p3)) + p4;
+        case 6: return ((p0 + p1) + (p2 + p3)) + (p4 + p5);
+        default: return (((p0 + p1) + (p2 + p3)) + p6) + (p4 + p5);
+      }
+  }
+  return 0;
+}
+
+float add_form(Set set, int n, Kind kind, const float* p, float d) {
+  const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6];
+  switch (set) {
+    case AvxC1:
+      if (kind == Body) {
+        switch (n) {
+          case 1: return d + p0;
+          case 2: return (d + p0) + p1;
+          case 3: return ((p0 + p2) + d) + p1;
+          case 4: return (((p1 + p2) + d) + p0) + p3;
+          case 5: return (((p1 + p2) + p0) + (d + p4)) + p3;
+          case 6: return (((((p1 + p2) + p0) + p4) + p3) + d) + p5;
+          default: return ((((((p1 + p2) + p0) + p4) + p3) + d) + p6) + p5;
+        }
+      }
+      switch (n) {
+        case 1: return d + p0;
+        case 2: return (d + p0) + p1;
+        case 3: return kind == Single ? (p0 + p2) + (d + p1) : (p0 + p1) + (d + p2);
+        case 4: return (d + (p0 + p1)) + (p2 + p3);
+        case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
+        case 6: return (((p0 + p1) + (p2 + p3)) + p5) + (d + p4);
+        default: return (((p0 + p1) + (p2 + p3)) + p5) + ((d + p4) + p6);
+      }
+    case SseC1: {
+      const float Q = (p0 + p3) + (p1 + p2), R = (Q + p4) + p5;
+      switch (n) {
+        case 1: return d + p0;
+        case 2: return (d + p0) + p1;
+        case 3: return (d + p0) + (p1 + p2);
+        case 4: return Q + d;
+        case 5: return (d + p4) + Q;
+        case 6: return R + d;
+        default: return R + (d + p6);
+      }
+    }
+    case AvxC3:
+      if (kind == Late || (kind == Single && n == 4)) return store_form(set, n, kind, p) + d;
+      if (kind == Single && n == 5) return ((p0 + p4) + p3) + ((p1 + p2) + d);
+      switch (n) {
+        case 1: return p0 + d;
+        case 2: return (p0 + d) + p1;
+        case 3: return (p0 + d) + (p1 + p2);
+        case 4: return ((p0 + d) + p3) + (p1 + p2);
+        case 5: return ((p0 + (d + p4)) + p3) + (p1 + p2);
+        case 6: return ((((p0 + p3) + (p1 + p2)) + d) + p4) + p5;
+        default: return ((((p0 + p3) + (p1 + p2)) + p4) + p5) + (p6 + d);
+      }
+    case SseC3: {
+      if (kind == Single) return d + store_form(set, n, kind, p);
+      float q[7] = {d + p0, p1, p2, p3, p4, p5, p6};
+      return store_form(set, n, kind, q);
+    }
+    case AvxC4:
+      if (kind == Single) {
+        switch (n) {
+          case 1: return d + p0;
+          case 2: return (p0 + p1) + d;
+          case 3: return (p0 + p1) + (p2 + d);
+          case 4: return ((p0 + p1) + (p2 + p3)) + d;
+          case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
+          case 6: return (((p0 + p1) + (p2 + p3)) + d) + (p4 + p5);
+          default: return ((((p0 + p1) + (p2 + p3)) + d) + p4) + (p5 + p6);
+        }
+      }
+      switch (n) {
+        case 1: return d + p0;
+        case 2: return (p0 + d) + p1;
+        case 3: return (p0 + (p2 + d)) + p1;
+        case 4: return (p0 + (p1 + d)) + (p2 + p3);
+        case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
+        case 6: return (((p0 + p1) + (p2 + p3)) + d) + (p4 + p5);
+        default: return ((((p0 + p1) + (p2 + p3)) + d) + p6) + (p4 + p5);
+      }
+    case SseC4:
+      switch (n) {
+        case 1: return d + p0;
+        case 2: return (d + p0) + p1;
+        case 3: return ((d + p0) + p1) + p2;
+        case 4: return ((d + p0) + p1) + (p2 + p3);
+        case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
+        case 6: return (((p0 + p1) + (p2 + p3)) + d) + (p4 + p5);
+        default: return ((((p0 + p1) + (p2 + p3)) + d) + p6) + (p4 + p5);
+      }
+  }
+  return 0;
+}
+
+// Which block float ch of pixel px of a W-pixel row lies in.
+Kind kind_of(Set set, int W, int px, int ch) {
+  switch (set) {
+    case AvxC1:
+      if (px < (W & ~7)) return Body;
+      return (W & 1) && px == W - 1 ? Single : Narrow;
+    case AvxC3: {
+      const int w8 = W & ~7;
+      if (px < w8) return Body;
+      if ((W & 4) && px < w8 + 4) return 3 * (px - w8) + ch >= 8 ? Late : Body;
+      return (W & 1) && px == W - 1 ? Single : Body;
+    }
+    case SseC3:
+      return (W & 1) && px == W - 1 ? Single : Body;
+    case AvxC4:
+      return (W & 1) && px == W - 1 ? Single : Body;
+    default:
+      return Body;
+  }
+}
+
+// The expected driver result for float ch of destination pixel (x, y): for a
+// kernel below 8 columns one tap kernel (window row 0 stored, the others
+// added); otherwise the 8-column blocks, row 0 block 0 stored, the rest
+// added in row and block order (each block sum taken as exact: the tests
+// give these only exact data), then the remainder columns with the adding
+// form, window row by window row.
+float ref_driver(const Driver& dv, const Geometry& g, const SourceArea& s, const Kernel& k, int x, int y, int ch) {
+  auto coef = [&](int j, int c) { return k.get(g.kw - 1 - c, g.kh - 1 - j); };
+  auto sv = [&](int j, int c) { return s.get(x + c + g.c0(), y + j + g.r0(), ch); };
+  const Kind kind = kind_of(dv.set, g.W, x, ch);
+  const int nb = g.kw / 8, r = g.kw % 8;
+  float v = 0;
+  if (g.kw < 8) {
+    for (int j = 0; j < g.kh; ++j) {
+      float p[7] = {};
+      for (int c = 0; c < g.kw; ++c) p[c] = sv(j, c) * coef(j, c);
+      v = j == 0 ? store_form(dv.set, g.kw, kind, p) : add_form(dv.set, g.kw, kind, p, v);
+    }
+    return v;
+  }
+  for (int j = 0; j < g.kh; ++j)
+    for (int b = 0; b < nb; ++b) {
+      double t = 0;
+      for (int m = 0; m < 8; ++m) t += double(sv(j, 8 * b + m)) * double(coef(j, 8 * b + m));
+      v = j == 0 && b == 0 ? float(t) : v + float(t);
+    }
+  if (r)
+    for (int j = 0; j < g.kh; ++j) {
+      float p[7] = {};
+      for (int c = 0; c < r; ++c) p[c] = sv(j, 8 * nb + c) * coef(j, 8 * nb + c);
+      v = add_form(dv.set, r, kind, p, v);
+    }
+  return v;
+}
+
+const Vxa32f* kernel_arg(const Driver& dv, const Kernel& k) {
+  // (as an integer: three floats before a kernel of fewer than 4 elements
+  // lies outside it)
+  return dv.tail ? reinterpret_cast<const Vxa32f*>(reinterpret_cast<uintptr_t>(k.last()) - 12) : k.last();
+}
+
+void call(const Driver& dv, const Geometry& g, const SourceArea& s, const Kernel& k, Dest& d, int dstStep) {
+  dv.fn(s.origin(), s.step(), {g.W, g.H}, kernel_arg(dv, k), g.kw, {g.kw, g.kh}, d.data(), dstStep);
+}
+
+std::string name(const Driver& dv) { return std::string(prefix(dv.lv)) + " " + lay_name(dv.lay); }
+
+float random_float(std::mt19937& gen) { return std::uniform_real_distribution<float>(-4.0f, 4.0f)(gen); }
+float small_int(std::mt19937& gen) { return float(int(gen() % 17) - 8); }
+float sixteenth(std::mt19937& gen) { return float(int(gen() % 33) - 16) / 16.0f; }
+
+int min_step(Lay l, int W, int kw) { return (W + kw - 1) * pixel_bytes(l); }
+
+// ---------------------------------------------------------------------------
+
+// 1 to 7 columns: every width from 1 to 40 (every combination of blocks at
+// every level), heights around the kernel height, windows flush against an
+// inaccessible page, any alignment (aligned and unaligned sets), the
+// destination's previous content playing no part.
+TEST(Filter32fDrvTaps, NarrowKernelsGroupAsDescribed) {
+  std::mt19937 g(101);
+  for (const Driver& dv : drivers())
+    for (int kw = 1; kw <= 7; ++kw)
+      for (int W = 1; W <= 40; W += (W < 26 ? 1 : 7)) {
+        const int kh = 1 + int(g() % 4);
+        const int H = 1 + int(g() % 5);
+        const Geometry geo{dv.lay, W, H, kw, kh, int(g() % kw), int(g() % kh)};
+        const bool aligned = g() % 2 == 0;
+        const int step = aligned ? (min_step(dv.lay, W, kw) + 15) / 16 * 16 : min_step(dv.lay, W, kw) + 4 * int(g() % 3);
+        SourceArea src(geo, step, !aligned, 0);
+        src.fill([&](int, int, int) { return random_float(g); });
+        Kernel k(kw, kh, 4 * int(g() % 3));
+        k.fill([&](int, int) { return random_float(g); });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
+                                        << " step " << step);
+        Dest d(dv.lay, W, H, aligned ? 16 - (W * pixel_bytes(dv.lay)) % 16 : 4, aligned ? 0 : 4 * int(g() % 4));
+        // NaN in the destination beforehand must not reach the result.
+        d.img.fill([&](int x, int y) { return x % 4 == 3 && dv.lay == AC4 ? Dest::alpha_pattern(x, y) : std::nanf(""); });
+        if (aligned) ASSERT_EQ(reinterpret_cast<uintptr_t>(d.data()) % 16 + d.step() % 16, 0u) << "aligned destination";
+        call(dv, geo, src, k, d, d.step());
+        ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) { return ref_driver(dv, geo, src, k, x, y, ch); }));
+      }
+}
+
+// Aligned and any-address data give the same bits at the SSE levels, and a
+// destination or window origin off a 16-byte boundary, or an odd step,
+// serves just as well.
+TEST(Filter32fDrvTaps, AnyAddressSameBits) {
+  std::mt19937 g(102);
+  for (const Driver& dv : drivers())
+    for (int kw : {3, 5, 7, 11, 13})
+      for (int W : {9, 23, 32}) {
+        const int kh = 2;
+        const Geometry geo{dv.lay, W, 3, kw, kh, 1, 1};
+        const int aStep = (min_step(dv.lay, W, kw) + 15) / 16 * 16;
+        SourceArea a(geo, aStep, false, 0);
+        std::vector<float> vals;
+        a.fill([&](int, int, int) {
+          vals.push_back(random_float(g));
+          return vals.back();
+        });
+        Kernel k(kw, kh);
+        // Blocks of 8 columns with one nonzero coefficient (exact block sums).
+        k.fill([&](int i, int) { return kw >= 8 && (kw - 1 - i) < 8 * (kw / 8) ? ((kw - 1 - i) % 8 == 3 ? 0.75f : 0.0f) : random_float(g); });
+        for (int originOffset : {4, 8, 12, 1, 2}) {
+          SourceArea u(geo, aStep + 4 + originOffset % 4, false, originOffset);
+          size_t i = 0;
+          u.fill([&](int, int, int) { return vals[i++]; });
+          SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " kw " << kw << " origin +" << originOffset);
+          Dest da(dv.lay, W, 3, 16 - (W * pixel_bytes(dv.lay)) % 16, 0);
+          Dest du(dv.lay, W, 3, 4, originOffset);
+          call(dv, geo, a, k, da, da.step());
+          call(dv, geo, u, k, du, du.step() + 2);  // rows at the step rounded down
+          auto want = [&](int x, int y, int ch) { return ref_driver(dv, geo, a, k, x, y, ch); };
+          ASSERT_TRUE(dest_is(da, W, 3, want));
+          ASSERT_TRUE(dest_is(du, W, 3, want));
+        }
+      }
+}
+
+// 8 to 20 columns on exact data: the convolution sum, exactly.
+TEST(Filter32fDrvTaps, WideKernelsExact) {
+  std::mt19937 g(103);
+  for (const Driver& dv : drivers())
+    for (int kw = 8; kw <= 20; ++kw)
+      for (int W : {1, 2, 3, 5, 8, 13, 17, 31}) {
+        const int kh = 1 + int(g() % 3);
+        const int H = W == 13 ? 1 : 1 + int(g() % 4);  // also H below kh
+        const Geometry geo{dv.lay, W, H, kw, kh, int(g() % kw), int(g() % kh)};
+        SourceArea src(geo, min_step(dv.lay, W, kw) + 4 * int(g() % 2), true);
+        src.fill([&](int, int, int) { return small_int(g); });
+        Kernel k(kw, kh, 4);
+        k.fill([&](int, int) { return sixteenth(g); });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh);
+        Dest d(dv.lay, W, H);
+        call(dv, geo, src, k, d, d.step());
+        ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
+          const float e = float(ref_double(geo, src, k, x, y, ch).sum);
+          // (a zero sum may keep the sign of the stored first block)
+          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+        }));
+      }
+}
+
+// The order of blocks, kernel rows and the remainder: one nonzero
+// coefficient a block (and a remainder row) from {+-1, +-2^24, +-2^-24}, a
+// source of ones: every destination float is a chain of single-float terms
+// whose rounding depends on their order, which the reference takes as
+// described. Then the remainder's adding forms on random data after exact
+// blocks.
+TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
+  std::mt19937 g(104);
+  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  for (const Driver& dv : drivers())
+    for (int kw : {8, 9, 11, 15, 16, 17, 20})
+      for (int rep = 0; rep < 6; ++rep) {
+        const int kh = 1 + rep % 3;
+        const int W = 1 + int(g() % 19);
+        const int H = 1 + int(g() % 4);
+        const Geometry geo{dv.lay, W, H, kw, kh, kw / 2, kh / 2};
+        SourceArea src(geo, min_step(dv.lay, W, kw), true);
+        const bool randomRemainder = rep >= 3;
+        Kernel k(kw, kh);
+        // For each window row and block (and the remainder) one position.
+        const int nb = kw / 8;
+        std::vector<int> pos(size_t(kh) * (nb + 1));
+        for (auto& p : pos) p = int(g() % 8);
+        k.fill([&](int i, int jj) {
+          const int j = kh - 1 - jj, c = kw - 1 - i;  // window row and column
+          const int b = c / 8;
+          if (b == nb) {
+            if (randomRemainder) return random_float(g);
+            return c % 8 == pos[size_t(j) * (nb + 1) + b] % (kw % 8) ? terms[g() % 6] : 0.0f;
+          }
+          return c % 8 == pos[size_t(j) * (nb + 1) + b] ? terms[g() % 6] : 0.0f;
+        });
+        src.fill([&](int, int, int) { return randomRemainder ? float(1 + int(g() % 4)) * 0.5f : 1.0f; });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
+                                        << (randomRemainder ? " random remainder" : ""));
+        Dest d(dv.lay, W, H);
+        call(dv, geo, src, k, d, d.step());
+        ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
+          const float e = ref_driver(dv, geo, src, k, x, y, ch);
+          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+        }));
+      }
+}
+
+// An empty band reads and writes nothing; a kernel width or height below 1
+// returns without touching anything (no table entry is indexed).
+TEST(Filter32fDrvTaps, EmptyBandsAndKernels) {
+  std::mt19937 g(105);
+  for (const Driver& dv : drivers()) {
+    SCOPED_TRACE(name(dv));
+    const Geometry geo{dv.lay, 9, 2, 9, 2, 0, 0};
+    SourceArea src(geo, min_step(dv.lay, 9, 9), true);
+    src.fill([&](int, int, int) { return random_float(g); });
+    Kernel k(9, 2);
+    k.fill([&](int, int) { return random_float(g); });
+    struct C {
+      int W, H, kw, kh;
+    };
+    for (const C& c : {C{9, 0, 9, 2}, C{9, 0, 3, 2}, C{9, 2, 0, 2}, C{9, 2, 9, 0}, C{9, 2, -1, 2}, C{9, 2, 3, -5},
+                       C{0, 2, 9, 2}, C{-3, 2, 3, 2}}) {
+      SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " kernel " << c.kw << "x" << c.kh);
+      Dest d(dv.lay, 9, 2);
+      const auto before = d.img.snapshot();
+      dv.fn(src.origin(), src.step(), {c.W, c.H}, kernel_arg(dv, k), 9, {c.kw, c.kh}, d.data(), d.step());
+      EXPECT_TRUE(d.img.unchanged_since(before));
+    }
+  }
+}
+
+// The level front ends at the driver thresholds: where the band goes to the
+// driver its bits are the driver's (elsewhere the other paths' tests hold),
+// for 1, 2, 3 and the granted team sizes on banded regions.
+TEST(Filter32fDrvTaps, FrontEndsAtTheThresholds) {
+  int saved = 1;
+  vxaGetNumThreads(&saved);
+  std::mt19937 g(106);
+  for (const Driver& dv : drivers()) {
+    FrontFn fn = members(dv.lay).front[dv.lv];
+    ASSERT_NE(fn, nullptr);
+    for (int kw : {1, 3, 4, 7, 9, 12})
+      for (int W : {1, 7, 8, 9, kw, kw + 1, kw + 8, kw + 9, 70}) {
+        const bool takes = dv.lv == 4 ? (dv.lay == C1 ? W >= 8 && kw >= 4 : dv.lay == C3 ? W >= 8 : true)
+                                      : dv.lay == C1 ? W > kw + 8 : W > kw;
+        if (!takes) continue;
+        const int kh = 1 + int(g() % 4);
+        const int H = W == 70 ? 66 : 3;
+        const Geometry geo{dv.lay, W, H, kw, kh, int(g() % kw), int(g() % kh)};
+        SourceArea src(geo, min_step(dv.lay, W, kw) + 4 * int(g() % 4), true);
+        src.fill([&](int, int, int) { return random_float(g); });
+        Kernel k(kw, kh);
+        // The blocks of wide kernels exact (one nonzero coefficient each).
+        k.fill([&](int i, int) {
+          const int c = kw - 1 - i;
+          return c < 8 * (kw / 8) ? (c % 8 == 5 ? 1.5f : 0.0f) : random_float(g);
+        });
+        const Table want(geo, [&](int x, int y, int ch) { return ref_driver(dv, geo, src, k, x, y, ch); });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " kernel " << kw << "x" << kh);
+        for (int n : {1, 2, 3})
+          for (int grant : vxatest::kTestGrants) {
+            if (H < 64 && (n > 1 || grant != vxatest::kFullTeam)) continue;
+            vxatest::ScopedTeamGrant team(grant);
+            vxaSetNumThreads(n);
+            Dest d(dv.lay, W, H);
+            ASSERT_EQ(fn(src.roi(), src.step(), d.data(), d.step(), {W, H}, k.data(), k.size(), {geo.ax, geo.ay}),
+                      vxaStsNoErr);
+            ASSERT_TRUE(dest_is(d, W, H, want)) << n << " threads, grant " << grant;
+          }
+      }
+  }
+  vxaSetNumThreads(saved);
+}
+
+}  // namespace
