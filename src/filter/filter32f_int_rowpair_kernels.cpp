@@ -66,58 +66,85 @@ inline float widen1(const S* p) {
     return float(ld<S>(p));
 }
 
+// Kernel A's sums of one group of four samples at p: a block of B taps,
+// started or added to v.
+template <class S, int Ch, int B, bool Assign>
+inline __m128 a_group(const S* p, __m128 v, const __m128* kv) {
+  int t = 0;
+  if constexpr (Assign) {
+    v = _mm_mul_ps(widen4(p), kv[0]);
+    t = 1;
+  }
+  for (; t < B; ++t) v = _mm_add_ps(v, _mm_mul_ps(widen4(p + t * Ch), kv[t]));
+  return v;
+}
+
 // One block of B taps of kernel A over the m main-part samples; src and k
-// already point at the block's first tap.
+// already point at the block's first tap. Four groups a step keep four
+// independent chains of additions in flight.
 template <class S, int Ch, int B, bool Assign>
 void a_block(const S* src, float* acc, int64_t m, const float* k) {
   __m128 kv[B];
   for (int t = 0; t < B; ++t) kv[t] = _mm_load_ps(k + 4 * t);
-  for (int64_t e = 0; e < m; e += 4) {
-    const S* p = src + e;
-    __m128 v;
-    int t = 0;
-    if constexpr (Assign) {
-      v = _mm_mul_ps(widen4(p), kv[0]);
-      t = 1;
-    } else {
-      v = _mm_load_ps(acc + e);
-    }
-    for (; t < B; ++t) v = _mm_add_ps(v, _mm_mul_ps(widen4(p + t * Ch), kv[t]));
-    _mm_store_ps(acc + e, v);
+  int64_t e = 0;
+  for (; e + 16 <= m; e += 16) {
+    __m128 v[4];
+    for (int g = 0; g < 4; ++g) v[g] = Assign ? _mm_setzero_ps() : _mm_load_ps(acc + e + 4 * g);
+    for (int g = 0; g < 4; ++g) v[g] = a_group<S, Ch, B, Assign>(src + e + 4 * g, v[g], kv);
+    for (int g = 0; g < 4; ++g) _mm_store_ps(acc + e + 4 * g, v[g]);
+  }
+  for (; e < m; e += 4) {
+    const __m128 v = Assign ? _mm_setzero_ps() : _mm_load_ps(acc + e);
+    _mm_store_ps(acc + e, a_group<S, Ch, B, Assign>(src + e, v, kv));
   }
 }
 
-// One block of B taps of kernel B: the same widened samples weighted by ka
-// into acc0 and by kb into acc1.
+// Kernel B's sums of one group of four samples at p: the same widened
+// samples weighted by ka into v0 and by kb into v1.
+template <class S, int Ch, int B, bool Assign1>
+inline void b_group(const S* p, __m128& v0, __m128& v1, const float* ka, const float* kb) {
+  __m128 pa[B], pb[B];
+  for (int t = 0; t < B; ++t) {
+    const __m128 x = widen4(p + t * Ch);
+    pa[t] = _mm_mul_ps(x, _mm_load_ps(ka + 4 * t));
+    pb[t] = _mm_mul_ps(x, _mm_load_ps(kb + 4 * t));
+  }
+  if constexpr (B == 5) {
+    v0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(pa[0], pa[1]), pa[2]), v0);
+    v0 = _mm_add_ps(_mm_add_ps(v0, pa[3]), pa[4]);
+    __m128 w = _mm_add_ps(_mm_add_ps(pb[0], pb[1]), pb[2]);
+    if constexpr (!Assign1) w = _mm_add_ps(w, v1);
+    v1 = _mm_add_ps(_mm_add_ps(w, pb[3]), pb[4]);
+  } else {
+    for (int t = 0; t < B; ++t) v0 = _mm_add_ps(v0, pa[t]);
+    int t = 0;
+    if constexpr (Assign1) {
+      v1 = pb[0];
+      t = 1;
+    }
+    for (; t < B; ++t) v1 = _mm_add_ps(v1, pb[t]);
+  }
+}
+
+// One block of B taps of kernel B, two groups a step.
 template <class S, int Ch, int B, bool Assign1>
 void b_block(const S* src, float* acc0, float* acc1, int64_t m, const float* ka, const float* kb) {
-  for (int64_t e = 0; e < m; e += 4) {
-    const S* p = src + e;
-    __m128 pa[B], pb[B];
-    for (int t = 0; t < B; ++t) {
-      const __m128 x = widen4(p + t * Ch);
-      pa[t] = _mm_mul_ps(x, _mm_load_ps(ka + 4 * t));
-      pb[t] = _mm_mul_ps(x, _mm_load_ps(kb + 4 * t));
+  int64_t e = 0;
+  for (; e + 8 <= m; e += 8) {
+    __m128 v0[2], v1[2];
+    for (int g = 0; g < 2; ++g) {
+      v0[g] = _mm_load_ps(acc0 + e + 4 * g);
+      v1[g] = Assign1 ? _mm_setzero_ps() : _mm_load_ps(acc1 + e + 4 * g);
     }
-    __m128 v0, v1;
-    if constexpr (B == 5) {
-      v0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(pa[0], pa[1]), pa[2]), _mm_load_ps(acc0 + e));
-      v0 = _mm_add_ps(_mm_add_ps(v0, pa[3]), pa[4]);
-      v1 = _mm_add_ps(_mm_add_ps(pb[0], pb[1]), pb[2]);
-      if constexpr (!Assign1) v1 = _mm_add_ps(v1, _mm_load_ps(acc1 + e));
-      v1 = _mm_add_ps(_mm_add_ps(v1, pb[3]), pb[4]);
-    } else {
-      v0 = _mm_load_ps(acc0 + e);
-      for (int t = 0; t < B; ++t) v0 = _mm_add_ps(v0, pa[t]);
-      int t = 0;
-      if constexpr (Assign1) {
-        v1 = pb[0];
-        t = 1;
-      } else {
-        v1 = _mm_load_ps(acc1 + e);
-      }
-      for (; t < B; ++t) v1 = _mm_add_ps(v1, pb[t]);
+    for (int g = 0; g < 2; ++g) b_group<S, Ch, B, Assign1>(src + e + 4 * g, v0[g], v1[g], ka, kb);
+    for (int g = 0; g < 2; ++g) {
+      _mm_store_ps(acc0 + e + 4 * g, v0[g]);
+      _mm_store_ps(acc1 + e + 4 * g, v1[g]);
     }
+  }
+  for (; e < m; e += 4) {
+    __m128 v0 = _mm_load_ps(acc0 + e), v1 = Assign1 ? _mm_setzero_ps() : _mm_load_ps(acc1 + e);
+    b_group<S, Ch, B, Assign1>(src + e, v0, v1, ka, kb);
     _mm_store_ps(acc0 + e, v0);
     _mm_store_ps(acc1 + e, v1);
   }
