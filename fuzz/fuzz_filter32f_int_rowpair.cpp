@@ -16,59 +16,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "fuzz_filter32f_int_rowpair.h"
 #include "fuzz_image.h"
 
 using namespace vxafuzz;
 
 namespace {
-
-template <class S>
-float widened(S s) {
-  if constexpr (std::is_same_v<S, Vxa16s>) return float(int64_t(s) * 65536);
-  return float(s);
-}
-
-std::vector<int> tap_blocks(int kw) {
-  if (kw == 3 || kw == 5) return {kw};
-  std::vector<int> b;
-  for (int r = kw; r > 0;) {
-    b.push_back(4);
-    r -= 4;
-    if (r == 2 || r == 3 || r == 5) {
-      b.push_back(r);
-      break;
-    }
-  }
-  return b;
-}
-
-// One sample of a row: products p[0..kw) meeting the old value acc.
-// fiveLate: a block of 5 adds the old value after its third product (B).
-float main_sample(float acc, const float* p, int kw, bool start, bool fiveLate) {
-  int t = 0;
-  const std::vector<int> blocks = tap_blocks(kw);
-  for (size_t bi = 0; bi < blocks.size(); ++bi) {
-    const int b = blocks[bi];
-    const bool first = bi == 0 && start;
-    if (b == 5 && fiveLate) {
-      float v = (p[t] + p[t + 1]) + p[t + 2];
-      if (!first) v = v + acc;
-      acc = (v + p[t + 3]) + p[t + 4];
-    } else {
-      float v = first ? p[t] : acc + p[t];
-      for (int i = 1; i < b; ++i) v = v + p[t + i];
-      acc = v;
-    }
-    t += b;
-  }
-  return acc;
-}
-
-float tail_sample(float acc, const float* p, int kw, bool start) {
-  float s = 0.0f;
-  for (int j = 0; j < kw; ++j) s = s + p[j];
-  return start ? s : s + acc;
-}
 
 // Sample e of a row filtered by taps (one float each), source element i at src(i).
 template <class S, class Get>

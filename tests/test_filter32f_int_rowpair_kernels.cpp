@@ -257,4 +257,49 @@ TEST(Filter32fIntRowPairKernels, ReadsAndWritesStayInTheRows) {
   page_bounds<Vxa16u>();
 }
 
+// Rows off the 16-byte boundary the drivers keep (a caller's own rows) give
+// the same sums, without a fault.
+template <class S>
+void misaligned_rows() {
+  for (const auto& k : row_kernels<S>())
+    for (const Level& l : supported_levels()) {
+      if (k.a[l.id] == nullptr) continue;
+      for (int kw : {3, 5, 9})
+        for (int shift : {1, 2, 3}) {
+          SCOPED_TRACE(testing::Message() << k.name << " " << l.prefix << " kw " << kw << " shift " << shift);
+          const int len = 23;
+          std::vector<S> src(len + (kw - 1) * k.ch);
+          for (size_t i = 0; i < src.size(); ++i) src[i] = S(i * 13 + 5);
+          std::vector<float> taps(kw);
+          for (int j = 0; j < kw; ++j) taps[j] = 0.1f * float(j) - 0.33f;
+          const FourCopy f(taps);
+          std::vector<float> kstore(4 * kw + 8), astore(len + 8), bstore(len + 8);
+          float* kp = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(kstore.data()) + 15) & ~uintptr_t(15)) + shift;
+          float* ap = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(astore.data()) + 15) & ~uintptr_t(15)) + shift;
+          float* bp = reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(bstore.data()) + 15) & ~uintptr_t(15)) + shift;
+          std::memcpy(kp, f.row, sizeof(float) * 4 * kw);
+          AccRow a(len), b0(len, 1.5f), b1(len, 2.5f);
+          std::fill(bp, bp + len, 2.5f);
+          k.a[l.id](src.data(), a.p, len, f.row, kw, 0);
+          k.a[l.id](src.data(), ap, len, kp, kw, 0);
+          k.b[l.id](src.data(), b0.p, b1.p, len, f.row, f.row, kw, 2);
+          std::fill(astore.begin(), astore.end(), 0.0f);
+          std::fill(ap, ap + len, 1.5f);
+          k.b[l.id](src.data(), ap, bp, len, kp, kp, kw, 2);
+          for (int i = 0; i < len; ++i) {
+            ASSERT_TRUE(same_float(ap[i], b0.p[i])) << i;
+            ASSERT_TRUE(same_float(bp[i], b1.p[i])) << i;
+          }
+          k.a[l.id](src.data(), ap, len, kp, kw, 0);
+          for (int i = 0; i < len; ++i) ASSERT_TRUE(same_float(ap[i], a.p[i])) << i;
+        }
+    }
+}
+
+TEST(Filter32fIntRowPairKernels, MisalignedRowsGiveTheSameSums) {
+  misaligned_rows<Vxa8u>();
+  misaligned_rows<Vxa16s>();
+  misaligned_rows<Vxa16u>();
+}
+
 }  // namespace

@@ -11,7 +11,8 @@
  * pixels, or, for 16s and 16u, the absolute coefficients sum (in float, in
  * array order) to more than 32767 or 65535; -4 ("not enough memory") when
  * pBuffer is null; -8 (vxaStsNullPtrErr) when pSrc, pDst or pKernel is null.
- * Steps are in bytes for every type. pBuffer: 16-byte aligned, at least
+ * Steps are in bytes for every type. pBuffer: 16-byte aligned (for speed;
+ * any float address works), at least
  * 4 kw kh + R + n floats, n = width x channels, R = n rounded up to a
  * multiple of 4; it holds the reversed kernel (each coefficient four times,
  * 16s coefficients times 2^-16) and then the two accumulator rows.
@@ -21,9 +22,10 @@
  * one kernel row in four-copy form into one accumulator row (A: started
  * when rowIndex is 0, else added to), or by two kernel rows into two rows
  * (B: always added to pAcc0; pAcc1 started when rowIndex is 1). len
- * accumulator samples (at least 4), kernelWidth at least 3, accumulator and
- * kernel rows 16-byte aligned; the source may lie at any address. 16s
- * samples enter as the value times 65536. */
+ * accumulator samples (at least 4), kernelWidth at least 3; accumulator and
+ * kernel rows are best 16-byte aligned (the drivers align them; any float
+ * address works) and the source may lie at any address. 16s samples enter
+ * as the value times 65536. */
 #ifndef VXAKIT_FILTER32F_INT_ROWPAIR_H
 #define VXAKIT_FILTER32F_INT_ROWPAIR_H
 

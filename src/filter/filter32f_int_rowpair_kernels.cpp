@@ -3,7 +3,9 @@
 // A source row is filtered by one kernel row (kernel A) or by two kernel
 // rows at once (kernel B) into float accumulator rows. The kernel rows hold
 // every coefficient four times, so lane i of a group of four samples takes
-// copy i with one aligned load. The main part (the first len & ~3 samples)
+// copy i with one load. The drivers align the kernel and accumulator rows;
+// the loads and stores do not rely on it, so a caller's misaligned rows give
+// the same sums instead of a fault. The main part (the first len & ~3 samples)
 // applies the taps in blocks of at most five: 3 and 5 taps are one block,
 // otherwise blocks of 4 until 0, 2, 3 or 5 taps are left, which make the
 // last block. Each block runs over the whole main part before the next one
@@ -85,17 +87,17 @@ inline __m128 a_group(const S* p, __m128 v, const __m128* kv) {
 template <class S, int Ch, int B, bool Assign>
 void a_block(const S* src, float* acc, int64_t m, const float* k) {
   __m128 kv[B];
-  for (int t = 0; t < B; ++t) kv[t] = _mm_load_ps(k + 4 * t);
+  for (int t = 0; t < B; ++t) kv[t] = _mm_loadu_ps(k + 4 * t);
   int64_t e = 0;
   for (; e + 16 <= m; e += 16) {
     __m128 v[4];
-    for (int g = 0; g < 4; ++g) v[g] = Assign ? _mm_setzero_ps() : _mm_load_ps(acc + e + 4 * g);
+    for (int g = 0; g < 4; ++g) v[g] = Assign ? _mm_setzero_ps() : _mm_loadu_ps(acc + e + 4 * g);
     for (int g = 0; g < 4; ++g) v[g] = a_group<S, Ch, B, Assign>(src + e + 4 * g, v[g], kv);
-    for (int g = 0; g < 4; ++g) _mm_store_ps(acc + e + 4 * g, v[g]);
+    for (int g = 0; g < 4; ++g) _mm_storeu_ps(acc + e + 4 * g, v[g]);
   }
   for (; e < m; e += 4) {
-    const __m128 v = Assign ? _mm_setzero_ps() : _mm_load_ps(acc + e);
-    _mm_store_ps(acc + e, a_group<S, Ch, B, Assign>(src + e, v, kv));
+    const __m128 v = Assign ? _mm_setzero_ps() : _mm_loadu_ps(acc + e);
+    _mm_storeu_ps(acc + e, a_group<S, Ch, B, Assign>(src + e, v, kv));
   }
 }
 
@@ -106,8 +108,8 @@ inline void b_group(const S* p, __m128& v0, __m128& v1, const float* ka, const f
   __m128 pa[B], pb[B];
   for (int t = 0; t < B; ++t) {
     const __m128 x = widen4(p + t * Ch);
-    pa[t] = _mm_mul_ps(x, _mm_load_ps(ka + 4 * t));
-    pb[t] = _mm_mul_ps(x, _mm_load_ps(kb + 4 * t));
+    pa[t] = _mm_mul_ps(x, _mm_loadu_ps(ka + 4 * t));
+    pb[t] = _mm_mul_ps(x, _mm_loadu_ps(kb + 4 * t));
   }
   if constexpr (B == 5) {
     v0 = _mm_add_ps(_mm_add_ps(_mm_add_ps(pa[0], pa[1]), pa[2]), v0);
@@ -133,20 +135,20 @@ void b_block(const S* src, float* acc0, float* acc1, int64_t m, const float* ka,
   for (; e + 8 <= m; e += 8) {
     __m128 v0[2], v1[2];
     for (int g = 0; g < 2; ++g) {
-      v0[g] = _mm_load_ps(acc0 + e + 4 * g);
-      v1[g] = Assign1 ? _mm_setzero_ps() : _mm_load_ps(acc1 + e + 4 * g);
+      v0[g] = _mm_loadu_ps(acc0 + e + 4 * g);
+      v1[g] = Assign1 ? _mm_setzero_ps() : _mm_loadu_ps(acc1 + e + 4 * g);
     }
     for (int g = 0; g < 2; ++g) b_group<S, Ch, B, Assign1>(src + e + 4 * g, v0[g], v1[g], ka, kb);
     for (int g = 0; g < 2; ++g) {
-      _mm_store_ps(acc0 + e + 4 * g, v0[g]);
-      _mm_store_ps(acc1 + e + 4 * g, v1[g]);
+      _mm_storeu_ps(acc0 + e + 4 * g, v0[g]);
+      _mm_storeu_ps(acc1 + e + 4 * g, v1[g]);
     }
   }
   for (; e < m; e += 4) {
-    __m128 v0 = _mm_load_ps(acc0 + e), v1 = Assign1 ? _mm_setzero_ps() : _mm_load_ps(acc1 + e);
+    __m128 v0 = _mm_loadu_ps(acc0 + e), v1 = Assign1 ? _mm_setzero_ps() : _mm_loadu_ps(acc1 + e);
     b_group<S, Ch, B, Assign1>(src + e, v0, v1, ka, kb);
-    _mm_store_ps(acc0 + e, v0);
-    _mm_store_ps(acc1 + e, v1);
+    _mm_storeu_ps(acc0 + e, v0);
+    _mm_storeu_ps(acc1 + e, v1);
   }
 }
 
