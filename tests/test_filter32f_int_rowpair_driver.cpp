@@ -500,4 +500,38 @@ TEST(Filter32fIntRowPairDriver, PageGuardedSourcesAndDestinations) {
   for_each_driver_family([](const auto& drivers) { page_guarded_driver(drivers); });
 }
 
+// Sums that are not numbers, into destination rows at odd addresses (odd
+// pointer, odd step): the one-row conversions give 0, the AC4 conversion
+// the upper bound; alpha stays, nothing around the rows moves.
+template <class S, class D>
+void nan_at_odd_addresses(const std::vector<Driver<S, D>>& drivers) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const auto& d : drivers)
+    for (const Level& l : supported_levels()) {
+      if (d.members[l.id] == nullptr) continue;
+      for (int h : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << d.name << " " << l.prefix << " height " << h);
+        const int w = d.minWidth + 1;
+        Bordered<S> src(w, h, d.ch, 3, 1, 0, 0);
+        src.fill([] { return S(1); });
+        const float k[3] = {0.0f, nan, 0.5f};
+        GuardedImage<D> dst(w * d.ch, h, 3, 1);
+        Slice buf(slice_floats<S>(d.ch, w, 3, 1));
+        ASSERT_EQ(d.members[l.id](src.origin(), src.step(), dst.data(), dst.step(), {w, h}, k, {3, 1}, {0, 0}, buf.p), 0);
+        EXPECT_TRUE(dst.guards_intact());
+        D guard;
+        std::memset(&guard, kGuardByte, sizeof guard);
+        for (int y = 0; y < h; ++y)
+          for (int i = 0; i < w * d.ch; ++i) {
+            const D want = d.alpha ? (i % 4 == 3 ? guard : std::numeric_limits<D>::max()) : D(0);
+            ASSERT_EQ(int64_t(dst_get(dst, i, y, 0, 1)), int64_t(want)) << i << "," << y;
+          }
+      }
+    }
+}
+
+TEST(Filter32fIntRowPairDriver, NaNSumsAtOddDestinationAddresses) {
+  for_each_driver_family([](const auto& drivers) { nan_at_odd_addresses(drivers); });
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 // the 16s kernels take a sample as its value times 65536), then the first
 // accumulator row (n floats rounded up to a multiple of 4) and the second.
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <type_traits>
 
@@ -92,6 +93,52 @@ inline void convert_alpha(const float* acc, int width, D* dst, int dstStep, int 
   }
 }
 
+// Accumulator rows into 16-bit destination rows that start at an odd
+// address: the conversions store whole elements, so such rows are converted
+// through an aligned staging block (AC4: holding the destination first, so
+// that its alpha elements come back unchanged).
+inline constexpr int kStage = 512;  // elements, whole four-element pixels
+
+template <class D, bool Alpha>
+void convert_staged(const float* acc, D* dst, int n) {
+  alignas(16) D stage[kStage];
+  uint8_t* out = reinterpret_cast<uint8_t*>(dst);
+  for (int off = 0; off < n; off += kStage) {
+    const int c = n - off < kStage ? n - off : kStage;
+    uint8_t* d = out + int64_t(off) * int64_t(sizeof(D));
+    if constexpr (Alpha) {
+      std::memcpy(stage, d, size_t(c) * sizeof(D));
+      convert_alpha<D>(acc + off, c / 4, stage, c * int(sizeof(D)), 1);
+    } else {
+      convert_row<D>(acc + off, stage, c);
+    }
+    std::memcpy(d, stage, size_t(c) * sizeof(D));
+  }
+}
+
+template <class D>
+inline bool odd_address(const D* p) {
+  return sizeof(D) > 1 && (reinterpret_cast<uintptr_t>(p) & (sizeof(D) - 1)) != 0;
+}
+
+// The rows (1 or 2) of one step of the driver, from the first accumulator
+// row (the second follows R floats later).
+template <class D, bool Alpha>
+void convert_rows(const float* acc0, const float* acc1, int width, int n, D* d0, D* d1, int dstStep,
+                  int rows) {
+  if (odd_address(d0) || (rows == 2 && odd_address(d1))) {
+    convert_staged<D, Alpha>(acc0, d0, n);
+    if (rows == 2) convert_staged<D, Alpha>(acc1, d1, n);
+    return;
+  }
+  if constexpr (Alpha) {
+    convert_alpha<D>(acc0, width, d0, dstStep, rows);
+  } else {
+    convert_row<D>(acc0, d0, n);
+    if (rows == 2) convert_row<D>(acc1, d1, n);
+  }
+}
+
 // Ch channels, Alpha: leave the fourth element of every pixel alone.
 template <class S, class D, int Ch, bool Alpha>
 VxaStatus driver(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi,
@@ -146,19 +193,11 @@ VxaStatus driver(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi,
     A(srow(y), acc0, n, krow(0), kw, 0);
     for (int k = 1; k < kh; ++k) B(srow(y + k), acc0, acc1, n, krow(k), krow(k - 1), kw, k);
     A(srow(y + kh), acc1, n, krow(kh - 1), kw, kh - 1);
-    if constexpr (Alpha) {
-      convert_alpha<D>(acc0, roi.width, drow(y), dstStep, 2);
-    } else {
-      convert_row<D>(acc0, drow(y), n);
-      convert_row<D>(acc1, drow(y + 1), n);
-    }
+    convert_rows<D, Alpha>(acc0, acc1, roi.width, n, drow(y), drow(y + 1), dstStep, 2);
   }
   if (y < height) {
     for (int k = 0; k < kh; ++k) A(srow(y + k), acc0, n, krow(k), kw, k);
-    if constexpr (Alpha)
-      convert_alpha<D>(acc0, roi.width, drow(y), dstStep, 1);
-    else
-      convert_row<D>(acc0, drow(y), n);
+    convert_rows<D, Alpha>(acc0, acc1, roi.width, n, drow(y), nullptr, dstStep, 1);
   }
   return vxaStsNoErr;
 }
