@@ -130,7 +130,7 @@ void driver_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
   int32_t ss = int32_t(srcRowBytes + fdp.ConsumeIntegralInRange<int>(0, 5));
   if (fdp.ConsumeBool()) ss = -ss;
   int32_t ds = int32_t(dstRowBytes + fdp.ConsumeIntegralInRange<int>(0, 5));
-  if (!alpha && fdp.ConsumeBool()) ds = -ds;
+  if (fdp.ConsumeBool()) ds = -ds;
   Image src, dst;
   src.make(srcRowBytes, y1 - y0 + 1, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 7));
   dst.make(dstRowBytes, std::max(1, roi.height), ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 7));

@@ -534,4 +534,42 @@ TEST(Filter32fIntRowPairDriver, NaNSumsAtOddDestinationAddresses) {
   for_each_driver_family([](const auto& drivers) { nan_at_odd_addresses(drivers); });
 }
 
+// Bottom-up images: negative steps of either image give the rows of the
+// same image read top-down.
+template <class S, class D>
+void negative_steps(const std::vector<Driver<S, D>>& drivers) {
+  for (const auto& d : drivers)
+    for (const Level& l : supported_levels()) {
+      if (d.members[l.id] == nullptr) continue;
+      for (int h : {1, 2, 5}) {
+        SCOPED_TRACE(testing::Message() << d.name << " " << l.prefix << " height " << h);
+        const int w = d.minWidth + 2, kw = 5, kh = 3, ax = 2, ay = 1;
+        std::mt19937 g(h);
+        std::vector<float> k(kw * kh);
+        for (auto& c : k) c = std::uniform_real_distribution<float>(-0.4f, 0.6f)(g) / 3.0f;
+        Bordered<S> src(w, h, d.ch, kw, kh, ax, ay);
+        src.fill([&] { return S(g()); });
+        // The same source rows bottom-up: row y of the flipped copy is row
+        // (top + bottom - y) of the original.
+        const int rows = h + kh - 1, step = src.step();
+        std::vector<uint8_t> flipped(size_t(rows) * step);
+        const uint8_t* top = src.block();
+        for (int r = 0; r < rows; ++r) std::memcpy(&flipped[size_t(rows - 1 - r) * step], top + size_t(r) * step, step);
+        const size_t originRow = src.origin_offset() / step, originCol = src.origin_offset() % step;
+        const S* flippedOrigin = reinterpret_cast<const S*>(&flipped[size_t(rows - 1 - originRow) * step + originCol]);
+        GuardedImage<D> want(w * d.ch, h), got(w * d.ch, h);
+        Slice buf(slice_floats<S>(d.ch, w, kw, kh));
+        ASSERT_EQ(d.members[l.id](src.origin(), step, want.data(), want.step(), {w, h}, k.data(), {kw, kh}, {ax, ay}, buf.p), 0);
+        ASSERT_EQ(d.members[l.id](flippedOrigin, -step, got.row(h - 1), -got.step(), {w, h}, k.data(), {kw, kh}, {ax, ay}, buf.p), 0);
+        for (int y = 0; y < h; ++y)
+          ASSERT_EQ(0, std::memcmp(got.row(h - 1 - y), want.row(y), size_t(w) * d.ch * sizeof(D))) << "row " << y;
+        EXPECT_TRUE(got.guards_intact());
+      }
+    }
+}
+
+TEST(Filter32fIntRowPairDriver, NegativeStepsReadAndWriteBottomUp) {
+  for_each_driver_family([](const auto& drivers) { negative_steps(drivers); });
+}
+
 }  // namespace

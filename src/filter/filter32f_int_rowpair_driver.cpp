@@ -132,7 +132,14 @@ void convert_rows(const float* acc0, const float* acc1, int width, int n, D* d0,
     return;
   }
   if constexpr (Alpha) {
-    convert_alpha<D>(acc0, width, d0, dstStep, rows);
+    // The image conversion takes positive steps only: rows of a bottom-up
+    // destination one at a time.
+    if (rows == 2 && dstStep < 1) {
+      convert_alpha<D>(acc0, width, d0, 1, 1);
+      convert_alpha<D>(acc1, width, d1, 1, 1);
+    } else {
+      convert_alpha<D>(acc0, width, d0, dstStep < 1 ? 1 : dstStep, rows);
+    }
   } else {
     convert_row<D>(acc0, d0, n);
     if (rows == 2) convert_row<D>(acc1, d1, n);
