@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "fuzz_filter32f_int_rowpair.h"
 #include "fuzz_image.h"
 #include "support/filter32f_int_narrow_ref.h"
 
@@ -143,6 +144,23 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
           }
         }
         VXA_FUZZ_CHECK(got == a || got == b || narrow);
+        // The row-pair path's order (bands begin on even rows, so a row's
+        // place in its pair is its parity); its AC4 conversion takes a NaN
+        // to the upper bound.
+        bool rowPair = false;
+        if constexpr (sizeof(S) <= 2 && !std::is_same_v<S, Vxa8s>) {
+          const int pos = (y & 1) ? 1 : (y + 1 < roi.height ? 0 : 2);
+          const bool tail = x * ch + c >= ((int64_t(roi.width) * ch) & ~int64_t(3));
+          const float rp = rowpair_order_sum<S>(
+              [&](int r, int i) {
+                const int64_t sx = x + anchor.x - (kw - 1 - i), sy = y + anchor.y - (kh - 1 - r);
+                return ld<S>(src.row(sy - y0) + ((sx - x0) * ch + c) * es);
+              },
+              kernel.data(), kw, kh, pos, tail);
+          rowPair = got == round_float_sum<D>(rp) ||
+                    (alpha && std::isnan(rp) && got == int64_t(std::numeric_limits<D>::max()));
+        }
+        VXA_FUZZ_CHECK(got == a || got == b || rowPair);
         e.put<D>(out, D(got));
       }
   VXA_FUZZ_CHECK(e.matches());

@@ -141,6 +141,12 @@ VxaStatus front(const S* pSrc, int srcStep, S* pDst, int dstStep, VxaiSize roi,
   float* buf = alloc_work(sliceLen, threads);
   if (roi.width >= 64 && roi.height >= 64 && threads >= 2) {
     for_row_bands(roi.height, threads, [&](int y0, int y1, int id, int) {
+      // Bands begin on even rows: the row-pair path sums the two rows of a
+      // pair (and a lone last row) in different orders, so a row must hold
+      // the same place in its pair whatever the team.
+      y0 = (y0 + 1) & ~1;
+      if (y1 < roi.height) y1 = (y1 + 1) & ~1;
+      if (y1 <= y0) return;
       band(row_ptr(pSrc, y0, srcStep), srcStep, row_ptr(pDst, y0, dstStep), dstStep, roi.width,
            y1 - y0, pKernel, ks.width, ks.height, anchor.x, anchor.y,
            buf != nullptr ? buf + int64_t(id) * sliceLen : nullptr);
