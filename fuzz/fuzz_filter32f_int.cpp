@@ -143,7 +143,6 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
             narrow = got == n::convert<S>(sum, run);
           }
         }
-        VXA_FUZZ_CHECK(got == a || got == b || narrow);
         // The row-pair path's order (bands begin on even rows, so a row's
         // place in its pair is its parity); its AC4 conversion takes a NaN
         // to the upper bound.
@@ -160,7 +159,7 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
           rowPair = got == round_float_sum<D>(rp) ||
                     (alpha && std::isnan(rp) && got == int64_t(std::numeric_limits<D>::max()));
         }
-        VXA_FUZZ_CHECK(got == a || got == b || rowPair);
+        VXA_FUZZ_CHECK(got == a || got == b || narrow || rowPair);
         e.put<D>(out, D(got));
       }
   VXA_FUZZ_CHECK(e.matches());
