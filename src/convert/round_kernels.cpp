@@ -7,6 +7,7 @@
 // sources are set to 0 by a second pass when the invalid flag is up. Repair
 // (qc): values are converted unbounded and a second pass repairs the elements
 // whose conversion overflowed. The two also restore MXCSR differently.
+#include "common/access.h"
 #include "convert/cvt_common.h"
 #include "vxakit/convert.h"
 
@@ -66,19 +67,19 @@ void repair_pass(const float* s, D* d, int64_t len, int32_t sf) {
     std::memcpy(&u, s + i, 4);
     const int32_t si = int32_t(u);
     if constexpr (std::is_same_v<D, Vxa8u>) {
-      if (si >= t && si <= 0x7F800000 && d[i] == 0) d[i] = 255;
+      if (si >= t && si <= 0x7F800000 && ld<D>(d + i) == 0) st<D>(d + i, 255);
     } else if constexpr (std::is_same_v<D, Vxa16u>) {
-      if (si > 0x7F800000) d[i] = 0;
+      if (si > 0x7F800000) st<D>(d + i, 0);
     } else if constexpr (std::is_same_v<D, Vxa32s>) {
-      if (d[i] == INT32_MIN) {
-        if (is_nan32(u)) d[i] = 0;
-        else if (si >= 0) d[i] = INT32_MAX;
+      if (ld<D>(d + i) == INT32_MIN) {
+        if (is_nan32(u)) st<D>(d + i, 0);
+        else if (si >= 0) st<D>(d + i, INT32_MAX);
       }
     } else {
       constexpr D lo = std::is_same_v<D, Vxa8s> ? D(-128) : D(-32768);
       constexpr D hi = std::is_same_v<D, Vxa8s> ? D(127) : D(32767);
-      if (is_nan32(u)) d[i] = 0;
-      else if (si >= t && d[i] == lo) d[i] = hi;
+      if (is_nan32(u)) st<D>(d + i, 0);
+      else if (si >= t && ld<D>(d + i) == lo) st<D>(d + i, hi);
     }
   }
 }
@@ -88,7 +89,7 @@ void nan_pass(const float* s, D* d, int64_t len) {
   for (int64_t i = 0; i < len; ++i) {
     uint32_t u;
     std::memcpy(&u, s + i, 4);
-    if (is_nan32(u)) d[i] = 0;
+    if (is_nan32(u)) st<D>(d + i, 0);
   }
 }
 
@@ -215,10 +216,10 @@ inline void round_kernel_64f32s(const double* s, Vxa32s* d, int len, int roundMo
     const uint32_t exit = csr_get();
     if (exit & kInvalid) {
       for (int64_t i = 0; i < len; ++i) {
-        if (d[i] != INT32_MIN) continue;
-        const uint64_t u = std::bit_cast<uint64_t>(s[i]);
-        if (is_nan64(u)) d[i] = 0;
-        else if ((u >> 63) == 0) d[i] = INT32_MAX;
+        if (ld<Vxa32s>(d + i) != INT32_MIN) continue;
+        const uint64_t u = ld<uint64_t>(s + i);
+        if (is_nan64(u)) st<Vxa32s>(d + i, 0);
+        else if ((u >> 63) == 0) st<Vxa32s>(d + i, INT32_MAX);
       }
     }
     repair_leave(entry, exit, keep);
@@ -230,7 +231,7 @@ inline void round_kernel_64f32s(const double* s, Vxa32s* d, int len, int roundMo
     const uint32_t exit = csr_get();
     if (exit & kInvalid)
       for (int64_t i = 0; i < len; ++i)
-        if (is_nan64(std::bit_cast<uint64_t>(s[i]))) d[i] = 0;
+        if (is_nan64(ld<uint64_t>(s + i))) st<Vxa32s>(d + i, 0);
     clamp_first_leave(entry, exit);
   }
   level_exit();
