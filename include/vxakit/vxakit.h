@@ -14,6 +14,7 @@
 #include "vxakit/arith_div.h"
 #include "vxakit/interp.h"
 #include "vxakit/filter32f_int.h"
+#include "vxakit/filter32f_int_avx1.h"
 #include "vxakit/filter64f.h"
 
 #endif

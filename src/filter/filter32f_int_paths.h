@@ -45,3 +45,4 @@ int row_pair(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize band,
 
 }  // namespace f32i
 VXA_NS_END
+#include "filter/filter32f_int_avx1.h"

@@ -1,0 +1,391 @@
+// The AVX one-channel drivers of the integer-image convolution and their tap
+// kernels, one template over source element, destination, accumulator and
+// row finisher.
+//
+// Each window row of a destination row is added to a scratch row of sums in
+// one pass over the columns. The columns fall into zones (groups of 8, at
+// most one group of 4, single columns), and each zone associates the
+// products of a column with the running sum in its own fixed tree, written
+// out below per tap count: a sum is reproducible bit for bit, but the same
+// data may round differently in the last bit in different zones. Nothing is
+// fused or reordered. The 32s members sum in double with one tree for every
+// column. Finished rows go through the AVX row finishers, which round halves
+// away from zero.
+//
+// Memory: window row r is read over columns 0 .. w + n - 2 exactly (the last
+// group of 8 reads only the n - 1 elements after it); the scratch row over
+// 0 .. w - 1; destination pixels only through the finisher.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "common/access.h"
+#include "common/level.h"
+#include "filter/filter32f_int_avx1_entries.h"
+#include "filter/filter32f_int_direct.h"
+#include "vxakit/convert.h"
+#include "vxakit/types.h"
+
+#if VXA_LEVEL_ID == 4
+
+VXA_NS_BEGIN
+namespace f32i {
+namespace avx1 {
+
+inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+inline float add(float a, float b) { return a + b; }
+inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline double add(double a, double b) { return a + b; }
+
+// Trees of the n-tap kernels of float sums. g8: groups of 8, g4: the group
+// of 4 (n = 5, 6, 7 only), g1: single columns. First: window row 0 of a
+// whole-band call, which stores; otherwise the row is added to B.
+struct TapTrees {
+  template <int N>
+  static constexpr bool kZone4 = N >= 5;
+
+  template <int N, bool First, class V>
+  static V g8(const V* P, V B) {
+    if constexpr (N == 1) {
+      if constexpr (First) return P[0];
+      else return add(B, P[0]);
+    } else if constexpr (N == 2) {
+      if constexpr (First) return add(P[0], P[1]);
+      else return add(add(B, P[0]), P[1]);
+    } else if constexpr (N == 3) {
+      if constexpr (First) return add(add(P[1], P[2]), P[0]);
+      else return add(add(P[1], P[2]), add(P[0], B));
+    } else if constexpr (N == 4) {
+      if constexpr (First) return add(add(P[1], P[2]), add(P[0], P[3]));
+      else return add(add(P[1], P[2]), add(P[3], add(P[0], B)));
+    } else if constexpr (N == 5) {
+      if constexpr (First) return add(add(P[1], P[2]), add(P[3], add(P[0], P[4])));
+      else return add(add(P[1], P[2]), add(P[3], add(P[0], add(P[4], B))));
+    } else {
+      const V q = add(add(P[1], P[2]), add(P[0], P[3]));
+      const V s = First ? q : add(q, B);
+      if constexpr (N == 6) return add(add(s, P[4]), P[5]);
+      else return add(add(s, P[4]), add(P[5], P[6]));
+    }
+  }
+
+  template <int N, bool First, class V>
+  static V g4(const V* P, V B) {
+    static_assert(N >= 5);
+    if constexpr (N == 5) {
+      if constexpr (First) return add(add(add(P[0], P[4]), P[1]), add(P[2], P[3]));
+      else return add(add(add(P[0], P[4]), add(P[1], B)), add(P[2], P[3]));
+    } else {
+      const V q = add(add(P[0], P[1]), add(P[2], P[3]));
+      const V s = First ? q : add(q, B);
+      if constexpr (N == 6) return add(add(s, P[5]), P[4]);
+      else return add(add(s, P[5]), add(P[4], P[6]));
+    }
+  }
+
+  // The window row's products first, then B.
+  template <int N, bool First, class V>
+  static V g1(const V* P, V B) {
+    if constexpr (N == 1) {
+      if constexpr (First) return P[0];
+      else return add(B, P[0]);
+    } else {
+      V s;
+      if constexpr (N == 2) s = add(P[0], P[1]);
+      else if constexpr (N == 3) s = add(add(P[0], P[1]), P[2]);
+      else {
+        s = add(add(P[0], P[1]), add(P[2], P[3]));
+        if constexpr (N >= 5) s = add(s, P[4]);
+        if constexpr (N >= 6) s = add(s, P[5]);
+        if constexpr (N >= 7) s = add(s, P[6]);
+      }
+      if constexpr (First) return s;
+      else return add(s, B);
+    }
+  }
+};
+
+// Trees of the drivers' blocks of 8 kernel columns, float sums.
+struct BlockTrees {
+  template <int N>
+  static constexpr bool kZone4 = true;
+
+  template <int N, bool First, class V>
+  static V g8(const V* P, V B) {
+    static_assert(N == 8);
+    const V q = add(add(P[1], P[2]), add(P[0], P[3]));
+    const V s = First ? q : add(q, B);
+    return add(add(add(s, P[4]), P[7]), add(P[5], P[6]));
+  }
+  template <int N, bool First, class V>
+  static V g4(const V* P, V B) {
+    static_assert(N == 8);
+    const V q = add(add(P[0], P[1]), add(P[2], P[3]));
+    const V s = First ? q : add(q, B);
+    return add(add(s, P[5]), add(add(P[4], P[7]), P[6]));
+  }
+  template <int N, bool First, class V>
+  static V g1(const V* P, V B) {
+    static_assert(N == 8);
+    const V s = add(add(add(add(add(add(P[2], P[3]), add(P[0], P[1])), P[4]), P[5]), P[6]), P[7]);
+    if constexpr (First) return s;
+    else return add(s, B);
+  }
+};
+
+// Double sums of the 32s members: the tap kernels' trees (Q = (P0 + P3) +
+// (P1 + P2)) and the blocks' tree, the same for every column.
+struct TapTrees64 {
+  template <int N, bool First, class V>
+  static V tree(const V* P, V B) {
+    if constexpr (N == 1) {
+      if constexpr (First) return P[0];
+      else return add(B, P[0]);
+    } else if constexpr (N == 2) {
+      if constexpr (First) return add(P[0], P[1]);
+      else return add(add(B, P[0]), P[1]);
+    } else if constexpr (N == 3) {
+      if constexpr (First) return add(P[0], add(P[1], P[2]));
+      else return add(add(B, P[0]), add(P[1], P[2]));
+    } else if constexpr (N == 4) {
+      if constexpr (First) return add(add(P[0], P[3]), add(P[1], P[2]));
+      else return add(add(add(B, P[0]), P[3]), add(P[1], P[2]));
+    } else {
+      const V q = add(add(P[0], P[3]), add(P[1], P[2]));
+      const V s = First ? add(q, P[4]) : add(add(B, q), P[4]);
+      if constexpr (N == 5) return s;
+      else if constexpr (N == 6) return add(s, P[5]);
+      else return add(s, add(P[5], P[6]));
+    }
+  }
+};
+
+struct BlockTrees64 {
+  template <int N, bool First, class V>
+  static V tree(const V* P, V B) {
+    static_assert(N == 8);
+    return BlockTrees::g8<8, First>(P, B);
+  }
+};
+
+template <class S>
+inline constexpr int64_t kEs = int64_t(sizeof(S));
+
+// Eight elements from p as floats, exactly.
+template <class S>
+inline __m256 load8(const uint8_t* p) {
+  return Float8::load<S>(p);
+}
+
+// The first m (0..7) elements from p as floats, the other lanes 0; reads
+// exactly m elements.
+template <class S>
+inline __m256 load_part(const uint8_t* p, int m) {
+  alignas(32) float t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < m; ++i) t[i] = float(ld<S>(p + i * kEs<S>));
+  return _mm256_load_ps(t);
+}
+
+// Columns x + c of a group from the group's vector v0 (x .. x + 7) and the
+// next one v1 (x + 8 .. x + 15): lane permutes and in-lane shuffles.
+template <int N>
+inline void shifted(__m256 v0, __m256 v1, __m256* s) {
+  s[0] = v0;
+  if constexpr (N > 1) {
+    const __m256 t = _mm256_permute2f128_ps(v0, v1, 0x21);  // x + 4 .. x + 11
+    const __m256 s2 = _mm256_shuffle_ps(v0, t, _MM_SHUFFLE(1, 0, 3, 2));
+    s[1] = _mm256_shuffle_ps(v0, s2, _MM_SHUFFLE(2, 1, 2, 1));
+    if constexpr (N > 2) s[2] = s2;
+    if constexpr (N > 3) s[3] = _mm256_shuffle_ps(s2, t, _MM_SHUFFLE(2, 1, 2, 1));
+    if constexpr (N > 4) s[4] = t;
+    if constexpr (N > 5) {
+      const __m256 s6 = _mm256_shuffle_ps(t, v1, _MM_SHUFFLE(1, 0, 3, 2));
+      s[5] = _mm256_shuffle_ps(t, s6, _MM_SHUFFLE(2, 1, 2, 1));
+      if constexpr (N > 6) s[6] = s6;
+      if constexpr (N > 7) s[7] = _mm256_shuffle_ps(s6, v1, _MM_SHUFFLE(2, 1, 2, 1));
+    }
+  }
+}
+
+// One window row of N taps added to (First: stored into) the float scratch
+// row: row is the element paired with k[0]; tap c pairs row[x + c] with
+// k[-c].
+template <class S, class Tr, int N, bool First>
+inline void row_add(const uint8_t* row, const float* k, float* buf, int w) {
+  float kv[N];
+  __m256 kc[N];
+  for (int c = 0; c < N; ++c) {
+    kv[c] = ld<float>(k - c);
+    kc[c] = _mm256_set1_ps(kv[c]);
+  }
+  const int64_t w8 = int64_t(w) & ~int64_t(7);
+  const int64_t reach = int64_t(w) + N - 1;  // elements of the row that may be read
+  if (w8 > 0) {
+    __m256 v0 = load8<S>(row);
+    for (int64_t x = 0; x < w8; x += 8) {
+      __m256 v1 = _mm256_setzero_ps();
+      if constexpr (N > 1) {
+        const uint8_t* next = row + (x + 8) * kEs<S>;
+        v1 = x + 16 <= reach ? load8<S>(next) : load_part<S>(next, N - 1);
+      }
+      __m256 s[N], P[N];
+      shifted<N>(v0, v1, s);
+      for (int c = 0; c < N; ++c) P[c] = _mm256_mul_ps(s[c], kc[c]);
+      const __m256 B = First ? _mm256_setzero_ps() : _mm256_loadu_ps(buf + x);
+      _mm256_storeu_ps(buf + x, Tr::template g8<N, First>(P, B));
+      if constexpr (N > 1) v0 = v1;
+      else if (x + 8 < w8) v0 = load8<S>(row + (x + 8) * kEs<S>);
+    }
+  }
+  const int rest = int(int64_t(w) - w8);
+  if (rest <= 0) return;
+  // The last columns and the n - 1 elements after them, widened once.
+  float t[16];
+  const uint8_t* tail = row + w8 * kEs<S>;
+  for (int i = 0; i < rest + N - 1; ++i) t[i] = float(ld<S>(tail + i * kEs<S>));
+  float* b = buf + w8;
+  int j = 0;
+  if constexpr (Tr::template kZone4<N>) {
+    if (rest >= 4) {
+      __m128 P[N];
+      for (int c = 0; c < N; ++c) P[c] = _mm_mul_ps(_mm_loadu_ps(t + c), _mm256_castps256_ps128(kc[c]));
+      const __m128 B = First ? _mm_setzero_ps() : _mm_loadu_ps(b);
+      _mm_storeu_ps(b, Tr::template g4<N, First>(P, B));
+      j = 4;
+    }
+  }
+  for (; j < rest; ++j) {
+    float P[N];
+    for (int c = 0; c < N; ++c) P[c] = t[j + c] * kv[c];
+    b[j] = Tr::template g1<N, First>(P, First ? 0.0f : b[j]);
+  }
+}
+
+// The same for 32s elements and double sums: four columns a vector, the
+// rest one at a time, one tree for all.
+template <class Tr, int N, bool First>
+inline void row_add64(const uint8_t* row, const float* k, double* buf, int w) {
+  double kv[N];
+  __m256d kc[N];
+  for (int c = 0; c < N; ++c) {
+    kv[c] = double(ld<float>(k - c));
+    kc[c] = _mm256_set1_pd(kv[c]);
+  }
+  int64_t x = 0;
+  for (; x + 4 <= w; x += 4) {
+    __m256d P[N];
+    for (int c = 0; c < N; ++c)
+      P[c] = _mm256_mul_pd(
+          _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + (x + c) * 4))), kc[c]);
+    const __m256d B = First ? _mm256_setzero_pd() : _mm256_loadu_pd(buf + x);
+    _mm256_storeu_pd(buf + x, Tr::template tree<N, First>(P, B));
+  }
+  for (; x < w; ++x) {
+    double P[N];
+    for (int c = 0; c < N; ++c) P[c] = double(ld<int32_t>(row + (x + c) * 4)) * kv[c];
+    buf[x] = Tr::template tree<N, First>(P, First ? 0.0 : buf[x]);
+  }
+}
+
+template <class S, class A, class Tr, int N, bool First>
+inline void add_window_row(const uint8_t* row, const float* k, A* buf, int w) {
+  if constexpr (std::is_same_v<A, double>) {
+    if constexpr (std::is_same_v<Tr, BlockTrees>) row_add64<BlockTrees64, N, First>(row, k, buf, w);
+    else row_add64<TapTrees64, N, First>(row, k, buf, w);
+  } else {
+    row_add<S, Tr, N, First>(row, k, buf, w);
+  }
+}
+
+// The 32s finisher with scale factor 0, in the shape of the float ones.
+inline void finish_64f32s(const double* s, int32_t* d, int len) {
+  qe_ownvxasCnvrtFin_64f32s_Sfs(s, d, len, 0);
+}
+
+template <class S, class D, class A>
+using TapFn = void (*)(const S*, int, D*, int, VxaiSize, const float*, int, VxaiSize, int, A*);
+
+template <class D, class A>
+using FinishFn = void (*)(const A*, D*, int);
+
+// Entry 0: finishes the scratch row into one destination row.
+template <class S, class D, class A, FinishFn<D, A> Fin>
+void finish_only(const S*, int, D* pDst, int, VxaiSize roi, const float*, int, VxaiSize, int,
+                 A* pBuffer) {
+  Fin(pBuffer, pDst, roi.width);
+}
+
+// Entry n (1..7). Steps count elements.
+template <class S, class D, class A, FinishFn<D, A> Fin, int N>
+void tap(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi, const float* pKernel,
+         int kernelStep, VxaiSize ks, int flag, A* pBuffer) {
+  const int w = roi.width, kh = ks.height;
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(pSrc);
+  uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
+  const int64_t sRow = int64_t(srcStep) * kEs<S>, dRow = int64_t(dstStep) * kEs<D>;
+  if (flag == 0) {
+    for (int r = 0; r < kh; ++r)
+      add_window_row<S, A, TapTrees, N, false>(src + r * sRow, pKernel - int64_t(r) * kernelStep,
+                                                pBuffer, w);
+    Fin(pBuffer, pDst, w);
+    return;
+  }
+  for (int y = 0; y < roi.height; ++y) {
+    const uint8_t* win = src + y * sRow;
+    if (kh >= 1) add_window_row<S, A, TapTrees, N, true>(win, pKernel, pBuffer, w);
+    for (int r = 1; r < kh; ++r)
+      add_window_row<S, A, TapTrees, N, false>(win + r * sRow, pKernel - int64_t(r) * kernelStep,
+                                                pBuffer, w);
+    Fin(pBuffer, reinterpret_cast<D*>(dst + y * dRow), w);
+  }
+}
+
+template <class T>
+inline constexpr int kShift = sizeof(T) == 1 ? 0 : (sizeof(T) == 2 ? 1 : 2);
+
+// The driver: byte steps to element steps; kernels narrower than 8 columns
+// go to their entry for the whole band, wider ones are summed here in
+// blocks of 8 columns, row by row, and finished by the entry of the
+// remaining columns. A kernel width or height below 1 indexes nothing.
+template <class S, class D, class A>
+void drive(const S* pSrc, int srcStep, VxaiSize roi, const float* pKernel, int kernelStep,
+           VxaiSize ks, D* pDst, int dstStep, A* pBuffer, const TapFn<S, D, A> (&table)[8]) {
+  const int sE = srcStep >> kShift<S>, dE = dstStep >> kShift<D>;
+  const int kw = ks.width, kh = ks.height;
+  if (kw < 1 || kh < 1) return;
+  if (kw < 8) {
+    table[kw](pSrc, sE, pDst, dE, roi, pKernel, kernelStep, ks, 1, pBuffer);
+    return;
+  }
+  if (roi.height <= 0) return;
+  const int kw8 = kw & ~7, n = kw & 7, w = roi.width;
+  const int64_t sRow = int64_t(sE) * kEs<S>, dRow = int64_t(dE) * kEs<D>;
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(pSrc);
+  uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
+  for (int y = 0; y < roi.height; ++y) {
+    const uint8_t* win = src + y * sRow;
+    for (int r = 0; r < kh; ++r) {
+      const uint8_t* row = win + r * sRow;
+      const float* kr = pKernel - int64_t(r) * kernelStep;
+      for (int c0 = 0; c0 < kw8; c0 += 8) {
+        if (r == 0 && c0 == 0)
+          add_window_row<S, A, BlockTrees, 8, true>(row, kr, pBuffer, w);
+        else
+          add_window_row<S, A, BlockTrees, 8, false>(row + c0 * kEs<S>, kr - c0, pBuffer, w);
+      }
+    }
+    table[n](reinterpret_cast<const S*>(win + kw8 * kEs<S>), sE,
+             reinterpret_cast<D*>(dst + y * dRow), dE, roi, pKernel - kw8, kernelStep, ks, 0,
+             pBuffer);
+  }
+}
+
+}  // namespace avx1
+}  // namespace f32i
+VXA_NS_END
+
+#endif
