@@ -40,16 +40,16 @@ float any_coef(std::mt19937& g) {
 // are compared with the reference for every destination pixel.
 template <class S, class D, class A>
 void check_driver(Driver<S, D, A> drv, int w, int h, int kw, int kh, int kernelStep,
-                  std::mt19937& g, int srcPad, int dstOff) {
+                  std::mt19937& g, int srcPad, int dstOff, bool atEnd = true) {
   SCOPED_TRACE(testing::Message() << "w " << w << " h " << h << " kernel " << kw << "x" << kh
                                   << " kernelStep " << kernelStep << " pad " << srcPad
-                                  << " dst offset " << dstOff);
+                                  << " dst offset " << dstOff << (atEnd ? "" : " page before"));
   const int64_t es = sizeof(S);
   const int cols = w + kw - 1;
   const int srcStep = int(cols * es) + srcPad;
   const int rows = h + kh - 1;
   const size_t bytes = size_t(rows - 1) * srcStep + size_t(cols) * es;
-  PageGuarded sp(bytes, true);
+  PageGuarded sp(bytes, atEnd);
   ASSERT_NE(sp.p(), nullptr);
   for (size_t i = 0; i < bytes; ++i) sp.p()[i] = uint8_t(g());
   std::vector<float> kern(size_t(kernelStep) * (kh - 1) + kw + 3);
@@ -134,7 +134,7 @@ void odd_shapes(Driver<S, D, A> drv, const char* name, uint32_t seed) {
                {45, 2, 23, 2, 30, 5, 0}, {64, 3, 8, 4, 8, 2, 3}, {9, 7, 9, 7, 9, 1, 1},
                {257, 2, 5, 3, 5, 7, 2}};
   for (const auto& c : cases) {
-    check_driver(drv, c.w, c.h, c.kw, c.kh, c.kstep, g, c.pad, c.dstOff);
+    for (bool atEnd : {true, false}) check_driver(drv, c.w, c.h, c.kw, c.kh, c.kstep, g, c.pad, c.dstOff, atEnd);
     if (::testing::Test::HasFailure()) return;
   }
 }
