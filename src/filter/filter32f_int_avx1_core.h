@@ -12,9 +12,10 @@
 // column. Finished rows go through the AVX row finishers, which round halves
 // away from zero.
 //
-// Memory: window row r is read over columns 0 .. w + n - 2 exactly (the last
-// group of 8 reads only the n - 1 elements after it); the scratch row over
-// 0 .. w - 1; destination pixels only through the finisher.
+// Memory: window row r is read over columns 0 .. w + n - 2 exactly (each
+// strip of a row is widened to floats on the stack once, the last one with
+// only the n - 1 elements after it); the scratch row over 0 .. w - 1;
+// destination pixels only through the finisher.
 #pragma once
 
 #include <immintrin.h>
@@ -175,45 +176,28 @@ struct BlockTrees64 {
 template <class S>
 inline constexpr int64_t kEs = int64_t(sizeof(S));
 
-// Eight elements from p as floats, exactly.
-template <class S>
-inline __m256 load8(const uint8_t* p) {
-  return Float8::load<S>(p);
-}
+// Columns of a window row widened to float per strip, on the stack: the
+// column-shifted operands of a group are then plain loads at offsets c.
+inline constexpr int kStrip = 512;
 
-// The first m (0..7) elements from p as floats, the other lanes 0; reads
-// exactly m elements.
+// n elements of S from p (any address) as floats into f, exactly; reads
+// exactly n elements.
 template <class S>
-inline __m256 load_part(const uint8_t* p, int m) {
-  alignas(32) float t[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < m; ++i) t[i] = float(ld<S>(p + i * kEs<S>));
-  return _mm256_load_ps(t);
-}
-
-// Columns x + c of a group from the group's vector v0 (x .. x + 7) and the
-// next one v1 (x + 8 .. x + 15): lane permutes and in-lane shuffles.
-template <int N>
-inline void shifted(__m256 v0, __m256 v1, __m256* s) {
-  s[0] = v0;
-  if constexpr (N > 1) {
-    const __m256 t = _mm256_permute2f128_ps(v0, v1, 0x21);  // x + 4 .. x + 11
-    const __m256 s2 = _mm256_shuffle_ps(v0, t, _MM_SHUFFLE(1, 0, 3, 2));
-    s[1] = _mm256_shuffle_ps(v0, s2, _MM_SHUFFLE(2, 1, 2, 1));
-    if constexpr (N > 2) s[2] = s2;
-    if constexpr (N > 3) s[3] = _mm256_shuffle_ps(s2, t, _MM_SHUFFLE(2, 1, 2, 1));
-    if constexpr (N > 4) s[4] = t;
-    if constexpr (N > 5) {
-      const __m256 s6 = _mm256_shuffle_ps(t, v1, _MM_SHUFFLE(1, 0, 3, 2));
-      s[5] = _mm256_shuffle_ps(t, s6, _MM_SHUFFLE(2, 1, 2, 1));
-      if constexpr (N > 6) s[6] = s6;
-      if constexpr (N > 7) s[7] = _mm256_shuffle_ps(s6, v1, _MM_SHUFFLE(2, 1, 2, 1));
-    }
+inline void widen(const uint8_t* p, float* f, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m128i lo, hi;
+    widen8<S>(p + i * kEs<S>, lo, hi);
+    _mm_storeu_ps(f + i, _mm_cvtepi32_ps(lo));
+    _mm_storeu_ps(f + i + 4, _mm_cvtepi32_ps(hi));
   }
+  for (; i < n; ++i) f[i] = float(ld<S>(p + i * kEs<S>));
 }
 
 // One window row of N taps added to (First: stored into) the float scratch
 // row: row is the element paired with k[0]; tap c pairs row[x + c] with
-// k[-c].
+// k[-c]. Strips are multiples of 8 columns, so the zones fall on the
+// row's columns as they would without strips.
 template <class S, class Tr, int N, bool First>
 inline void row_add(const uint8_t* row, const float* k, float* buf, int w) {
   float kv[N];
@@ -222,46 +206,37 @@ inline void row_add(const uint8_t* row, const float* k, float* buf, int w) {
     kv[c] = ld<float>(k - c);
     kc[c] = _mm256_set1_ps(kv[c]);
   }
-  const int64_t w8 = int64_t(w) & ~int64_t(7);
-  const int64_t reach = int64_t(w) + N - 1;  // elements of the row that may be read
-  if (w8 > 0) {
-    __m256 v0 = load8<S>(row);
-    for (int64_t x = 0; x < w8; x += 8) {
-      __m256 v1 = _mm256_setzero_ps();
-      if constexpr (N > 1) {
-        const uint8_t* next = row + (x + 8) * kEs<S>;
-        v1 = x + 16 <= reach ? load8<S>(next) : load_part<S>(next, N - 1);
+  const int w8 = w & ~7;
+  alignas(32) float f[kStrip + 8];
+  for (int x0 = 0; x0 < w; x0 += kStrip) {
+    const int len = w - x0 < kStrip ? w - x0 : kStrip;
+    widen<S>(row + int64_t(x0) * kEs<S>, f, len + N - 1);
+    float* b = buf + x0;
+    const int g8 = (w8 - x0 < len ? w8 - x0 : len);  // columns of this strip in groups of 8
+    int j = 0;
+    for (; j < g8; j += 8) {
+      __m256 P[N];
+      for (int c = 0; c < N; ++c) P[c] = _mm256_mul_ps(_mm256_loadu_ps(f + j + c), kc[c]);
+      const __m256 B = First ? _mm256_setzero_ps() : _mm256_loadu_ps(b + j);
+      _mm256_storeu_ps(b + j, Tr::template g8<N, First>(P, B));
+    }
+    if (j == len) continue;
+    // The last columns of the row: at most one group of 4, then singles.
+    if constexpr (Tr::template kZone4<N>) {
+      if (len - j >= 4) {
+        __m128 P[N];
+        for (int c = 0; c < N; ++c)
+          P[c] = _mm_mul_ps(_mm_loadu_ps(f + j + c), _mm256_castps256_ps128(kc[c]));
+        const __m128 B = First ? _mm_setzero_ps() : _mm_loadu_ps(b + j);
+        _mm_storeu_ps(b + j, Tr::template g4<N, First>(P, B));
+        j += 4;
       }
-      __m256 s[N], P[N];
-      shifted<N>(v0, v1, s);
-      for (int c = 0; c < N; ++c) P[c] = _mm256_mul_ps(s[c], kc[c]);
-      const __m256 B = First ? _mm256_setzero_ps() : _mm256_loadu_ps(buf + x);
-      _mm256_storeu_ps(buf + x, Tr::template g8<N, First>(P, B));
-      if constexpr (N > 1) v0 = v1;
-      else if (x + 8 < w8) v0 = load8<S>(row + (x + 8) * kEs<S>);
     }
-  }
-  const int rest = int(int64_t(w) - w8);
-  if (rest <= 0) return;
-  // The last columns and the n - 1 elements after them, widened once.
-  float t[16];
-  const uint8_t* tail = row + w8 * kEs<S>;
-  for (int i = 0; i < rest + N - 1; ++i) t[i] = float(ld<S>(tail + i * kEs<S>));
-  float* b = buf + w8;
-  int j = 0;
-  if constexpr (Tr::template kZone4<N>) {
-    if (rest >= 4) {
-      __m128 P[N];
-      for (int c = 0; c < N; ++c) P[c] = _mm_mul_ps(_mm_loadu_ps(t + c), _mm256_castps256_ps128(kc[c]));
-      const __m128 B = First ? _mm_setzero_ps() : _mm_loadu_ps(b);
-      _mm_storeu_ps(b, Tr::template g4<N, First>(P, B));
-      j = 4;
+    for (; j < len; ++j) {
+      float P[N];
+      for (int c = 0; c < N; ++c) P[c] = f[j + c] * kv[c];
+      b[j] = Tr::template g1<N, First>(P, First ? 0.0f : b[j]);
     }
-  }
-  for (; j < rest; ++j) {
-    float P[N];
-    for (int c = 0; c < N; ++c) P[c] = t[j + c] * kv[c];
-    b[j] = Tr::template g1<N, First>(P, First ? 0.0f : b[j]);
   }
 }
 
