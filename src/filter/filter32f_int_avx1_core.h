@@ -240,6 +240,77 @@ inline void row_add(const uint8_t* row, const float* k, float* buf, int w) {
   }
 }
 
+// Whole-band form of the narrow kernels when kh widened window rows fit on
+// the stack: each source row of the band is widened once and kept in a ring
+// of kh rows, and every window row of a destination row is added in one
+// pass with the sums in registers. Each column takes its zone's trees in
+// the order of the window rows, as row by row.
+inline constexpr int kRingFloats = 8192;
+inline constexpr int kRingRows = 16;
+
+template <class Tr, int N>
+inline void ring_row(const float* const* rows, const float (*kv)[N], int kh, float* buf, int w) {
+  const int w8 = w & ~7;
+  int j = 0;
+  for (; j < w8; j += 8) {
+    __m256 P[N];
+    for (int c = 0; c < N; ++c) P[c] = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + j + c), _mm256_set1_ps(kv[0][c]));
+    __m256 B = Tr::template g8<N, true>(P, _mm256_setzero_ps());
+    for (int r = 1; r < kh; ++r) {
+      for (int c = 0; c < N; ++c)
+        P[c] = _mm256_mul_ps(_mm256_loadu_ps(rows[r] + j + c), _mm256_set1_ps(kv[r][c]));
+      B = Tr::template g8<N, false>(P, B);
+    }
+    _mm256_storeu_ps(buf + j, B);
+  }
+  if constexpr (Tr::template kZone4<N>) {
+    if (w - j >= 4) {
+      __m128 P[N];
+      for (int c = 0; c < N; ++c) P[c] = _mm_mul_ps(_mm_loadu_ps(rows[0] + j + c), _mm_set1_ps(kv[0][c]));
+      __m128 B = Tr::template g4<N, true>(P, _mm_setzero_ps());
+      for (int r = 1; r < kh; ++r) {
+        for (int c = 0; c < N; ++c) P[c] = _mm_mul_ps(_mm_loadu_ps(rows[r] + j + c), _mm_set1_ps(kv[r][c]));
+        B = Tr::template g4<N, false>(P, B);
+      }
+      _mm_storeu_ps(buf + j, B);
+      j += 4;
+    }
+  }
+  for (; j < w; ++j) {
+    float P[N];
+    for (int c = 0; c < N; ++c) P[c] = rows[0][j + c] * kv[0][c];
+    float B = Tr::template g1<N, true>(P, 0.0f);
+    for (int r = 1; r < kh; ++r) {
+      for (int c = 0; c < N; ++c) P[c] = rows[r][j + c] * kv[r][c];
+      B = Tr::template g1<N, false>(P, B);
+    }
+    buf[j] = B;
+  }
+}
+
+// False (nothing done) when the rows do not fit.
+template <class S, class D, int N, class Fin>
+inline bool ring_band(const uint8_t* src, int64_t sRow, uint8_t* dst, int64_t dRow, int w, int h,
+                      const float* pKernel, int kernelStep, int kh, float* buf, Fin&& fin) {
+  const int64_t span = int64_t(w) + N - 1;
+  const int64_t pitch = (span + 7) & ~int64_t(7);
+  if (kh < 1 || kh > kRingRows || int64_t(kh) * pitch > kRingFloats) return false;
+  alignas(32) float ring[kRingFloats];
+  float kv[kRingRows][N];
+  for (int r = 0; r < kh; ++r)
+    for (int c = 0; c < N; ++c) kv[r][c] = ld<float>(pKernel - (int64_t(r) * kernelStep + c));
+  for (int r = 0; r + 1 < kh; ++r) widen<S>(src + r * sRow, ring + r * pitch, int(span));
+  const float* rows[kRingRows];
+  for (int y = 0; y < h; ++y) {
+    const int newest = y + kh - 1;
+    widen<S>(src + newest * sRow, ring + (newest % kh) * pitch, int(span));
+    for (int r = 0; r < kh; ++r) rows[r] = ring + ((y + r) % kh) * pitch;
+    ring_row<TapTrees, N>(rows, kv, kh, buf, w);
+    fin(reinterpret_cast<D*>(dst + y * dRow));
+  }
+  return true;
+}
+
 // The same for 32s elements and double sums: four columns a vector, the
 // rest one at a time, one tree for all.
 template <class Tr, int N, bool First>
@@ -308,6 +379,12 @@ void tap(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi, const f
                                                 pBuffer, w);
     Fin(pBuffer, pDst, w);
     return;
+  }
+  if (roi.height <= 0) return;
+  if constexpr (std::is_same_v<A, float>) {
+    if (ring_band<S, D, N>(src, sRow, dst, dRow, w, roi.height, pKernel, kernelStep, kh, pBuffer,
+                           [&](D* d) { Fin(pBuffer, d, w); }))
+      return;
   }
   for (int y = 0; y < roi.height; ++y) {
     const uint8_t* win = src + y * sRow;
