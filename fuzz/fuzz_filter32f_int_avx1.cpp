@@ -44,8 +44,9 @@ void run(FuzzedDataProvider& fdp, Driver<S, D, A> drv, Tap<S, D, A> entry, int n
   const int w = fdp.ConsumeIntegralInRange<int>(1, 40);
   int h = fdp.ConsumeIntegralInRange<int>(-2, 5);
   int kw = entry ? n : fdp.ConsumeIntegralInRange<int>(-1, 20);
-  int kh = fdp.ConsumeIntegralInRange<int>(-1, 4);
-  if (fdp.ConsumeIntegralInRange<int>(0, 15) == 0) kw = INT32_MIN;
+  // Kernel heights below 1 only for the drivers (the entries have kh >= 1).
+  int kh = fdp.ConsumeIntegralInRange<int>(entry ? 1 : -1, 4);
+  if (!entry && fdp.ConsumeIntegralInRange<int>(0, 15) == 0) kw = INT32_MIN;
   const int flag = entry ? fdp.ConsumeIntegralInRange<int>(0, 2) : 1;
   const int kstep = (kw > 0 ? kw : 1) + fdp.ConsumeIntegralInRange<int>(0, 3);
   const bool sane = kw >= 1 && kh >= 1;
@@ -66,7 +67,7 @@ void run(FuzzedDataProvider& fdp, Driver<S, D, A> drv, Tap<S, D, A> entry, int n
   for (float& k : kernel) k = pick_coef(fdp);
   const float* kLast = kernel.data() + (kernel.size() - 1);
   // Flag 0 continues sums already in the scratch row.
-  std::vector<A> start(size_t(w));
+  std::vector<A> start(static_cast<size_t>(w));
   for (int x = 0; x < w; ++x) {
     start[size_t(x)] = A(pick_value<float>(fdp, false));
     st<A>(buf.data() + x * int64_t(sizeof(A)), start[size_t(x)]);
