@@ -109,13 +109,13 @@ void BM_Filter32fAvx1(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Filter32fAvx1, Vxa8u)
     ->ArgsProduct({{3, 5, 7, 9}, {1, 0}})
     ->ArgNames({"k", "threads"})
-    ->Iterations(12)
+    ->Iterations(30)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Filter32fAvx1, Vxa16u)
     ->ArgsProduct({{3, 5, 7, 9}, {1, 0}})
     ->ArgNames({"k", "threads"})
-    ->Iterations(12)
+    ->Iterations(30)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

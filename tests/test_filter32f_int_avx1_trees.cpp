@@ -120,8 +120,8 @@ TEST(Filter32fIntAvx1Trees, EveryTapCountAndZone) {
   every_width_and_tap_count(&qe_ownFilter32f_32s_C1R_avxk, "32s", 7);
 }
 
-// Taller bands and kernels, longer rows (beyond what the narrow kernels
-// keep widened on the stack), a kernel step larger than the kernel width, padded source rows, and rows of 16- and 32-bit elements at
+// Taller bands and kernels, longer rows and more window rows or column
+// blocks than the kernels keep widened on the stack, a kernel step larger than the kernel width, padded source rows, and rows of 16- and 32-bit elements at
 // odd byte addresses (byte steps that are not a multiple of the element
 // size act as the next smaller multiple).
 template <class S, class D, class A>
@@ -135,7 +135,8 @@ void odd_shapes(Driver<S, D, A> drv, const char* name, uint32_t seed) {
                {257, 2, 5, 3, 5, 7, 2},
                // Rows too long or too many to be kept widened, rows of several strips.
                {3000, 2, 3, 3, 3, 1, 1}, {20, 3, 4, 17, 4, 0, 0}, {1100, 2, 9, 2, 9, 0, 1},
-               {1030, 2, 7, 1, 7, 0, 0}};
+               {1030, 2, 7, 1, 7, 0, 0}, {12, 2, 9, 33, 9, 0, 0}, {20, 2, 300, 2, 301, 1, 0},
+               {600, 2, 41, 3, 41, 0, 0}};
   for (const auto& c : cases) {
     for (bool atEnd : {true, false}) check_driver(drv, c.w, c.h, c.kw, c.kh, c.kstep, g, c.pad, c.dstOff, atEnd);
     if (::testing::Test::HasFailure()) return;

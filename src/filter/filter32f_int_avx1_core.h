@@ -240,14 +240,73 @@ inline void row_add(const uint8_t* row, const float* k, float* buf, int w) {
   }
 }
 
-// Whole-band form of the narrow kernels when kh widened window rows fit on
-// the stack: each source row of the band is widened once and kept in a ring
-// of kh rows, and every window row of a destination row is added in one
-// pass with the sums in registers. Each column takes its zone's trees in
-// the order of the window rows, as row by row.
+// Several window rows (or 8-column blocks) added in one pass over a strip
+// of widened rows, the sums kept in registers: item i reads rows[i] with
+// the N coefficients kv[i * N ..]. Each column takes its zone's trees item
+// after item, in the order the row-by-row passes take them. First: item 0
+// stores its first tree; otherwise every item adds to the sums found in b.
+// g8 columns of the strip are in groups of 8, the rest are the row's last.
 inline constexpr int kRingFloats = 8192;
 inline constexpr int kRingRows = 16;
+inline constexpr int kPassStrip = 256;
+inline constexpr int kPassItems = 32;
 
+template <class Tr, int N, bool First>
+inline void items_pass(const float* const* rows, const float* kv, int items, float* b, int g8, int len) {
+  int j = 0;
+  const int i0 = First ? 1 : 0;
+  for (; j < g8; j += 8) {
+    __m256 P[N];
+    __m256 B;
+    if constexpr (First) {
+      for (int c = 0; c < N; ++c) P[c] = _mm256_mul_ps(_mm256_loadu_ps(rows[0] + j + c), _mm256_set1_ps(kv[c]));
+      B = Tr::template g8<N, true>(P, _mm256_setzero_ps());
+    } else {
+      B = _mm256_loadu_ps(b + j);
+    }
+    for (int i = i0; i < items; ++i) {
+      for (int c = 0; c < N; ++c)
+        P[c] = _mm256_mul_ps(_mm256_loadu_ps(rows[i] + j + c), _mm256_set1_ps(kv[i * N + c]));
+      B = Tr::template g8<N, false>(P, B);
+    }
+    _mm256_storeu_ps(b + j, B);
+  }
+  if constexpr (Tr::template kZone4<N>) {
+    if (len - j >= 4) {
+      __m128 P[N];
+      __m128 B;
+      if constexpr (First) {
+        for (int c = 0; c < N; ++c) P[c] = _mm_mul_ps(_mm_loadu_ps(rows[0] + j + c), _mm_set1_ps(kv[c]));
+        B = Tr::template g4<N, true>(P, _mm_setzero_ps());
+      } else {
+        B = _mm_loadu_ps(b + j);
+      }
+      for (int i = i0; i < items; ++i) {
+        for (int c = 0; c < N; ++c) P[c] = _mm_mul_ps(_mm_loadu_ps(rows[i] + j + c), _mm_set1_ps(kv[i * N + c]));
+        B = Tr::template g4<N, false>(P, B);
+      }
+      _mm_storeu_ps(b + j, B);
+      j += 4;
+    }
+  }
+  for (; j < len; ++j) {
+    float P[N];
+    float B;
+    if constexpr (First) {
+      for (int c = 0; c < N; ++c) P[c] = rows[0][j + c] * kv[c];
+      B = Tr::template g1<N, true>(P, 0.0f);
+    } else {
+      B = b[j];
+    }
+    for (int i = i0; i < items; ++i) {
+      for (int c = 0; c < N; ++c) P[c] = rows[i][j + c] * kv[i * N + c];
+      B = Tr::template g1<N, false>(P, B);
+    }
+    b[j] = B;
+  }
+}
+
+// One destination row from kh widened window rows, sums in registers.
 template <class Tr, int N>
 inline void ring_row(const float* const* rows, const float (*kv)[N], int kh, float* buf, int w) {
   const int w8 = w & ~7;
@@ -288,7 +347,9 @@ inline void ring_row(const float* const* rows, const float (*kv)[N], int kh, flo
   }
 }
 
-// False (nothing done) when the rows do not fit.
+// Whole-band form of the narrow kernels when kh widened rows fit on the
+// stack: each source row of the band is widened once, into a ring of kh
+// rows. False (nothing done) when they do not fit.
 template <class S, class D, int N, class Fin>
 inline bool ring_band(const uint8_t* src, int64_t sRow, uint8_t* dst, int64_t dRow, int w, int h,
                       const float* pKernel, int kernelStep, int kh, float* buf, Fin&& fin) {
@@ -307,6 +368,37 @@ inline bool ring_band(const uint8_t* src, int64_t sRow, uint8_t* dst, int64_t dR
     for (int r = 0; r < kh; ++r) rows[r] = ring + ((y + r) % kh) * pitch;
     ring_row<TapTrees, N>(rows, kv, kh, buf, w);
     fin(reinterpret_cast<D*>(dst + y * dRow));
+  }
+  return true;
+}
+
+// All window rows of one destination row, in strips: the kh rows of a
+// strip are widened (each over the strip and the span - 1 elements after
+// it), then every item of every row is added in one pass. The items of a
+// row are its blocks of 8 columns (perRow of them) or its one tap group.
+// False when the rows of a strip do not fit.
+template <class S, class Tr, int N, bool First>
+inline bool strip_rows(const uint8_t* win, int64_t sRow, const float* pKernel, int kernelStep, int kh,
+                       int perRow, int span, float* buf, int w) {
+  const int64_t pitch = (int64_t(kPassStrip) + span + 7) & ~int64_t(7);
+  const int64_t items = int64_t(kh) * perRow;
+  if (kh < 1 || items > kPassItems || int64_t(kh) * pitch > kRingFloats) return false;
+  alignas(32) float f[kRingFloats];
+  float kv[kPassItems * N];
+  const float* rows[kPassItems];
+  for (int r = 0; r < kh; ++r)
+    for (int q = 0; q < perRow; ++q)
+      for (int c = 0; c < N; ++c)
+        kv[(r * perRow + q) * N + c] = ld<float>(pKernel - (int64_t(r) * kernelStep + q * 8 + c));
+  const int w8 = w & ~7;
+  for (int x0 = 0; x0 < w; x0 += kPassStrip) {
+    const int len = w - x0 < kPassStrip ? w - x0 : kPassStrip;
+    for (int r = 0; r < kh; ++r) {
+      widen<S>(win + r * sRow + int64_t(x0) * kEs<S>, f + r * pitch, len + span - 1);
+      for (int q = 0; q < perRow; ++q) rows[r * perRow + q] = f + r * pitch + q * 8;
+    }
+    const int g8 = w8 - x0 < len ? w8 - x0 : len;
+    items_pass<Tr, N, First>(rows, kv, int(items), buf + x0, g8, len);
   }
   return true;
 }
@@ -374,6 +466,14 @@ void tap(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi, const f
   uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
   const int64_t sRow = int64_t(srcStep) * kEs<S>, dRow = int64_t(dstStep) * kEs<D>;
   if (flag == 0) {
+    // One or two taps: the window rows in one pass, where the coefficients
+    // taken per use cost less than the scratch row's round trips.
+    if constexpr (std::is_same_v<A, float> && N <= 2) {
+      if (strip_rows<S, TapTrees, N, false>(src, sRow, pKernel, kernelStep, kh, 1, N, pBuffer, w)) {
+        Fin(pBuffer, pDst, w);
+        return;
+      }
+    }
     for (int r = 0; r < kh; ++r)
       add_window_row<S, A, TapTrees, N, false>(src + r * sRow, pKernel - int64_t(r) * kernelStep,
                                                 pBuffer, w);
