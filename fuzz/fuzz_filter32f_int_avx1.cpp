@@ -41,7 +41,9 @@ bool same_sum(A a, A b) {
 template <class S, class D, class A>
 void run(FuzzedDataProvider& fdp, Driver<S, D, A> drv, Tap<S, D, A> entry, int n) {
   constexpr int64_t es = sizeof(S), ed = sizeof(D);
-  const int w = fdp.ConsumeIntegralInRange<int>(1, 40);
+  // Now and then rows of several strips.
+  const int w = fdp.ConsumeIntegralInRange<int>(0, 7) == 0 ? fdp.ConsumeIntegralInRange<int>(1, 700)
+                                                            : fdp.ConsumeIntegralInRange<int>(1, 40);
   int h = fdp.ConsumeIntegralInRange<int>(-2, 5);
   int kw = entry ? n : fdp.ConsumeIntegralInRange<int>(-1, 20);
   // Kernel heights below 1 only for the drivers (the entries have kh >= 1).
