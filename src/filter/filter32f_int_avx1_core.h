@@ -2,20 +2,22 @@
 // kernels, one template over source element, destination, accumulator and
 // row finisher.
 //
-// Each window row of a destination row is added to a scratch row of sums in
-// one pass over the columns. The columns fall into zones (groups of 8, at
-// most one group of 4, single columns), and each zone associates the
-// products of a column with the running sum in its own fixed tree, written
-// out below per tap count: a sum is reproducible bit for bit, but the same
-// data may round differently in the last bit in different zones. Nothing is
-// fused or reordered. The 32s members sum in double with one tree for every
-// column. Finished rows go through the AVX row finishers, which round halves
-// away from zero.
+// The window rows of a destination row (and, in the drivers, the blocks of
+// 8 kernel columns of each) are added to a scratch row of sums one after
+// the other. The columns fall into zones (groups of 8, at most one group of
+// 4, single columns), and each zone associates the products of a column
+// with the running sum in its own fixed tree, written out below per tap
+// count: a sum is reproducible bit for bit, but the same data may round
+// differently in the last bit in different zones. Nothing is fused or
+// reordered; where several window rows are added in one pass with the sums
+// in registers, each column still takes them in the same order. The 32s
+// members sum in double with one tree for every column. Finished rows go
+// through the AVX row finishers, which round halves away from zero.
 //
-// Memory: window row r is read over columns 0 .. w + n - 2 exactly (each
-// strip of a row is widened to floats on the stack once, the last one with
-// only the n - 1 elements after it); the scratch row over 0 .. w - 1;
-// destination pixels only through the finisher.
+// Memory: window row r is read over columns 0 .. w + n - 2 exactly (rows
+// are widened to floats on the stack, at most 32 KB of it, the last strip
+// of a row with only the n - 1 elements after it); the scratch row over
+// 0 .. w - 1; destination pixels only through the finisher.
 #pragma once
 
 #include <immintrin.h>
