@@ -7,7 +7,9 @@
 // nearest (ties to even) and saturated, the sum taken either in the order of
 // a window walk (rows top to bottom, columns left to right, in the
 // accumulator precision) or exactly: the order within a window row is free,
-// so a path may land on either side where the two differ.
+// so a path may land on either side where the two differ. At the AVX level a
+// one-channel region at least 8 pixels wide takes the AVX driver: its sums
+// follow the driver's zone trees and round halves away from zero.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "fuzz_filter32f_int_rowpair.h"
 #include "fuzz_image.h"
 #include "support/filter32f_int_narrow_ref.h"
+#include "support/filter32f_int_avx1_ref.h"
 
 using namespace vxafuzz;
 
@@ -51,7 +54,7 @@ float pick_coef(FuzzedDataProvider& fdp) {
 }
 
 template <class S, class D>
-void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
+void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha, bool qe) {
   constexpr int64_t es = sizeof(S), ed = sizeof(D);
   const int threads = pick_threads(fdp);
   const VxaiSize roi{pick_side(fdp, 24, 90), pick_side(fdp, 12, 80)};
@@ -109,6 +112,25 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha) {
   // element size give no particular result (and stay inside the block).
   if (ss % es != 0 || ds % ed != 0) return;
   const int kw = ks.width, kh = ks.height;
+  if (qe && ch == 1 && roi.width >= 8) {
+    using A = vxatest::f32i_avx1::AccOf<S>;
+    for (int64_t y = 0; y < roi.height; ++y) {
+      // Window row r, element i: source pixel (i + ax - kw + 1, y + r + ay - kh + 1).
+      auto sv = [&](int r, int i) {
+        return ld<S>(src.row(y + r + anchor.y - kh + 1 - y0) + (int64_t(i) + anchor.x - kw + 1 - x0) * es);
+      };
+      auto kc = [&](int r, int c) { return kernel[size_t(kw) * kh - 1 - (size_t(r) * kw + c)]; };
+      const std::vector<A> sums = vxatest::f32i_avx1::row_sums<A>(roi.width, kw, kh, sv, kc);
+      for (int64_t x = 0; x < roi.width; ++x) {
+        uint8_t* out = dst.row(y) + x * ed;
+        const int64_t want = vxatest::f32i_avx1::finish_any<D>(sums[size_t(x)]);
+        VXA_FUZZ_CHECK(int64_t(ld<D>(out)) == want);
+        e.put<D>(out, D(want));
+      }
+    }
+    VXA_FUZZ_CHECK(e.matches());
+    return;
+  }
   const bool wide = std::is_same_v<S, int32_t>;
   for (int64_t y = 0; y < roi.height; ++y)
     for (int64_t x = 0; x < roi.width; ++x)
@@ -212,15 +234,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Member& m = kMembers[fdp.ConsumeIntegralInRange<size_t>(0, std::size(kMembers) - 1)];
   Raw fn = pick_fn<Raw>(fdp, m.pub, m.m);
   if (fn == nullptr) return 0;
-  (void)level;
+  // Which level runs: the member's own, or the forced one behind a stub.
+  const bool qe = fn == m.m[4] || (fn == m.pub && level == 4);
   switch (m.pair) {
-    case 0: filter_case<Vxa8u, Vxa8u>(fdp, fn, m.ch, m.alpha); break;
-    case 1: filter_case<Vxa16s, Vxa16s>(fdp, fn, m.ch, m.alpha); break;
-    case 2: filter_case<Vxa16u, Vxa16u>(fdp, fn, m.ch, m.alpha); break;
-    case 3: filter_case<Vxa8u, Vxa16s>(fdp, fn, m.ch, m.alpha); break;
-    case 4: filter_case<Vxa8s, Vxa16s>(fdp, fn, m.ch, m.alpha); break;
-    case 5: filter_case<Vxa8s, Vxa8s>(fdp, fn, m.ch, m.alpha); break;
-    default: filter_case<Vxa32s, Vxa32s>(fdp, fn, m.ch, m.alpha); break;
+    case 0: filter_case<Vxa8u, Vxa8u>(fdp, fn, m.ch, m.alpha, qe); break;
+    case 1: filter_case<Vxa16s, Vxa16s>(fdp, fn, m.ch, m.alpha, qe); break;
+    case 2: filter_case<Vxa16u, Vxa16u>(fdp, fn, m.ch, m.alpha, qe); break;
+    case 3: filter_case<Vxa8u, Vxa16s>(fdp, fn, m.ch, m.alpha, qe); break;
+    case 4: filter_case<Vxa8s, Vxa16s>(fdp, fn, m.ch, m.alpha, qe); break;
+    case 5: filter_case<Vxa8s, Vxa8s>(fdp, fn, m.ch, m.alpha, qe); break;
+    default: filter_case<Vxa32s, Vxa32s>(fdp, fn, m.ch, m.alpha, qe); break;
   }
   vxaSetNumThreads(1);
   return 0;

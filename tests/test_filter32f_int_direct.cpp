@@ -139,7 +139,9 @@ TEST(Filter32fIntExact, AnyRoundingControlOfTheCaller) {
       ASSERT_EQ(entries_8u()[0].members[l.id](src.origin(), src.step(), dst.data(), dst.step(),
                                               {w, 1}, &k, {1, 1}, {0, 0}),
                 vxaStsNoErr);
-      for (int x = 0; x < w; ++x) ASSERT_EQ(dst.at(x, 0), Vxa8u((x + 1) & ~1)) << x;
+      // The AVX driver of a wide region rounds the half away from zero.
+      const bool away = path_of(entries_8u()[0], l.id, w, 1, true) == Path::AvxDriver;
+      for (int x = 0; x < w; ++x) ASSERT_EQ(dst.at(x, 0), Vxa8u(away ? x + 1 : (x + 1) & ~1)) << x;
     }
   }
 }
@@ -237,11 +239,11 @@ TEST(Filter32fIntTies, HalvesToEvenWithoutAWorkBuffer) {
   });
 }
 
+// The one-channel drivers (the three- and four-channel ones are not built).
 TEST(Filter32fIntTies, HalvesAwayFromZeroInTheAvxDrivers) {
-  GTEST_SKIP() << "pending: the AVX drivers of wide regions are not built yet (their regions "
-                  "take the direct path, which rounds halves to even)";
   for_each_family([](const auto& entries) {
-    for (const auto& e : entries) tie_cases(e, true);
+    for (const auto& e : entries)
+      if (e.ch == 1) tie_cases(e, true);
   });
 }
 
@@ -318,6 +320,25 @@ int64_t rule_through_double(float acc) {
   return 0;
 }
 
+// The AVX row finishers: the value limited (a NaN to the limit), 0.5 added
+// to its magnitude in float, truncated, saturated.
+template <class D>
+int64_t rule_of_the_finishers(float acc) {
+  constexpr int64_t dmax = std::numeric_limits<D>::max(), dmin = std::numeric_limits<D>::min();
+  float v;
+  if (std::is_same_v<D, Vxa16u>) {
+    v = acc > 0.0f ? acc : 0.0f;
+    v = v + 0.5f;
+  } else {
+    v = acc < float(dmax) ? acc : float(dmax);
+    v = v < 0.0f ? v - 0.5f : v + 0.5f;
+  }
+  if (v >= 2147483648.0f) return dmax;
+  if (v < -2147483648.0f) return dmin;
+  const int64_t t = int64_t(v);
+  return t < dmin ? dmin : (t > dmax ? dmax : t);
+}
+
 template <class S, class D>
 void single_products(const Entry<S, D>& e) {
   std::vector<int64_t> samples;
@@ -343,9 +364,13 @@ void single_products(const Entry<S, D>& e) {
       SCOPED_TRACE(testing::Message() << e.name << " " << l.prefix << " k " << k);
       GuardedImage<D> dst(w, 1);
       ASSERT_EQ(fn(src.origin(), src.step(), dst.data(), dst.step(), {w, 1}, &k, {1, 1}, {0, 0}), vxaStsNoErr);
-      for (int x = 0; x < w; ++x)
-        ASSERT_EQ(int64_t(dst_get(dst, x, 0, 0, 1)), rule_through_double<D>(k * float(samples[x])))
+      const bool avx = path_of(e, l.id, w, 1, true) == Path::AvxDriver;
+      for (int x = 0; x < w; ++x) {
+        const float p = k * float(samples[x]);
+        ASSERT_EQ(int64_t(dst_get(dst, x, 0, 0, 1)),
+                  avx ? rule_of_the_finishers<D>(p) : rule_through_double<D>(p))
             << "sample " << samples[x];
+      }
     }
   }
 }

@@ -47,3 +47,4 @@ int row_pair(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize band,
 VXA_NS_END
 #include "filter/filter32f_int_narrow.h"
 #include "filter/filter32f_int_rowpair.h"
+#include "filter/filter32f_int_avx1.h"
