@@ -93,44 +93,11 @@ inline void convert_alpha(const float* acc, int width, D* dst, int dstStep, int 
   }
 }
 
-// Accumulator rows into 16-bit destination rows that start at an odd
-// address: the conversions store whole elements, so such rows are converted
-// through an aligned staging block (AC4: holding the destination first, so
-// that its alpha elements come back unchanged).
-inline constexpr int kStage = 512;  // elements, whole four-element pixels
-
-template <class D, bool Alpha>
-void convert_staged(const float* acc, D* dst, int n) {
-  alignas(16) D stage[kStage];
-  uint8_t* out = reinterpret_cast<uint8_t*>(dst);
-  for (int off = 0; off < n; off += kStage) {
-    const int c = n - off < kStage ? n - off : kStage;
-    uint8_t* d = out + int64_t(off) * int64_t(sizeof(D));
-    if constexpr (Alpha) {
-      std::memcpy(stage, d, size_t(c) * sizeof(D));
-      convert_alpha<D>(acc + off, c / 4, stage, c * int(sizeof(D)), 1);
-    } else {
-      convert_row<D>(acc + off, stage, c);
-    }
-    std::memcpy(d, stage, size_t(c) * sizeof(D));
-  }
-}
-
-template <class D>
-inline bool odd_address(const D* p) {
-  return sizeof(D) > 1 && (reinterpret_cast<uintptr_t>(p) & (sizeof(D) - 1)) != 0;
-}
-
 // The rows (1 or 2) of one step of the driver, from the first accumulator
 // row (the second follows R floats later).
 template <class D, bool Alpha>
 void convert_rows(const float* acc0, const float* acc1, int width, int n, D* d0, D* d1, int dstStep,
                   int rows) {
-  if (odd_address(d0) || (rows == 2 && odd_address(d1))) {
-    convert_staged<D, Alpha>(acc0, d0, n);
-    if (rows == 2) convert_staged<D, Alpha>(acc1, d1, n);
-    return;
-  }
   if constexpr (Alpha) {
     // The image conversion takes positive steps only: rows of a bottom-up
     // destination one at a time.
