@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/teams.h"
@@ -63,7 +65,71 @@ std::vector<uint8_t> recon(VxaStatus& st) {
   return bytes;
 }
 
+// A filter over the region of a source bordered by kPad elements on every
+// side (room for every window and mask below), kernels of dyadic values.
+constexpr int kPad = 8;
+
+template <class T>
+const GuardedImage<T>& bordered() {
+  static const GuardedImage<T> im = source<T>(kW + 2 * kPad, kH + 2 * kPad, 3);
+  return im;
+}
+template <class T>
+const T* inner(const GuardedImage<T>& im) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(im.row(kPad)) + kPad * sizeof(T));
+}
+template <class K>
+std::vector<K> dyadic_kernel(int n) {
+  std::vector<K> k(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) k[size_t(i)] = K(((i * 7) % 9) - 4) / K(16);
+  return k;
+}
+
+template <class T, class F>
+std::vector<uint8_t> filter(VxaStatus& st, F&& f) {
+  const GuardedImage<T>& s = bordered<T>();
+  GuardedImage<T> d(kW, kH, 8);
+  st = f(inner(s), s.step(), d.data(), d.step(), VxaiSize{kW, kH});
+  EXPECT_TRUE(d.guards_intact());
+  return d.snapshot();
+}
+
 const Case kCases[] = {
+    {"Filter_32f_5x5", [](VxaStatus& st) {
+       static const auto k = dyadic_kernel<float>(25);
+       return filter<Vxa32f>(st, [](auto... a) { return vxaiFilter_32f_C1R(a..., k.data(), {5, 5}, {2, 2}); });
+     }},
+    {"Filter_64f_5x5", [](VxaStatus& st) {
+       static const auto k = dyadic_kernel<double>(25);
+       int size = 0;
+       EXPECT_EQ(vxaiFilterGetBufSize_64f_C1R({5, 5}, kW, &size), vxaStsNoErr);
+       std::vector<Vxa8u> buf(size_t(size) + 1);
+       return filter<Vxa64f>(st, [&](auto... a) {
+         return vxaiFilter_64f_C1R(a..., k.data(), {5, 5}, {2, 2}, buf.data());
+       });
+     }},
+    {"Filter32f_8u_5x5", [](VxaStatus& st) {
+       static const auto k = dyadic_kernel<float>(25);
+       return filter<Vxa8u>(st, [](auto... a) { return vxaiFilter32f_8u_C1R(a..., k.data(), {5, 5}, {2, 2}); });
+     }},
+    {"Filter32f_16s_3x7", [](VxaStatus& st) {
+       static const auto k = dyadic_kernel<float>(21);
+       return filter<Vxa16s>(st, [](auto... a) { return vxaiFilter32f_16s_C1R(a..., k.data(), {3, 7}, {1, 3}); });
+     }},
+    {"FilterRow_32f_7", [](VxaStatus& st) {
+       static const auto k = dyadic_kernel<float>(7);
+       return filter<Vxa32f>(st, [](auto... a) { return qe_vxaiFilterRow_32f_C1R(a..., k.data(), 7, 3); });
+     }},
+    {"FilterColumn_32f_7", [](VxaStatus& st) {
+       static const auto k = dyadic_kernel<float>(7);
+       return filter<Vxa32f>(st, [](auto... a) { return qd_vxaiFilterColumn_32f_C1R(a..., k.data(), 7, 3); });
+     }},
+    {"FilterMedian_16u_7x3", [](VxaStatus& st) {
+       return filter<Vxa16u>(st, [](auto... a) { return vxaiFilterMedian_16u_C1R(a..., {7, 3}, {3, 1}); });
+     }},
+    {"FilterMedian_16s_9x3", [](VxaStatus& st) {
+       return filter<Vxa16s>(st, [](auto... a) { return vxaiFilterMedian_16s_C1R(a..., {9, 3}, {4, 1}); });
+     }},
     {"Mul_8u", [](VxaStatus& st) {
        return binary<Vxa8u>(st, [](auto... a) { return vxaiMul_8u_C1RSfs(a..., 3); });
      }},
@@ -97,27 +163,35 @@ const Case kCases[] = {
     {"Recon_64f", &recon<Vxa64f>},
 };
 
-// Every threaded function at every level: one thread, then five threads
+// Every threaded function at every level (the row and column filters, which
+// are not dispatched, at the level named): one thread, then five threads
 // under each grant, the same bytes and status.
-TEST(TeamGrant, ResultsDoNotDependOnTheGrantedTeam) {
+class TeamGrantCases : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(TeamGrantCases, ResultsDoNotDependOnTheGrantedTeam) {
   ScopedThreads restoreThreads(1);
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    for_each_level([&](const Level&) {
-      vxaSetNumThreads(1);
-      VxaStatus want = vxaStsNoErr;
-      const std::vector<uint8_t> serial = c.run(want);
-      for (int grant : kTestGrants) {
-        SCOPED_TRACE(testing::Message() << "grant " << grant);
-        ScopedTeamGrant g(grant);
-        vxaSetNumThreads(5);
-        VxaStatus st = vxaStsNoErr;
-        EXPECT_EQ(c.run(st), serial);
-        EXPECT_EQ(st, want);
-      }
-    });
-  }
+  const Case& c = kCases[GetParam()];
+  SCOPED_TRACE(c.name);
+  for_each_level([&](const Level&) {
+    vxaSetNumThreads(1);
+    VxaStatus want = vxaStsNoErr;
+    const std::vector<uint8_t> serial = c.run(want);
+    for (int grant : kTestGrants) {
+      SCOPED_TRACE(testing::Message() << "grant " << grant);
+      ScopedTeamGrant g(grant);
+      vxaSetNumThreads(5);
+      VxaStatus st = vxaStsNoErr;
+      EXPECT_EQ(c.run(st), serial);
+      EXPECT_EQ(st, want);
+    }
+  });
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryThreadedFunction, TeamGrantCases,
+                         ::testing::Range(size_t(0), std::size(kCases)),
+                         [](const ::testing::TestParamInfo<size_t>& i) {
+                           return std::string(kCases[i.param].name);
+                         });
 
 // A forced grant bounds the team and the band code splits by the team it is
 // handed: every row is visited once, whatever the grant.
