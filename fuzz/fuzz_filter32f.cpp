@@ -8,10 +8,11 @@
 #include <cmath>
 #include <random>
 
-#include "fuzz_filter32f_drv_ref.h"
+#include "support/filter32f_drv_ref.h"
 #include "fuzz_image.h"
 
 using namespace vxafuzz;
+using namespace vxatest::f32drv;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "support/filter32f_drv_ref.h"
 #include "support/filter32f_ref.h"
 #include "support/levels.h"
 #include "support/teams.h"
@@ -29,8 +30,10 @@ namespace {
 
 using DrvFn = void (*)(const Vxa32f*, int, VxaiSize, const Vxa32f*, int, VxaiSize, Vxa32f*, int);
 
-// The grouping families, one per level kind and layout.
-enum Set { AvxC1, SseC1, AvxC3, SseC3, AvxC4, SseC4 };
+// The grouping families, one per level kind and layout, and the sums the
+// drivers are described to form (shared with the fuzz targets).
+using namespace vxatest::f32drv;
+using Set = DrvSet;
 
 struct Driver {
   int lv;
@@ -61,226 +64,16 @@ std::vector<Driver> drivers() {
   return out;
 }
 
-// ---------------------------------------------------------------------------
-// The groupings as described, p[0..n-1] the products of taps 0.., d the
-// running value; `kind` says which column block the float lies in.
-enum Kind { Body, Narrow, Single, Late };
-
-float store_form(Set set, int n, Kind kind, const float* p) {
-  const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6];
-  switch (set) {
-    case AvxC1:
-      if (kind == Body) {
-        switch (n) {
-          case 1: return p0;
-          case 2: return p0 + p1;
-          case 3: return (p0 + p2) + p1;
-          case 4: return ((p1 + p2) + p0) + p3;
-          case 5: return (((p1 + p2) + p0) + p4) + p3;
-          case 6: return ((((p1 + p2) + p0) + p4) + p3) + p5;
-          default: return (((((p1 + p2) + p0) + p4) + p3) + p6) + p5;
-        }
-      }
-      switch (n) {
-        case 1: return p0;
-        case 2: return p0 + p1;
-        case 3: return kind == Single ? (p0 + p2) + p1 : (p0 + p1) + p2;
-        case 4: return (p0 + p1) + (p2 + p3);
-        case 5: return ((p0 + p1) + (p2 + p3)) + p4;
-        case 6: return (((p0 + p1) + (p2 + p3)) + p5) + p4;
-        default: return (((p0 + p1) + (p2 + p3)) + p5) + (p4 + p6);
-      }
-    case SseC1: {
-      const float Q = (p0 + p3) + (p1 + p2), R = (Q + p4) + p5;
-      switch (n) {
-        case 1: return p0;
-        case 2: return p0 + p1;
-        case 3: return p0 + (p1 + p2);
-        case 4: return Q;
-        case 5: return p4 + Q;
-        case 6: return R;
-        default: return R + p6;
-      }
-    }
-    case AvxC3:
-    case SseC3:
-      switch (n) {
-        case 1: return p0;
-        case 2: return p0 + p1;
-        case 3: return p0 + (p1 + p2);
-        case 4: return (p0 + p3) + (p1 + p2);
-        case 5: return ((p0 + p4) + p3) + (p1 + p2);
-        case 6: return (((p0 + p3) + (p1 + p2)) + p4) + p5;
-        default: return ((((p0 + p3) + (p1 + p2)) + p4) + p5) + p6;
-      }
-    case AvxC4:
-      switch (n) {
-        case 1: return p0;
-        case 2: return p0 + p1;
-        case 3: return kind == Single ? (p0 + p1) + p2 : (p0 + p2) + p1;
-        case 4: return (p0 + p1) + (p2 + p3);
-        case 5: return ((p0 + p1) + (p2 + p3)) + p4;
-        case 6: return ((p0 + p1) + (p2 + p3)) + (p4 + p5);
-        default:
-          return kind == Single ? (((p0 + p1) + (p2 + p3)) + p4) + (p5 + p6)
-                                : (((p0 + p1) + (p2 + p3)) + p6) + (p4 + p5);
-      }
-    case SseC4:
-      switch (n) {
-        case 1: return p0;
-        case 2: return p0 + p1;
-        case 3: return (p0 + p1) + p2;
-        case 4: return (p0 + p1) + (p2 + p3);
-        case 5: return ((p0 + p1) + (p2 + p3)) + p4;
-        case 6: return ((p0 + p1) + (p2 + p3)) + (p4 + p5);
-        default: return (((p0 + p1) + (p2 + p3)) + p6) + (p4 + p5);
-      }
-  }
-  return 0;
-}
-
-float add_form(Set set, int n, Kind kind, const float* p, float d) {
-  const float p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6];
-  switch (set) {
-    case AvxC1:
-      if (kind == Body) {
-        switch (n) {
-          case 1: return d + p0;
-          case 2: return (d + p0) + p1;
-          case 3: return ((p0 + p2) + d) + p1;
-          case 4: return (((p1 + p2) + d) + p0) + p3;
-          case 5: return (((p1 + p2) + p0) + (d + p4)) + p3;
-          case 6: return (((((p1 + p2) + p0) + p4) + p3) + d) + p5;
-          default: return ((((((p1 + p2) + p0) + p4) + p3) + d) + p6) + p5;
-        }
-      }
-      switch (n) {
-        case 1: return d + p0;
-        case 2: return (d + p0) + p1;
-        case 3: return kind == Single ? (p0 + p2) + (d + p1) : (p0 + p1) + (d + p2);
-        case 4: return (d + (p0 + p1)) + (p2 + p3);
-        case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
-        case 6: return (((p0 + p1) + (p2 + p3)) + p5) + (d + p4);
-        default: return (((p0 + p1) + (p2 + p3)) + p5) + ((d + p4) + p6);
-      }
-    case SseC1: {
-      const float Q = (p0 + p3) + (p1 + p2), R = (Q + p4) + p5;
-      switch (n) {
-        case 1: return d + p0;
-        case 2: return (d + p0) + p1;
-        case 3: return (d + p0) + (p1 + p2);
-        case 4: return Q + d;
-        case 5: return (d + p4) + Q;
-        case 6: return R + d;
-        default: return R + (d + p6);
-      }
-    }
-    case AvxC3:
-      if (kind == Late || (kind == Single && n == 4)) return store_form(set, n, kind, p) + d;
-      if (kind == Single && n == 5) return ((p0 + p4) + p3) + ((p1 + p2) + d);
-      switch (n) {
-        case 1: return p0 + d;
-        case 2: return (p0 + d) + p1;
-        case 3: return (p0 + d) + (p1 + p2);
-        case 4: return ((p0 + d) + p3) + (p1 + p2);
-        case 5: return ((p0 + (d + p4)) + p3) + (p1 + p2);
-        case 6: return ((((p0 + p3) + (p1 + p2)) + d) + p4) + p5;
-        default: return ((((p0 + p3) + (p1 + p2)) + p4) + p5) + (p6 + d);
-      }
-    case SseC3: {
-      if (kind == Single) return d + store_form(set, n, kind, p);
-      float q[7] = {d + p0, p1, p2, p3, p4, p5, p6};
-      return store_form(set, n, kind, q);
-    }
-    case AvxC4:
-      if (kind == Single) {
-        switch (n) {
-          case 1: return d + p0;
-          case 2: return (p0 + p1) + d;
-          case 3: return (p0 + p1) + (p2 + d);
-          case 4: return ((p0 + p1) + (p2 + p3)) + d;
-          case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
-          case 6: return (((p0 + p1) + (p2 + p3)) + d) + (p4 + p5);
-          default: return ((((p0 + p1) + (p2 + p3)) + d) + p4) + (p5 + p6);
-        }
-      }
-      switch (n) {
-        case 1: return d + p0;
-        case 2: return (p0 + d) + p1;
-        case 3: return (p0 + (p2 + d)) + p1;
-        case 4: return (p0 + (p1 + d)) + (p2 + p3);
-        case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
-        case 6: return (((p0 + p1) + (p2 + p3)) + d) + (p4 + p5);
-        default: return ((((p0 + p1) + (p2 + p3)) + d) + p6) + (p4 + p5);
-      }
-    case SseC4:
-      switch (n) {
-        case 1: return d + p0;
-        case 2: return (d + p0) + p1;
-        case 3: return ((d + p0) + p1) + p2;
-        case 4: return ((d + p0) + p1) + (p2 + p3);
-        case 5: return (((p0 + p1) + (p2 + p3)) + d) + p4;
-        case 6: return (((p0 + p1) + (p2 + p3)) + d) + (p4 + p5);
-        default: return ((((p0 + p1) + (p2 + p3)) + d) + p6) + (p4 + p5);
-      }
-  }
-  return 0;
-}
-
-// Which block float ch of pixel px of a W-pixel row lies in.
-Kind kind_of(Set set, int W, int px, int ch) {
-  switch (set) {
-    case AvxC1:
-      if (px < (W & ~7)) return Body;
-      return (W & 1) && px == W - 1 ? Single : Narrow;
-    case AvxC3: {
-      const int w8 = W & ~7;
-      if (px < w8) return Body;
-      if ((W & 4) && px < w8 + 4) return 3 * (px - w8) + ch >= 8 ? Late : Body;
-      return (W & 1) && px == W - 1 ? Single : Body;
-    }
-    case SseC3:
-      return (W & 1) && px == W - 1 ? Single : Body;
-    case AvxC4:
-      return (W & 1) && px == W - 1 ? Single : Body;
-    default:
-      return Body;
-  }
-}
-
 // The expected driver result for float ch of destination pixel (x, y): for a
 // kernel below 8 columns one tap kernel (window row 0 stored, the others
 // added); otherwise the 8-column blocks, row 0 block 0 stored, the rest
-// added in row and block order (each block sum taken as exact: the tests
-// give these only exact data), then the remainder columns with the adding
+// added in row and block order (each block summed pairwise; the tests give
+// the blocks only exact data), then the remainder columns with the adding
 // form, window row by window row.
 float ref_driver(const Driver& dv, const Geometry& g, const SourceArea& s, const Kernel& k, int x, int y, int ch) {
-  auto coef = [&](int j, int c) { return k.get(g.kw - 1 - c, g.kh - 1 - j); };
-  auto sv = [&](int j, int c) { return s.get(x + c + g.c0(), y + j + g.r0(), ch); };
-  const Kind kind = kind_of(dv.set, g.W, x, ch);
-  const int nb = g.kw / 8, r = g.kw % 8;
-  float v = 0;
-  if (g.kw < 8) {
-    for (int j = 0; j < g.kh; ++j) {
-      float p[7] = {};
-      for (int c = 0; c < g.kw; ++c) p[c] = sv(j, c) * coef(j, c);
-      v = j == 0 ? store_form(dv.set, g.kw, kind, p) : add_form(dv.set, g.kw, kind, p, v);
-    }
-    return v;
-  }
-  for (int j = 0; j < g.kh; ++j)
-    for (int b = 0; b < nb; ++b) {
-      double t = 0;
-      for (int m = 0; m < 8; ++m) t += double(sv(j, 8 * b + m)) * double(coef(j, 8 * b + m));
-      v = j == 0 && b == 0 ? float(t) : v + float(t);
-    }
-  if (r)
-    for (int j = 0; j < g.kh; ++j) {
-      float p[7] = {};
-      for (int c = 0; c < r; ++c) p[c] = sv(j, 8 * nb + c) * coef(j, 8 * nb + c);
-      v = add_form(dv.set, r, kind, p, v);
-    }
-  return v;
+  return drv_ref(dv.set, g.W, g.kw, g.kh, x, ch, [&](int j, int c) {
+    return s.get(x + c + g.c0(), y + j + g.r0(), ch) * k.get(g.kw - 1 - c, g.kh - 1 - j);
+  });
 }
 
 const Vxa32f* kernel_arg(const Driver& dv, const Kernel& k) {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace vxafuzz {
+namespace vxatest::f32drv {
 
 enum DrvSet { AvxC1, SseC1, AvxC3, SseC3, AvxC4, SseC4 };
 enum DrvKind { Body, Narrow, Single, Late };
@@ -238,4 +238,4 @@ float drv_ref(DrvSet set, int W, int kw, int kh, int px, int ch, Prod&& prod) {
   return v;
 }
 
-}  // namespace vxafuzz
+}  // namespace vxatest::f32drv
