@@ -64,7 +64,9 @@ int expected_status(bool nullPtr, VxaiSize s, VxaiRect r, VxaiSize d, int interp
     if (steps[i] <= 0) return vxaStsStepErr;
   if (r.x >= s.width || r.y >= s.height) return vxaStsWrongIntersectROI;
   if (nullPlane) return vxaStsNullPtrErr;
-  if (interp & VXAI_SMOOTH_EDGE) return vxaStsInterpolationErr;  // not available yet
+  // Smooth edges: only nearest neighbour (after the downgrade) is available.
+  if ((interp & VXAI_SMOOTH_EDGE) && rm::column(rm::downgrade(k, s.width, s.height)) != 0)
+    return vxaStsInterpolationErr;
   return vxaStsNoErr;
 }
 
@@ -153,8 +155,10 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
   rm::Image<T> want = dst;
   if (st == vxaStsNoErr) {
     const rm::Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
-    const int col = rm::column(rm::downgrade(interp, W, H));
-    if (col == 0) {
+    const int col = rm::column(rm::downgrade(interp & 0x7FFFFFFF, W, H));
+    if (interp & VXAI_SMOOTH_EDGE) {
+      rm::ref_snn(src, want, maps, r, lv == 0);
+    } else if (col == 0) {
       rm::ref_nn(src, want, maps, r);
     } else if (rm::RowSlot s = rm::row_slot<T>(lv, lay, col); s.fn) {
       auto srcPtrs = src.ptrs();

@@ -60,8 +60,11 @@ const std::vector<Row>& rows() {
       {"null plane after all other checks", [](Args& a) { a.nullPlane = 2; }, vxaStsNullPtrErr},
       {"null destination plane", [](Args& a) { a.nullPlane = 5; a.interp = VXAI_INTERP_LANCZOS; }, vxaStsNullPtrErr},
       {"null plane, bad step first", [](Args& a) { a.nullPlane = 1; a.xStep = 0; }, vxaStsStepErr},
-      // Smooth edges are not available yet: refused, nothing written.
-      {"smooth edges", [](Args& a) { a.interp = VXAI_INTERP_NEAREST | VXAI_SMOOTH_EDGE; }, vxaStsInterpolationErr},
+      {"smooth nearest", [](Args& a) { a.interp = VXAI_INTERP_NEAREST | VXAI_SMOOTH_EDGE; }, vxaStsNoErr},
+      // The smooth-edge interpolating forms are not available yet: refused,
+      // nothing written; on a 1-pixel-high image they lower to nearest.
+      {"smooth linear", [](Args& a) { a.interp = VXAI_INTERP_LINEAR | VXAI_SMOOTH_EDGE; }, vxaStsInterpolationErr},
+      {"smooth Lanczos on one row", [](Args& a) { a.interp = VXAI_INTERP_LANCZOS | VXAI_SMOOTH_EDGE; a.size.height = 1; a.roi.height = 1; }, vxaStsNoErr},
   };
   return r;
 }
@@ -79,7 +82,7 @@ void check_layout(Lay lay, std::mt19937& g) {
       Image<T> dst(lay, 4, 3, 0, 0, g);
       Maps<T> m(4, 3, 0);
       for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 4; ++j) m.set(j, i, Map<T>(9), Map<T>(j));  // all inside the clipped region
+        for (int j = 0; j < 4; ++j) m.set(j, i, Map<T>(9), Map<T>(0));  // all inside the clipped region
       const Image<T> before = dst;
       auto sp = src.ptrs();
       auto dp = dst.ptrs();

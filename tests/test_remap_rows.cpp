@@ -56,8 +56,10 @@ void run_case(const vxatest::Level& lv, Lay lay, int interp, const Case& cs, std
   fill_maps(m, W, H, r, g);
   Image<T> want = dst;
 
-  const int k = downgrade(interp, W, H), col = column(k);
-  if (col == 0) {
+  const int k = downgrade(interp & 0x7FFFFFFF, W, H), col = column(k);
+  if (interp & VXAI_SMOOTH_EDGE) {
+    ref_snn(src, want, m, r, lv.id == 0);
+  } else if (col == 0) {
     ref_nn(src, want, m, r);
   } else if (RowSlot s = row_slot<T>(lv.id, lay, col); s.fn) {
     auto sp = src.ptrs();
@@ -101,9 +103,13 @@ void run_all(int seed) {
     if (lv.id == 1) continue;  // no remap code at that level
     SCOPED_TRACE(lv.prefix);
     for (Lay lay : kLays)
-      for (int interp : {1, 2, 4, 6, 16})
-        for (const Case& cs : cases)
+      for (int interp : {1, 2, 4, 6, 16, 1 | VXAI_SMOOTH_EDGE, 16 | VXAI_SMOOTH_EDGE})
+        for (const Case& cs : cases) {
+          // Smooth edges exist for nearest neighbour only, which the
+          // downgrade reaches on 1-pixel-wide or -high images.
+          if (interp == (16 | VXAI_SMOOTH_EDGE) && cs.W != 1 && cs.H != 1) continue;
           for (int rep = 0; rep < 3; ++rep) run_case<T>(lv, lay, interp, cs, g);
+        }
   }
 }
 

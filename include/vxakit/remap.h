@@ -18,8 +18,11 @@
  * them nothing is read and nothing is written.
  *
  * VXAI_SMOOTH_EDGE ORed into the interpolation asks for a one-pixel smoothed
- * edge around the region; that form is not available yet and returns
- * vxaStsInterpolationErr with nothing written.
+ * edge around the region: points in the band blend the region's edge pixel
+ * into the destination's previous value. It is available for nearest
+ * neighbour (and whatever the downgrade lowers to it); the other smoothed
+ * interpolations are not available yet and return vxaStsInterpolationErr
+ * with nothing written.
  *
  * The nearest-neighbour row functions ownpi_Remap_NN_<bits>_<layout> serve
  * every image type of their element width (16u and 16s alike) and are
@@ -72,9 +75,25 @@ VXA_RMP_NN(16)
 VXA_RMP_NN(32)
 VXA_RMP_NN(64)
 
+/* Nearest neighbour with a smooth edge: float images at every level, integer
+ * images at qc, qd, qe. */
+#define VXA_RMP_SNN(a, TS)                                                  \
+  VXA_LEVELS(a, 0, 1, 1, 1, void, ownpi_RemapS_NN_##TS##_C1, VXA_RMP_ROWFN)  \
+  VXA_LEVELS(a, 0, 1, 1, 1, void, ownpi_RemapS_NN_##TS##_C3, VXA_RMP_ROWFN)  \
+  VXA_LEVELS(a, 0, 1, 1, 1, void, ownpi_RemapS_NN_##TS##_C4, VXA_RMP_ROWFN)  \
+  VXA_LEVELS(a, 0, 1, 1, 1, void, ownpi_RemapS_NN_##TS##_AC4, VXA_RMP_ROWFN) \
+  VXA_LEVELS(a, 0, 1, 1, 1, void, ownpi_RemapS_NN_##TS##_P3, VXA_RMP_ROWFN)  \
+  VXA_LEVELS(a, 0, 1, 1, 1, void, ownpi_RemapS_NN_##TS##_P4, VXA_RMP_ROWFN)
+VXA_RMP_SNN(1, 32f)
+VXA_RMP_SNN(1, 64f)
+VXA_RMP_SNN(0, 8u)
+VXA_RMP_SNN(0, 16u)
+VXA_RMP_SNN(0, 16s)
+
 VXA_EXTERN_C_END
 
 #undef VXA_RMP_NN
+#undef VXA_RMP_SNN
 #undef VXA_RMP_ENTRIES
 #undef VXA_RMP_P
 #undef VXA_RMP_C

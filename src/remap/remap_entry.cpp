@@ -6,6 +6,7 @@
 // order of element type and layout; columns are nearest, linear, cubic,
 // Catmull-Rom and Lanczos.
 #include "remap/remap_drivers.h"
+#include "remap/remap_smooth.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
 
@@ -103,10 +104,28 @@ constexpr RowFunc kPlain[30][5] = {
     VXA_RM_TROW(16, 16s, C4),  VXA_RM_TROW(16, 16s, P4),
 };
 
-// Smooth edges: EMPTY SLOTS. The smooth-edge row functions (nearest
-// neighbour and the four interpolating drivers) are not built yet; a null
-// slot makes the entry point refuse the request (see select()).
-constexpr RowFunc kSmooth[30][5] = {};
+// Smooth edges: column 0 holds the smooth-edge nearest-neighbour functions.
+// Columns 1 to 4 are EMPTY SLOTS: the smooth-edge interpolating drivers are
+// not built yet, and a null slot makes the entry point refuse the request.
+#if VXA_LEVEL_ID == 0
+#define VXA_RM_SNN(TS, LAY) &remapsnn::ownpi_RemapS_NN_##TS##_##LAY
+#define VXA_RM_SNNF(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
+#else
+#define VXA_RM_SNN(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
+#define VXA_RM_SNNF(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
+#endif
+#define VXA_RM_SROW(TS, LAY) {VXA_RM_SNN(TS, LAY), nullptr, nullptr, nullptr, nullptr}
+#define VXA_RM_SROWF(TS, LAY) {VXA_RM_SNNF(TS, LAY), nullptr, nullptr, nullptr, nullptr}
+constexpr RowFunc kSmooth[30][5] = {
+    VXA_RM_SROW(8u, C1),    VXA_RM_SROW(8u, C3),    VXA_RM_SROW(8u, AC4),   VXA_RM_SROW(8u, P3),
+    VXA_RM_SROWF(32f, C1),  VXA_RM_SROWF(32f, C3),  VXA_RM_SROWF(32f, AC4), VXA_RM_SROWF(32f, P3),
+    VXA_RM_SROW(8u, C4),    VXA_RM_SROW(8u, P4),    VXA_RM_SROWF(32f, C4),  VXA_RM_SROWF(32f, P4),
+    VXA_RM_SROW(16u, C1),   VXA_RM_SROW(16u, C3),   VXA_RM_SROW(16u, AC4),  VXA_RM_SROW(16u, P3),
+    VXA_RM_SROW(16u, C4),   VXA_RM_SROW(16u, P4),   VXA_RM_SROWF(64f, C1),  VXA_RM_SROWF(64f, C3),
+    VXA_RM_SROWF(64f, AC4), VXA_RM_SROWF(64f, P3),  VXA_RM_SROWF(64f, C4),  VXA_RM_SROWF(64f, P4),
+    VXA_RM_SROW(16s, C1),   VXA_RM_SROW(16s, C3),   VXA_RM_SROW(16s, AC4),  VXA_RM_SROW(16s, P3),
+    VXA_RM_SROW(16s, C4),   VXA_RM_SROW(16s, P4),
+};
 
 // Column of a valid interpolation value (bit 31 removed); -1 for others.
 inline int column(int k) {
@@ -154,7 +173,8 @@ VxaStatus entry(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect roi, c
   }
   if (null_plane<P>(pSrc, pDst)) return vxaStsNullPtrErr;
   const RowFunc f = (interpolation & VXAI_SMOOTH_EDGE ? kSmooth : kPlain)[Row][column(k)];
-  // Smooth edges are not available yet: refuse rather than run nothing.
+  // The smooth-edge interpolating drivers are not available yet: refuse
+  // rather than run nothing.
   if (f == nullptr) return vxaStsInterpolationErr;
   f(pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, dst.width, dst.height, roi.x, roi.y, xMax,
     yMax, W - 1, H - 1);

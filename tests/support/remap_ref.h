@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -428,6 +429,62 @@ void ref_cubic_pixel(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi
           for (int rr = 1; rr < 4; ++rr) v = v + wy[rr] * rowSum[rr];
         }
         d.set(j, i, c, ip::ref_store<T>(ip::Kind::C, v));
+      });
+    }
+}
+
+// Nearest neighbour with a smooth edge. twoProduct: the SSE3 level (float
+// map coordinates of inside points rounded in double, blend w D + u S, ties
+// away from zero); otherwise the difference form S + (D - S) w, integers
+// rounded to nearest even (interleaved) or truncated (planar).
+template <class T>
+void ref_snn(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r, bool twoProduct) {
+  using F = Map<T>;
+  const F x0 = F(r.xmin), x1 = F(r.xmax), y0 = F(r.ymin), y1 = F(r.ymax);
+  for (int i = 0; i < m.height; ++i)
+    for (int j = 0; j < m.width; ++j) {
+      const F x = m.gx(j, i), y = m.gy(j, i);
+      if (!(x >= x0 - F(1) && x <= x1 + F(1) && y >= y0 - F(1) && y <= y1 + F(1))) continue;
+      if (x >= x0 && x <= x1 && y >= y0 && y <= y1) {
+        auto idx = [&](F v, int lo, int hi) {
+          const double h = (twoProduct && sizeof(F) == 4) ? double(v) + 0.5 : double(F(v + F(0.5)));
+          return std::clamp(h >= double(hi) ? hi : int(h), lo, hi);
+        };
+        const int ix = idx(x, r.xmin, r.xmax), iy = idx(y, r.ymin, r.ymax);
+        each_channel<T>(d.lay, [&](int c) { d.set(j, i, c, s.at(ix, iy, c)); });
+        continue;
+      }
+      int ix, iy;
+      F dx = 1, dy = 1;
+      bool bx = true, by = true;
+      if (x < x0) ix = r.xmin, dx = x0 - x;
+      else if (x > x1) ix = r.xmax, dx = x - x1;
+      else ix = std::clamp(int(std::trunc(double(x))), r.xmin, r.xmax), bx = false;
+      if (y < y0) iy = r.ymin, dy = y0 - y;
+      else if (y > y1) iy = r.ymax, dy = y - y1;
+      else iy = std::clamp(int(std::trunc(double(y))), r.ymin, r.ymax), by = false;
+      F w, u;
+      if (bx && by) {
+        const F p = F(F(1) - dx) * F(F(1) - dy);
+        w = F(1) - p;
+        u = p;
+      } else {
+        w = bx ? dx : dy;
+        u = F(1) - w;
+      }
+      each_channel<T>(d.lay, [&](int c) {
+        const T S = s.at(ix, iy, c), D = d.at(j, i, c);
+        T out;
+        if constexpr (std::is_floating_point_v<T>) {
+          out = twoProduct ? T(T(T(w) * D) + T(T(u) * S)) : T(S + T(T(D - S) * T(w)));
+        } else if (twoProduct) {
+          const float v = float(w * float(D)) + float(u * float(S));
+          out = T(int(std::trunc(v > 0 ? double(v) + 0.5 : double(v) - 0.5)));
+        } else {
+          const float v = float(S) + float(float(float(D) - float(S)) * w);
+          out = T(planar(d.lay) ? int(std::trunc(v)) : int(std::nearbyint(v)));
+        }
+        d.set(j, i, c, out);
       });
     }
 }
