@@ -23,5 +23,6 @@
 #include "vxakit/filter_rowcol.h"
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/interp_rows_crl3.h"
+#include "vxakit/remap.h"
 
 #endif

@@ -1,0 +1,93 @@
+// Remap of a 1920 x 1080 32f C1 image with linear, cubic, Catmull-Rom and
+// Lanczos interpolation, at each level's entry point, side by side with
+// cv::remap (INTER_LINEAR, INTER_CUBIC, INTER_LANCZOS4 as the nearest peer of
+// both Catmull-Rom and Lanczos) on the same image and maps. Maps stay inside
+// the image. Remap runs on the calling thread; the peer gets the thread count
+// of the last argument (0: its default).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "vxakit/vxakit.h"
+
+#ifdef VXA_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+struct RemapData {
+  std::vector<float> src, dst, mx, my;
+  RemapData() : src(size_t(kW) * kH), dst(src.size()), mx(src.size()), my(src.size()) {
+    std::mt19937 g(11);
+    for (auto& v : src) v = float(g() % 4096) * 0.25f;
+    for (int i = 0; i < kH; ++i)
+      for (int j = 0; j < kW; ++j) {
+        // A mild rotation and zoom about the centre, inside the image.
+        const double cx = j - kW / 2.0, cy = i - kH / 2.0;
+        mx[size_t(i) * kW + j] = float(kW / 2.0 + 0.9 * (cx * 0.996 - cy * 0.087));
+        my[size_t(i) * kW + j] = float(kH / 2.0 + 0.9 * (cx * 0.087 + cy * 0.996));
+      }
+  }
+};
+RemapData& data() {
+  static RemapData d;
+  return d;
+}
+
+const int kInterp[4] = {VXAI_INTERP_LINEAR, VXAI_INTERP_CUBIC, VXAI_INTERP_CATMULLROM, VXAI_INTERP_LANCZOS};
+using Entry = VxaStatus (*)(const Vxa32f*, VxaiSize, int, VxaiRect, const Vxa32f*, int, const Vxa32f*, int, Vxa32f*,
+                            int, VxaiSize, int);
+const Entry kLevels[5] = {&qa_vxaiRemap_32f_C1R, nullptr, &qc_vxaiRemap_32f_C1R, &qd_vxaiRemap_32f_C1R,
+                          &qe_vxaiRemap_32f_C1R};
+
+// Arguments: interpolation (0 linear, 1 cubic, 2 Catmull-Rom, 3 Lanczos), level id.
+void BM_VxaRemap32f(benchmark::State& state) {
+  RemapData& d = data();
+  const Entry f = kLevels[state.range(1)];
+  const int step = kW * 4;
+  for (auto _ : state) {
+    f(d.src.data(), {kW, kH}, step, {0, 0, kW, kH}, d.mx.data(), step, d.my.data(), step, d.dst.data(), step,
+      {kW, kH}, kInterp[state.range(0)]);
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpix/s"] = benchmark::Counter(double(kW) * kH * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VxaRemap32f)
+    ->ArgsProduct({{0, 1, 2, 3}, {4, 3, 2, 0}})
+    ->ArgNames({"interp", "level"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+#ifdef VXA_HAVE_OPENCV
+// Arguments: interpolation as above, threads (0: OpenCV's default).
+void BM_CvRemap32f(benchmark::State& state) {
+  RemapData& d = data();
+  static const int defaultThreads = cv::getNumThreads();
+  cv::setNumThreads(state.range(1) > 0 ? int(state.range(1)) : defaultThreads);
+  const int cvInterp[4] = {cv::INTER_LINEAR, cv::INTER_CUBIC, cv::INTER_LANCZOS4, cv::INTER_LANCZOS4};
+  cv::Mat src(kH, kW, CV_32FC1, d.src.data()), dst(kH, kW, CV_32FC1, d.dst.data());
+  cv::Mat mx(kH, kW, CV_32FC1, d.mx.data()), my(kH, kW, CV_32FC1, d.my.data());
+  for (auto _ : state) {
+    cv::remap(src, dst, mx, my, cvInterp[state.range(0)], cv::BORDER_TRANSPARENT);
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpix/s"] = benchmark::Counter(double(kW) * kH * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+  state.counters["threads"] = cv::getNumThreads();
+  cv::setNumThreads(defaultThreads);
+}
+BENCHMARK(BM_CvRemap32f)
+    ->ArgsProduct({{0, 1, 3}, {1, 0}})
+    ->ArgNames({"interp", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Remap level entry points, every type, layout and level: sources of any
+// small size in blocks of exactly their extent at odd addresses, regions that
+// reach past the image, maps of any coordinates (NaN, infinite, huge, on and
+// near the bounds) in blocks of exactly their extent, every interpolation
+// value with and without the smooth flag, and now and then one bad argument.
+// The status must follow the check order; on any status but success nothing
+// may be written; on success the destination must match the scalar
+// reference (or, for slots built on a row kernel, that kernel called row by
+// row), the source and the plane arrays must not change, and nothing outside
+// the blocks may be touched (the sanitizer's redzones).
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "support/remap_ref.h"
+
+using namespace vxafuzz;
+namespace rm = vxatest::remap;
+namespace ip = vxatest::interp;
+
+namespace {
+
+// Exactly `bytes` bytes starting `lead` bytes into a malloc'd block.
+struct Exact {
+  uint8_t* alloc = nullptr;
+  uint8_t* base = nullptr;
+  size_t bytes = 0;
+  Exact(size_t n, int lead) : bytes(n) {
+    alloc = static_cast<uint8_t*>(std::malloc(n + size_t(lead)));
+    base = alloc + lead;
+  }
+  ~Exact() { std::free(alloc); }
+  Exact(const Exact&) = delete;
+};
+
+template <class R>
+R pick_coord(FuzzedDataProvider& fdp, int lo, int hi) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 9)) {
+    case 0: return std::numeric_limits<R>::quiet_NaN();
+    case 1: return fdp.ConsumeBool() ? std::numeric_limits<R>::infinity() : -std::numeric_limits<R>::infinity();
+    case 2: return fdp.ConsumeFloatingPoint<R>();
+    case 3: return R(fdp.ConsumeIntegralInRange<int>(lo - 2, hi + 2));
+    case 4: return R(fdp.ConsumeIntegralInRange<int>(lo - 2, hi + 2)) + R(0.5);
+    case 5: {
+      const R b = fdp.ConsumeBool() ? R(lo) : R(hi);
+      return std::nextafter(b, fdp.ConsumeBool() ? R(-1e9) : R(1e9));
+    }
+    default: return fdp.ConsumeFloatingPointInRange<R>(R(lo) - R(1.7), R(hi) + R(1.7));
+  }
+}
+
+int expected_status(bool nullPtr, VxaiSize s, VxaiRect r, VxaiSize d, int interp, const int steps[4], bool nullPlane) {
+  if (nullPtr) return vxaStsNullPtrErr;
+  if (s.width <= 0 || s.height <= 0 || r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || d.width <= 0 ||
+      d.height <= 0)
+    return vxaStsSizeErr;
+  const int k = interp & 0x7FFFFFFF;
+  if (k != 1 && k != 2 && k != 4 && k != 6 && k != 16) return vxaStsInterpolationErr;
+  for (int i = 0; i < 4; ++i)
+    if (steps[i] <= 0) return vxaStsStepErr;
+  if (r.x >= s.width || r.y >= s.height) return vxaStsWrongIntersectROI;
+  if (nullPlane) return vxaStsNullPtrErr;
+  // Smooth edges: only nearest neighbour (after the downgrade) is available.
+  if ((interp & VXAI_SMOOTH_EDGE) && rm::column(rm::downgrade(k, s.width, s.height)) != 0)
+    return vxaStsInterpolationErr;
+  return vxaStsNoErr;
+}
+
+template <class T>
+void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
+  using M = rm::Map<T>;
+  const int W = fdp.ConsumeIntegralInRange<int>(1, 12), H = fdp.ConsumeIntegralInRange<int>(1, 12);
+  const int dw = fdp.ConsumeIntegralInRange<int>(1, 9), dh = fdp.ConsumeIntegralInRange<int>(1, 5);
+  const int lead = fdp.ConsumeIntegralInRange<int>(0, 7);
+  std::mt19937 g(fdp.ConsumeIntegral<uint32_t>());
+  rm::Image<T> src(lay, W, H, fdp.ConsumeIntegralInRange<int>(0, 9), 0, g);
+  rm::Image<T> dst(lay, dw, dh, fdp.ConsumeIntegralInRange<int>(0, 9), 0, g);
+  VxaiRect roi{fdp.ConsumeIntegralInRange<int>(0, W - 1), fdp.ConsumeIntegralInRange<int>(0, H - 1),
+               fdp.ConsumeIntegralInRange<int>(1, W + 3), fdp.ConsumeIntegralInRange<int>(1, H + 3)};
+  rm::Maps<T> maps(dw, dh, fdp.ConsumeIntegralInRange<int>(0, 3) * int(sizeof(M)));
+  for (int i = 0; i < dh; ++i)
+    for (int j = 0; j < dw; ++j) maps.set(j, i, pick_coord<M>(fdp, roi.x, W - 1), pick_coord<M>(fdp, roi.y, H - 1));
+  static const int kInterp[] = {1, 2, 4, 6, 16};
+  int interp = kInterp[fdp.ConsumeIntegralInRange<int>(0, 4)];
+  VxaiSize size{W, H}, dsz{dw, dh};
+  int steps[4] = {src.step, dst.step, maps.step, maps.step};
+  bool nullPtr = false;
+  int nullPlane = -1;
+  switch (fdp.ConsumeIntegralInRange<int>(0, 15)) {  // at most one bad argument
+    case 0: nullPtr = true; break;
+    case 1: size.width = -fdp.ConsumeIntegralInRange<int>(0, 3); break;
+    case 2: roi.x = fdp.ConsumeBool() ? -1 : W; break;
+    case 3: roi.height = 0; break;
+    case 4: dsz.width = 0; break;
+    case 5: interp = fdp.ConsumeIntegral<int>(); break;
+    case 6: steps[fdp.ConsumeIntegralInRange<int>(0, 3)] = -fdp.ConsumeIntegralInRange<int>(0, 8); break;
+    case 7: nullPlane = fdp.ConsumeIntegralInRange<int>(0, 2 * rm::planes(lay) - 1); break;
+    case 8: interp |= VXAI_SMOOTH_EDGE; break;
+    case 9: roi.y = H; break;
+    default: break;
+  }
+  if (!rm::planar(lay)) nullPlane = -1;
+
+  // Exact blocks holding the images and maps.
+  const int np = rm::planes(lay);
+  auto extent = [](int step, int rows, int rowBytes) { return size_t(step) * size_t(rows - 1) + size_t(rowBytes); };
+  const int sRow = W * rm::stride(lay) * int(sizeof(T)), dRow = dw * rm::stride(lay) * int(sizeof(T));
+  std::vector<std::unique_ptr<Exact>> sb, db;
+  std::vector<T*> sp, dp;
+  for (int p = 0; p < np; ++p) {
+    sb.emplace_back(new Exact(extent(src.step, H, sRow), lead + p));
+    std::memcpy(sb.back()->base, src.p[size_t(p)].base(), sb.back()->bytes);
+    sp.push_back(reinterpret_cast<T*>(sb.back()->base));
+    db.emplace_back(new Exact(extent(dst.step, dh, dRow), lead));
+    std::memcpy(db.back()->base, dst.p[size_t(p)].base(), db.back()->bytes);
+    dp.push_back(reinterpret_cast<T*>(db.back()->base));
+  }
+  const size_t mBytes = extent(maps.step, dh, dw * int(sizeof(M)));
+  Exact mxb(mBytes, lead & 1 ? int(sizeof(M)) : 0), myb(mBytes, 0);
+  std::memcpy(mxb.base, maps.x.data(), mBytes);
+  std::memcpy(myb.base, maps.y.data(), mBytes);
+
+  std::vector<const T*> sArr(sp.begin(), sp.end());
+  std::vector<T*> dArr = dp;
+  if (nullPlane >= 0) {
+    if (nullPlane < np) sArr[size_t(nullPlane)] = nullptr;
+    else dArr[size_t(nullPlane - np)] = nullptr;
+  }
+  const auto sArrCopy = sArr;
+  const auto dArrCopy = dArr;
+  const rm::AnyFn f = rm::entries<T>()[size_t(rm::lay_index(lay))][size_t(lv)];
+  const M* px = reinterpret_cast<const M*>(mxb.base);
+  const M* py = reinterpret_cast<const M*>(myb.base);
+  VxaStatus st;
+  const bool nullWhich = nullPtr;
+  const int whichNull = nullWhich ? fdp.ConsumeIntegralInRange<int>(0, 3) : -1;
+  if (rm::planar(lay)) {
+    st = reinterpret_cast<rm::EntryP<T>>(f)(whichNull == 0 ? nullptr : sArr.data(), size, steps[0], roi,
+                                            whichNull == 2 ? nullptr : px, steps[2], whichNull == 3 ? nullptr : py,
+                                            steps[3], whichNull == 1 ? nullptr : dArr.data(), steps[1], dsz, interp);
+  } else {
+    st = reinterpret_cast<rm::EntryC<T>>(f)(whichNull == 0 ? nullptr : sArr[0], size, steps[0], roi,
+                                            whichNull == 2 ? nullptr : px, steps[2], whichNull == 3 ? nullptr : py,
+                                            steps[3], whichNull == 1 ? nullptr : dArr[0], steps[1], dsz, interp);
+  }
+  VXA_FUZZ_CHECK(int(st) == expected_status(nullPtr, size, roi, dsz, interp, steps, nullPlane >= 0));
+  VXA_FUZZ_CHECK(sArr == sArrCopy && dArr == dArrCopy);
+  for (int p = 0; p < np; ++p)
+    VXA_FUZZ_CHECK(std::memcmp(sb[size_t(p)]->base, src.p[size_t(p)].base(), sb[size_t(p)]->bytes) == 0);
+
+  rm::Image<T> want = dst;
+  if (st == vxaStsNoErr) {
+    const rm::Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
+    const int col = rm::column(rm::downgrade(interp & 0x7FFFFFFF, W, H));
+    if (interp & VXAI_SMOOTH_EDGE) {
+      rm::ref_snn(src, want, maps, r, lv == 0);
+    } else if (col == 0) {
+      rm::ref_nn(src, want, maps, r);
+    } else if (rm::RowSlot s = rm::row_slot<T>(lv, lay, col); s.fn) {
+      auto srcPtrs = src.ptrs();
+      for (int i = 0; i < dh; ++i) {
+        std::vector<T*> drow;
+        for (T* q : want.ptrs()) drow.push_back(reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(q) + size_t(i) * want.step));
+        rm::call_row<T>(s, lay, srcPtrs, src.step, drow, reinterpret_cast<const M*>(maps.x.data() + size_t(i) * maps.step),
+                        reinterpret_cast<const M*>(maps.y.data() + size_t(i) * maps.step), dw, r.xmin, r.ymin, r.xmax,
+                        r.ymax, W - 1, H - 1);
+      }
+    } else if (col == 3) {
+      rm::ref_point(ip::Kind::CR, src, want, maps, r);
+    } else if (col == 4) {
+      rm::ref_point(ip::Kind::L3, src, want, maps, r);
+    } else if (col == 1) {
+      rm::ref_linear_pixel(src, want, maps, r);
+    } else {
+      rm::ref_cubic_pixel(src, want, maps, r);
+    }
+  }
+  for (int p = 0; p < np; ++p)
+    VXA_FUZZ_CHECK(std::memcmp(db[size_t(p)]->base, want.p[size_t(p)].base(), db[size_t(p)]->bytes) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider fdp(data, size);
+  static const int levels[4] = {0, 2, 3, 4};
+  const int lv = levels[fdp.ConsumeIntegralInRange<int>(0, 3)];
+  const rm::Lay lay = rm::kLays[fdp.ConsumeIntegralInRange<int>(0, 5)];
+  switch (fdp.ConsumeIntegralInRange<int>(0, 4)) {
+    case 0: run<Vxa8u>(fdp, lay, lv); break;
+    case 1: run<Vxa16u>(fdp, lay, lv); break;
+    case 2: run<Vxa16s>(fdp, lay, lv); break;
+    case 3: run<Vxa32f>(fdp, lay, lv); break;
+    default: run<Vxa64f>(fdp, lay, lv); break;
+  }
+  return 0;
+}

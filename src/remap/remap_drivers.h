@@ -1,0 +1,239 @@
+// Row functions of remap built on the interpolation kernels: one row-kernel
+// call per destination row, or one point-kernel call per destination pixel
+// where a level has no row kernel for the type.
+#pragma once
+
+#include <cstdint>
+
+#include "common/access.h"
+#include "common/level.h"
+#include "vxakit/interp.h"
+#include "vxakit/interp_rows_crl3.h"
+#include "vxakit/interp_rows_lc.h"
+#include "vxakit/remap.h"
+
+VXA_NS_BEGIN
+namespace remap {
+
+#define VXA_RM_ARGS                                                                          \
+  const void *pSrc, int srcStep, void *pDst, int dstStep, const void *pxMap, int xMapStep, \
+      const void *pyMap, int yMapStep, int width, int height, int xMin, int yMin, int xMax,  \
+      int yMax, int xLast, int yLast
+
+template <class T>
+inline const T* csrc(const char* p) { return reinterpret_cast<const T*>(p); }
+
+// Copies of the destination plane pointers, moved from row to row; the
+// caller's array is never written.
+template <class T, int P>
+struct Planes {
+  T* row[P];
+  explicit Planes(void* pDst) {
+    for (int p = 0; p < P; ++p) row[p] = static_cast<T* const*>(pDst)[p];
+  }
+  void next(int step) {
+    for (int p = 0; p < P; ++p) row[p] = reinterpret_cast<T*>(reinterpret_cast<char*>(row[p]) + step);
+  }
+};
+
+// One row-kernel call per destination row; Extra are the trailing arguments
+// of the generic cubic forms.
+template <class T, class F, int P, auto K, int... Extra>
+void row_driver(VXA_RM_ARGS) {
+  if (height < 1) return;
+  const char* mx = static_cast<const char*>(pxMap);
+  const char* my = static_cast<const char*>(pyMap);
+  if constexpr (P > 0) {
+    Planes<T, P> d(pDst);
+    for (int i = 0; i < height; ++i) {
+      K(static_cast<const T* const*>(pSrc), srcStep, d.row, csrc<F>(mx), csrc<F>(my), width, xMin, yMin,
+        xMax, yMax, xLast, yLast, Extra...);
+      d.next(dstStep);
+      mx += xMapStep;
+      my += yMapStep;
+    }
+  } else {
+    char* d = static_cast<char*>(pDst);
+    for (int i = 0; i < height; ++i) {
+      K(static_cast<const T*>(pSrc), srcStep, reinterpret_cast<T*>(d), csrc<F>(mx), csrc<F>(my), width, xMin,
+        yMin, xMax, yMax, xLast, yLast, Extra...);
+      d += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+  }
+}
+
+// The frame shared by the per-pixel drivers: rows, bounds test (a NaN
+// coordinate fails it), and the destination pixel or plane rows of point j.
+template <class T, class F, int S, int P, class Body>
+inline void per_point(VXA_RM_ARGS, Body&& body) {
+  (void)pSrc;
+  (void)srcStep;
+  (void)xLast;
+  (void)yLast;
+  if (height < 1) return;
+  const F fx0 = F(xMin), fx1 = F(xMax), fy0 = F(yMin), fy1 = F(yMax);
+  const char* mx = static_cast<const char*>(pxMap);
+  const char* my = static_cast<const char*>(pyMap);
+  if constexpr (P > 0) {
+    Planes<T, P> d(pDst);
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        const F x = ld<F>(mx + int64_t(j) * int64_t(sizeof(F)));
+        const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
+        if (x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1) body(x, y, j, d.row, nullptr);
+      }
+      d.next(dstStep);
+      mx += xMapStep;
+      my += yMapStep;
+    }
+  } else {
+    char* d = static_cast<char*>(pDst);
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        const F x = ld<F>(mx + int64_t(j) * int64_t(sizeof(F)));
+        const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
+        if (x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1)
+          body(x, y, j, static_cast<T**>(nullptr), reinterpret_cast<T*>(d + int64_t(j) * S * int64_t(sizeof(T))));
+      }
+      d += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+  }
+}
+
+// Catmull-Rom (NT = 4) and Lanczos (NT = 6) through point kernels: the
+// interior form where the whole tap block lies in the image, otherwise the
+// border form over clamped tap indices.
+template <class T, class F, int NT, int S, int N, int P, auto Pix, auto PixB, auto Pl, auto PlB, auto SetIdx>
+void point_driver(VXA_RM_ARGS) {
+  constexpr int R = NT / 2 - 1;
+  constexpr int64_t E = sizeof(T);
+  const int W = xLast + 1, H = yLast + 1;
+  const char* s = static_cast<const char*>(pSrc);
+  per_point<T, F, S, P>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+      xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
+        const int ix = int(double(x) + 1e-7);
+        const int iy = int(double(y) + 1e-7);
+        F fx, fy;
+        if constexpr (NT == 4) {
+          fx = x - F(ix);
+          fy = y - F(iy);
+        } else {
+          fx = (F(ix) - F(2)) - x;
+          fy = (F(iy) - F(2)) - y;
+        }
+        if (ix >= R && ix <= W - NT + R && iy >= R && iy <= H - NT + R) {
+          if constexpr (P > 0) {
+            const int64_t off = int64_t(iy - R) * srcStep + int64_t(ix - R) * E;
+            Pl(static_cast<const T* const*>(pSrc), srcStep, int(off), dl, j, P, fx, fy);
+          } else {
+            const char* first = s + int64_t(iy - R) * srcStep + int64_t(ix - R) * S * E;
+            Pix(csrc<T>(first), srcStep, S, dp, N, fx, fy);
+          }
+          return;
+        }
+        int hx[NT], h[NT], hy[NT];
+        SetIdx(W, hx, double(x));
+        SetIdx(H, h, double(y));
+        const int64_t first = int64_t(h[0]) * srcStep + int64_t(hx[0]) * (P > 0 ? 1 : S) * E;
+        for (int k = 1; k < NT; ++k) hx[k] -= hx[0];
+        hy[0] = h[NT - 1] - h[0];
+        for (int k = 1; k < NT; ++k) hy[k] = h[k] - h[k - 1];
+        if constexpr (P > 0) {
+          PlB(static_cast<const T* const*>(pSrc), srcStep, int(first), dl, j, P, hx, hy, fx, fy);
+        } else {
+          PixB(csrc<T>(s + first), srcStep, S, dp, N, hx, hy, fx, fy);
+        }
+      });
+}
+
+// Element c of pixel (ix, iy), or of plane c, widened to double.
+template <class T, int S, int P>
+inline double tap(const void* pSrc, int srcStep, int64_t ix, int64_t iy, int c) {
+  if constexpr (P > 0) {
+    const char* p = static_cast<const char* const*>(pSrc)[c];
+    return double(ld<T>(p + iy * srcStep + ix * int64_t(sizeof(T))));
+  } else {
+    const char* p = static_cast<const char*>(pSrc);
+    return double(ld<T>(p + iy * srcStep + (ix * S + c) * int64_t(sizeof(T))));
+  }
+}
+
+// Linear per pixel (16s and 64f where no row kernel exists): indices from
+// the coordinate nudged by 1e-7, the last cell of the image moved back one.
+template <class T, class F, int S, int N, int P>
+void linear_driver(VXA_RM_ARGS) {
+  const int W = xLast + 1, H = yLast + 1;
+  per_point<T, F, S, P>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+      xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
+        int ix = int(double(x) + 1e-7);
+        int iy = int(double(y) + 1e-7);
+        double fx, fy;
+        if (ix >= W - 1) {
+          ix = W - 2;
+          fx = 1.0;
+        } else {
+          fx = double(F(x - F(ix)));
+        }
+        if (iy >= H - 1) {
+          iy = H - 2;
+          fy = 1.0;
+        } else {
+          fy = double(F(y - F(iy)));
+        }
+        constexpr int C = P > 0 ? P : N;
+        for (int c = 0; c < C; ++c) {
+          const double p00 = tap<T, S, P>(pSrc, srcStep, ix, iy, c);
+          const double p01 = tap<T, S, P>(pSrc, srcStep, ix + 1, iy, c);
+          const double p10 = tap<T, S, P>(pSrc, srcStep, ix, iy + 1, c);
+          const double p11 = tap<T, S, P>(pSrc, srcStep, ix + 1, iy + 1, c);
+          const double top = p00 + (p01 - p00) * fx;
+          const double bottom = p10 + (p11 - p10) * fx;
+          const double v = top + (bottom - top) * fy;
+          T out;
+          if constexpr (sizeof(T) == 8) {
+            out = T(v);
+          } else {
+            out = T(int(v));  // truncated, not rounded
+          }
+          if constexpr (P > 0) {
+            st<T>(reinterpret_cast<char*>(dl[c]) + int64_t(j) * int64_t(sizeof(T)), out);
+          } else {
+            st<T>(reinterpret_cast<char*>(dp) + c * int64_t(sizeof(T)), out);
+          }
+        }
+      });
+}
+
+// Cubic per pixel through the cubic point kernels: the 4 x 4 block held
+// inside the image, fractions measured from its second tap.
+template <class T, class F, int S, int N, int P, auto Pix, auto Pl>
+void cubic_driver(VXA_RM_ARGS) {
+  constexpr int64_t E = sizeof(T);
+  const int W = xLast + 1, H = yLast + 1;
+  const char* s = static_cast<const char*>(pSrc);
+  per_point<T, F, S, P>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+      xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
+        const int ix = int(double(x) + 1e-7);
+        const int iy = int(double(y) + 1e-7);
+        const int x0 = ix >= W - 2 ? W - 4 : (ix <= 0 ? 0 : ix - 1);
+        const int y0 = iy >= H - 2 ? H - 4 : (iy <= 0 ? 0 : iy - 1);
+        const F tx = (x - F(1)) - F(x0);
+        const F ty = (y - F(1)) - F(y0);
+        if constexpr (P > 0) {
+          const int64_t off = int64_t(y0) * srcStep + int64_t(x0) * E;
+          Pl(static_cast<const T* const*>(pSrc), srcStep, int(off), dl, j, P, tx, ty);
+        } else {
+          Pix(csrc<T>(s + int64_t(y0) * srcStep + int64_t(x0) * S * E), srcStep, S, dp, N, tx, ty);
+        }
+      });
+}
+
+}  // namespace remap
+VXA_NS_END

@@ -1,0 +1,122 @@
+// Remap through the level entry points: every type, layout, interpolation
+// and level against the row kernel each table slot is built on (called
+// directly, row by row) or against a scalar reference of the point-by-point
+// and nearest-neighbour row functions; small images check the downgrade.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "support/levels.h"
+#include "support/remap_ref.h"
+
+namespace {
+
+using namespace vxatest::remap;
+namespace ip = vxatest::interp;
+
+struct Case {
+  int W, H;
+  int lead;  // byte offset of source and destination planes
+};
+
+template <class T>
+void fill_maps(Maps<T>& m, int W, int H, const Roi& r, std::mt19937& g) {
+  using F = Map<T>;
+  std::uniform_real_distribution<double> ux(-1.5, W + 0.5), uy(-1.5, H + 0.5);
+  std::uniform_int_distribution<int> pick(0, 15);
+  for (int i = 0; i < m.height; ++i)
+    for (int j = 0; j < m.width; ++j) {
+      F x = F(ux(g)), y = F(uy(g));
+      switch (pick(g)) {
+        case 0: x = F(std::floor(double(x))); break;      // whole coordinates
+        case 1: x = F(r.xmax); break;                    // on the bounds
+        case 2: y = F(r.ymin); break;
+        case 3: x = F(r.xmin); y = F(r.ymax); break;
+        case 4: x = F(std::floor(double(x))) + F(0.5); break;  // halves
+        case 5: x = std::numeric_limits<F>::quiet_NaN(); break;
+        case 6: y = std::nextafter(F(r.ymax), F(1e9)); break;  // just outside
+        default: break;
+      }
+      m.set(j, i, x, y);
+    }
+}
+
+template <class T>
+void run_case(const vxatest::Level& lv, Lay lay, int interp, const Case& cs, std::mt19937& g) {
+  const int W = cs.W, H = cs.H, dw = 9, dh = 5;
+  Image<T> src(lay, W, H, 7 * int(sizeof(T)), cs.lead, g);
+  Image<T> dst(lay, dw, dh, 3 * int(sizeof(T)), cs.lead, g);
+  std::uniform_int_distribution<int> ox(0, W - 1), oy(0, H - 1);
+  VxaiRect roi{ox(g), oy(g), 0, 0};
+  roi.width = std::uniform_int_distribution<int>(1, W + 2)(g);
+  roi.height = std::uniform_int_distribution<int>(1, H + 2)(g);
+  if (g() % 3 == 0) roi = {0, 0, W, H};
+  const Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
+  Maps<T> m(dw, dh, 12);
+  fill_maps(m, W, H, r, g);
+  Image<T> want = dst;
+
+  const int k = downgrade(interp & 0x7FFFFFFF, W, H), col = column(k);
+  if (interp & VXAI_SMOOTH_EDGE) {
+    ref_snn(src, want, m, r, lv.id == 0);
+  } else if (col == 0) {
+    ref_nn(src, want, m, r);
+  } else if (RowSlot s = row_slot<T>(lv.id, lay, col); s.fn) {
+    auto sp = src.ptrs();
+    for (int i = 0; i < dh; ++i) {
+      std::vector<T*> drow;
+      for (T* p : want.ptrs()) drow.push_back(reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(p) + size_t(i) * want.step));
+      call_row<T>(s, lay, sp, src.step, drow,
+                  reinterpret_cast<const Map<T>*>(m.x.data() + size_t(i) * m.step),
+                  reinterpret_cast<const Map<T>*>(m.y.data() + size_t(i) * m.step), dw, r.xmin, r.ymin, r.xmax,
+                  r.ymax, W - 1, H - 1);
+    }
+  } else if (col == 3) {
+    ref_point(ip::Kind::CR, src, want, m, r);
+  } else if (col == 4) {
+    ref_point(ip::Kind::L3, src, want, m, r);
+  } else if (col == 1) {
+    ref_linear_pixel(src, want, m, r);
+  } else {
+    ref_cubic_pixel(src, want, m, r);
+  }
+
+  const auto dptrs = dst.ptrs();
+  const auto planesBefore = dptrs;
+  const VxaStatus st = call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(lv.id)], lay, src.ptrs(),
+                                     {W, H}, src.step, roi, m.px(), m.step, m.py(), m.step, dptrs, dst.step,
+                                     {dw, dh}, interp);
+  ASSERT_EQ(st, vxaStsNoErr);
+  EXPECT_EQ(dptrs, planesBefore);
+  bool same = want == dst;
+  EXPECT_TRUE(same) << "interp " << interp << " layout " << kLayName[lay_index(lay)] << " image " << W << "x" << H
+                    << " lead " << cs.lead << " roi " << roi.x << "," << roi.y << " " << roi.width << "x"
+                    << roi.height;
+}
+
+template <class T>
+void run_all(int seed) {
+  std::mt19937 g(seed);
+  const Case cases[] = {{1, 7, 0}, {8, 1, 0}, {3, 9, 0}, {2, 2, 0}, {5, 5, 0}, {4, 4, 0},
+                        {6, 6, 0}, {12, 9, 0}, {17, 11, 0}, {13, 10, 1}};
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;  // no remap code at that level
+    SCOPED_TRACE(lv.prefix);
+    for (Lay lay : kLays)
+      for (int interp : {1, 2, 4, 6, 16, 1 | VXAI_SMOOTH_EDGE, 16 | VXAI_SMOOTH_EDGE})
+        for (const Case& cs : cases) {
+          // Smooth edges exist for nearest neighbour only, which the
+          // downgrade reaches on 1-pixel-wide or -high images.
+          if (interp == (16 | VXAI_SMOOTH_EDGE) && cs.W != 1 && cs.H != 1) continue;
+          for (int rep = 0; rep < 3; ++rep) run_case<T>(lv, lay, interp, cs, g);
+        }
+  }
+}
+
+TEST(RemapRows, Image8u) { run_all<Vxa8u>(1); }
+TEST(RemapRows, Image16u) { run_all<Vxa16u>(2); }
+TEST(RemapRows, Image16s) { run_all<Vxa16s>(3); }
+TEST(RemapRows, Image32f) { run_all<Vxa32f>(4); }
+TEST(RemapRows, Image64f) { run_all<Vxa64f>(5); }
+
+}  // namespace
