@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "common/access.h"
+#include "common/loads.h"
 #include "common/level.h"
 
 VXA_NS_BEGIN
@@ -36,15 +37,7 @@ inline u8* bytes(float* p) { return reinterpret_cast<u8*>(p); }
 inline float ldf(const u8* p) { return ld<float>(p); }
 inline void stf(u8* p, float v) { st<float>(p, v); }
 
-// The in-order level's tuning would split an unaligned float load into two
-// 8-byte halves; lddqu keeps it one load there.
-inline __m128 ld4(const u8* p) {
-#if VXA_LEVEL_ID == 2
-  return _mm_castsi128_ps(_mm_lddqu_si128(reinterpret_cast<const __m128i*>(p)));
-#else
-  return _mm_loadu_ps(reinterpret_cast<const float*>(p));
-#endif
-}
+inline __m128 ld4(const u8* p) { return loadu_ps(p); }
 inline void st4(u8* p, __m128 v) { _mm_storeu_ps(reinterpret_cast<float*>(p), v); }
 
 #if VXA_LEVEL_ID == 4

@@ -22,6 +22,7 @@
 #include "common/access.h"
 #include "common/checks.h"
 #include "common/level.h"
+#include "common/loads.h"
 #include "vxakit/filter_rowcol.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
@@ -58,9 +59,9 @@ void column_body(const float* s, int srcStep, float* d, int64_t len, const float
       const float* r1 = window_row(s, 1, srcStep) + f;
       const float* r2 = window_row(s, 2, srcStep) + f;
       for (int v = 0; v < 4; ++v) {
-        const __m128 p0 = _mm_mul_ps(_mm_loadu_ps(r0 + 4 * v), t0);
-        const __m128 p1 = _mm_mul_ps(_mm_loadu_ps(r1 + 4 * v), t1);
-        const __m128 p2 = _mm_mul_ps(_mm_loadu_ps(r2 + 4 * v), t2);
+        const __m128 p0 = _mm_mul_ps(loadu_ps(r0 + 4 * v), t0);
+        const __m128 p1 = _mm_mul_ps(loadu_ps(r1 + 4 * v), t1);
+        const __m128 p2 = _mm_mul_ps(loadu_ps(r2 + 4 * v), t2);
         acc[v] = _mm_add_ps(_mm_add_ps(p0, p1), p2);
       }
     }
@@ -70,8 +71,8 @@ void column_body(const float* s, int srcStep, float* d, int64_t len, const float
       const float* ra = window_row(s, j, srcStep) + f;
       const float* rb = window_row(s, j + 1, srcStep) + f;
       for (int v = 0; v < 4; ++v) {
-        const __m128 pa = _mm_mul_ps(_mm_loadu_ps(ra + 4 * v), ta);
-        const __m128 pb = _mm_mul_ps(_mm_loadu_ps(rb + 4 * v), tb);
+        const __m128 pa = _mm_mul_ps(loadu_ps(ra + 4 * v), ta);
+        const __m128 pb = _mm_mul_ps(loadu_ps(rb + 4 * v), tb);
         acc[v] = _mm_add_ps(_mm_add_ps(pa, pb), acc[v]);
       }
     }
@@ -79,13 +80,13 @@ void column_body(const float* s, int srcStep, float* d, int64_t len, const float
       const __m128 ta = _mm_load_ps(taps + 4 * j);
       const float* ra = window_row(s, j, srcStep) + f;
       for (int v = 0; v < 4; ++v)
-        acc[v] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ra + 4 * v), ta), acc[v]);
+        acc[v] = _mm_add_ps(_mm_mul_ps(loadu_ps(ra + 4 * v), ta), acc[v]);
     }
     for (int v = 0; v < 4; ++v) {
       __m128 r = acc[v];
       // The alpha float goes back with exactly the bits it had.
       if constexpr (KeepAlpha)
-        r = _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, _mm_loadu_ps(d + f + 4 * v)));
+        r = _mm_or_ps(_mm_and_ps(keep, r), _mm_andnot_ps(keep, loadu_ps(d + f + 4 * v)));
       _mm_storeu_ps(d + f + 4 * v, r);
     }
   }
@@ -97,10 +98,10 @@ void owniFilterColumn_32f_C1R_Edge(const float* s, int srcStep, float* d, int64_
                                    const float* taps, int kh) {
   int64_t f = 0;
   for (; f + 4 <= count; f += 4) {
-    __m128 acc = _mm_mul_ps(_mm_loadu_ps(s + f), _mm_load_ps(taps));
+    __m128 acc = _mm_mul_ps(loadu_ps(s + f), _mm_load_ps(taps));
     for (int j = 1; j < kh; ++j)
       acc = _mm_add_ps(
-          acc, _mm_mul_ps(_mm_loadu_ps(window_row(s, j, srcStep) + f), _mm_load_ps(taps + 4 * j)));
+          acc, _mm_mul_ps(loadu_ps(window_row(s, j, srcStep) + f), _mm_load_ps(taps + 4 * j)));
     _mm_storeu_ps(d + f, acc);
   }
   for (; f < count; ++f) {

@@ -17,6 +17,7 @@
 #include "common/access.h"
 #include "common/checks.h"
 #include "common/level.h"
+#include "common/loads.h"
 #include "vxakit/filter_rowcol.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 0)
@@ -56,18 +57,18 @@ int row_buffered(const float* origin, int srcStep, float* dst, int dstStep, int 
     if (reinterpret_cast<uintptr_t>(s) & 3) return 0;
     for (int64_t f = 0; f < blocks; f += 8) {
       const __m128 w0 = _mm_load_ps(work);
-      __m128 a0 = _mm_mul_ps(_mm_loadu_ps(s + f), w0);
-      __m128 a1 = _mm_mul_ps(_mm_loadu_ps(s + f + 4), w0);
+      __m128 a0 = _mm_mul_ps(loadu_ps(s + f), w0);
+      __m128 a1 = _mm_mul_ps(loadu_ps(s + f + 4), w0);
       for (int j = 1; j < k; ++j) {
         const __m128 w = _mm_load_ps(work + 4 * j);
         const float* t = s + f + ptrdiff_t(NC) * j;
-        a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_loadu_ps(t), w));
-        a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_loadu_ps(t + 4), w));
+        a0 = _mm_add_ps(a0, _mm_mul_ps(loadu_ps(t), w));
+        a1 = _mm_add_ps(a1, _mm_mul_ps(loadu_ps(t + 4), w));
       }
       if constexpr (KeepAlpha) {
         // The alpha float goes back with exactly the bits it had.
-        a0 = _mm_or_ps(_mm_and_ps(keep, a0), _mm_andnot_ps(keep, _mm_loadu_ps(d + f)));
-        a1 = _mm_or_ps(_mm_and_ps(keep, a1), _mm_andnot_ps(keep, _mm_loadu_ps(d + f + 4)));
+        a0 = _mm_or_ps(_mm_and_ps(keep, a0), _mm_andnot_ps(keep, loadu_ps(d + f)));
+        a1 = _mm_or_ps(_mm_and_ps(keep, a1), _mm_andnot_ps(keep, loadu_ps(d + f + 4)));
       }
       _mm_storeu_ps(d + f, a0);
       _mm_storeu_ps(d + f + 4, a1);
