@@ -44,10 +44,14 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
   SCOPED_TRACE(testing::Message() << "w " << w << " h " << h << " kernel " << kw << "x" << kh
                                   << " kernelStep " << kernelStep << " pad " << srcPad
                                   << " dst extra " << dstExtra << (atEnd ? "" : " page before"));
+  // Byte steps that are not a multiple of the element size act as the
+  // next smaller multiple.
+  const int64_t es = sizeof(S);
   const int cols = 3 * (w + kw - 1);
-  const int srcStep = cols + srcPad;
+  const int srcStep = int(cols * es) + srcPad;
+  const int64_t sRow = srcStep / es * es;
   const int rows = h + kh - 1;
-  const size_t bytes = size_t(rows - 1) * srcStep + size_t(cols);
+  const size_t bytes = size_t(rows - 1) * sRow + size_t(cols * es);
   PageGuarded sp(bytes, atEnd);
   ASSERT_NE(sp.p(), nullptr);
   for (size_t i = 0; i < bytes; ++i) sp.p()[i] = uint8_t(g());
@@ -70,7 +74,7 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
   for (int y = 0; y < h && bad < 4; ++y) {
     auto src = [&](int r, int i) {
       S v;
-      std::memcpy(&v, sp.p() + int64_t(y + r) * srcStep + i, sizeof v);
+      std::memcpy(&v, sp.p() + int64_t(y + r) * sRow + i * es, sizeof v);
       return v;
     };
     auto coef = [&](int r, int c) { return kLast[-(int64_t(r) * kernelStep + c)]; };
@@ -104,6 +108,8 @@ void for_each_set(F&& f) {
   f(&qe_ownFilter32f_8u16s_C3R_avxk, "8u16s");
   f(&qe_ownFilter32f_8s_C3R_avxk, "8s");
   f(&qe_ownFilter32f_8s16s_C3R_avxk, "8s16s");
+  f(&qe_ownFilter32f_16u_C3R_avxk, "16u");
+  f(&qe_ownFilter32f_16s_C3R_avxk, "16s");
 }
 
 TEST(Filter32fIntAvx34C3, EveryTapCountAndPositionClass) {
@@ -152,7 +158,7 @@ std::vector<int64_t> run_uniform(Driver<S, D, Vxa32f> drv, int w, const std::vec
   std::vector<S> src(size_t(srcStep) * kh, S(1));
   std::vector<float> buf(size_t(3 * w), 7.0f);
   std::vector<D> dst(size_t(3 * w));
-  drv(src.data(), srcStep, {w, 1}, kern.data() + (kern.size() - 1), kw, {kw, kh}, dst.data(),
+  drv(src.data(), srcStep * int(sizeof(S)), {w, 1}, kern.data() + (kern.size() - 1), kw, {kw, kh}, dst.data(),
       int(sizeof(D)) * 3 * w, buf.data());
   return std::vector<int64_t>(dst.begin(), dst.end());
 }
@@ -241,7 +247,7 @@ void through_function(Fn<S, D> fn, const char* name, uint32_t seed) {
                {70, 66, 5, 3, 2, 1}, {131, 67, 11, 2, 5, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " kernel " << c.kw << "x" << c.kh);
-    Bordered<S> src(c.w, c.h, 3, c.kw, c.kh, c.ax, c.ay, 3, 1);
+    Bordered<S> src(c.w, c.h, 3, c.kw, c.kh, c.ax, c.ay, 3 * int(sizeof(S)), 1);
     src.fill([&] { return any_sample<S>(g); });
     std::vector<float> k(size_t(c.kw) * c.kh);
     for (float& v : k) v = any_coef(g);
@@ -285,6 +291,8 @@ TEST(Filter32fIntAvx34C3, LevelFunctionsTakeTheDrivers) {
   through_function<Vxa8u, Vxa16s>(&qe_vxaiFilter32f_8u16s_C3R, "qe 8u16s", 22);
   through_function<Vxa8s, Vxa8s>(&qe_vxaiFilter32f_8s_C3R, "qe 8s", 23);
   through_function<Vxa8s, Vxa16s>(&qe_vxaiFilter32f_8s16s_C3R, "qe 8s16s", 24);
+  through_function<Vxa16u, Vxa16u>(&qe_vxaiFilter32f_16u_C3R, "qe 16u", 25);
+  through_function<Vxa16s, Vxa16s>(&qe_vxaiFilter32f_16s_C3R, "qe 16s", 26);
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
  * -(kh - 1 - anchor.y) .. height - 1 + anchor.y around pSrc); the anchor is
  * never checked. Sums are accumulated in single precision (double for 32s),
  * rounded to the nearest integer with ties to even and saturated; a sum that
- * is not a number gives 0. Exception: at the AVX level (qe) one-channel
- * regions at least 8 pixels wide take the AVX drivers (filter32f_int_avx1.h),
- * whose sums are associated in fixed per-column trees and rounded half away
- * from zero, a sum that is not a number giving the largest value (0 for 16u).
+ * is not a number gives 0. Exception: at the AVX level (qe) one- and
+ * three-channel regions at least 8 pixels wide take the AVX drivers
+ * (filter32f_int_avx1.h, filter32f_int_avx34.h), whose sums are associated
+ * in fixed trees per column or element position and rounded half away from
+ * zero, a sum that is not a number giving the largest value (0 for 16u).
  *
  * Statuses, the first failing check deciding: vxaStsNullPtrErr (pSrc, pDst,
  * pKernel), vxaStsSizeErr (region width, height, kernel width, height below

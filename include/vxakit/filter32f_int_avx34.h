@@ -4,12 +4,13 @@
  * pSrc is the first element of window row 0 of destination pixel (0, 0),
  * pKernel the coefficient paired with it: window row r, column c pairs with
  * pKernel[-(r * kernelStep + c)], column c of a pixel's window lying c
- * pixels further right in the same channel. Steps are in bytes (a 16-bit
- * destination step that is odd acts as the next smaller even one). pBuffer
+ * pixels further right in the same channel. Steps are in bytes (a step
+ * that is not a multiple of the element size acts as the next smaller
+ * multiple). pBuffer
  * is a scratch row of 3 * roiSize.width floats owned by the calling thread.
  * Sums are associated in fixed trees per position class of the element,
  * rounded half away from zero and saturated; a NaN sum gives the largest
- * value. Nothing is checked: a kernel width or height below 1 returns
+ * value (0 for 16u). Nothing is checked: a kernel width or height below 1 returns
  * having done nothing. */
 #ifndef VXAKIT_FILTER32F_INT_AVX34_H
 #define VXAKIT_FILTER32F_INT_AVX34_H
@@ -26,6 +27,8 @@ VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u_C3R_avxk, VXA_F32I_AVX34_PARAMS(
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u16s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8u, Vxa16s, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa8s, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s16s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa16s, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16u_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16u, Vxa16u, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16s, Vxa16s, Vxa32f))
 
 VXA_EXTERN_C_END
 

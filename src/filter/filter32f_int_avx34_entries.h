@@ -22,6 +22,8 @@
   VXA_F32I_TAP34_SET(X, 8u, C3, Vxa8u, Vxa8u, Vxa32f)      \
   VXA_F32I_TAP34_SET(X, 8u16s, C3, Vxa8u, Vxa16s, Vxa32f)  \
   VXA_F32I_TAP34_SET(X, 8s, C3, Vxa8s, Vxa8s, Vxa32f)      \
-  VXA_F32I_TAP34_SET(X, 8s16s, C3, Vxa8s, Vxa16s, Vxa32f)
+  VXA_F32I_TAP34_SET(X, 8s16s, C3, Vxa8s, Vxa16s, Vxa32f)  \
+  VXA_F32I_TAP34_SET(X, 16u, C3, Vxa16u, Vxa16u, Vxa32f)   \
+  VXA_F32I_TAP34_SET(X, 16s, C3, Vxa16s, Vxa16s, Vxa32f)
 
 VXA_F32I_TAP34_SETS(VXA_F32I_TAP_DECL)
