@@ -8,7 +8,8 @@
  * never checked. Sums are accumulated in single precision (double for 32s),
  * rounded to the nearest integer with ties to even and saturated; a sum that
  * is not a number gives 0. Exception: at the AVX level (qe) one- and
- * three-channel regions at least 8 pixels wide take the AVX drivers
+ * three-channel regions at least 8 pixels wide and four-channel 8-bit-source
+ * regions more than 8 pixels wide (C4 and AC4) take the AVX drivers
  * (filter32f_int_avx1.h, filter32f_int_avx34.h), whose sums are associated
  * in fixed trees per column or element position and rounded half away from
  * zero, a sum that is not a number giving the largest value (0 for 16u).

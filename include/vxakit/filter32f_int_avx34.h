@@ -1,5 +1,5 @@
-/* AVX-level drivers of the three-channel convolution of integer images with
- * a float kernel, over one band of destination rows.
+/* AVX-level drivers of the three- and four-channel convolution of integer
+ * images with a float kernel, over one band of destination rows.
  *
  * pSrc is the first element of window row 0 of destination pixel (0, 0),
  * pKernel the coefficient paired with it: window row r, column c pairs with
@@ -7,8 +7,11 @@
  * pixels further right in the same channel. Steps are in bytes (a step
  * that is not a multiple of the element size acts as the next smaller
  * multiple). pBuffer
- * is a scratch row of 3 * roiSize.width floats owned by the calling thread.
- * Sums are associated in fixed trees per position class of the element,
+ * is a scratch row of C * roiSize.width floats (C channels) owned by the
+ * calling thread. Sums are associated in fixed trees (three channels: per
+ * position class of the element; four channels: one for all); the AC4
+ * driver filters the fourth channel too but leaves the destination's
+ * fourth element untouched. Sums are
  * rounded half away from zero and saturated; a NaN sum gives the largest
  * value (0 for 16u). Nothing is checked: a kernel width or height below 1 returns
  * having done nothing. */
@@ -29,6 +32,11 @@ VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s_C3R_avxk, VXA_F32I_AVX34_PARAMS(
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s16s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa16s, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16u_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16u, Vxa16u, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16s, Vxa16s, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8u, Vxa8u, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u_AC4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8u, Vxa8u, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u16s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8u, Vxa16s, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa8s, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s16s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa16s, Vxa32f))
 
 VXA_EXTERN_C_END
 

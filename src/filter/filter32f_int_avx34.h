@@ -1,6 +1,6 @@
-// The AVX three-channel drivers as paths of the integer-image convolution:
-// the band workers and type-pair entries of qe reach them through
-// avx_driver for regions at least 8 pixels wide. Included by
+// The AVX three- and four-channel drivers as paths of the integer-image
+// convolution: the band workers and type-pair entries of qe reach them
+// through avx_driver. Included by
 // filter32f_int_paths.h.
 #pragma once
 
@@ -30,6 +30,12 @@ VXA_F32I_AVX34_PATH(8s, Vxa8s, Vxa8s, C3)
 VXA_F32I_AVX34_PATH(8s16s, Vxa8s, Vxa16s, C3)
 VXA_F32I_AVX34_PATH(16u, Vxa16u, Vxa16u, C3)
 VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, C3)
+// Four channels of 8-bit sources: regions more than 8 pixels wide.
+VXA_F32I_AVX34_PATH(8u, Vxa8u, Vxa8u, C4)
+VXA_F32I_AVX34_PATH(8u, Vxa8u, Vxa8u, AC4)
+VXA_F32I_AVX34_PATH(8u16s, Vxa8u, Vxa16s, C4)
+VXA_F32I_AVX34_PATH(8s, Vxa8s, Vxa8s, C4)
+VXA_F32I_AVX34_PATH(8s16s, Vxa8s, Vxa16s, C4)
 
 #undef VXA_F32I_AVX34_PATH
 

@@ -1,16 +1,18 @@
-// The AVX three-channel drivers of the integer-image convolution and their
-// tap kernels, one template over source element, destination, row finisher
-// and channel count.
+// The AVX three- and four-channel drivers of the integer-image convolution
+// and their tap kernels, one template over source element, destination,
+// row finisher and channel count.
 //
 // A tap of the kernel meets the same channel of the next pixel, so tap c
-// reads the widened window row C * c elements further on. The elements of
-// a row fall into position classes fixed by the width alone: the steps of
-// 8 pixels, the first 8 elements of the 4-pixel step and the 2-pixel step
-// are full-vector elements, the last 4 of the 4-pixel step half-vector
-// elements, the last pixel of an odd width scalar elements. Each class
-// associates a window row's products and the running sum in its own fixed
-// tree (below), so the same data may round differently in the last bit in
-// different classes, reproducibly. Every element takes the window rows (and
+// reads the widened window row C * c elements further on. With three
+// channels the elements of a row fall into position classes fixed by the
+// width alone: the steps of 8 pixels, the first 8 elements of the 4-pixel
+// step and the 2-pixel step are full-vector elements, the last 4 of the
+// 4-pixel step half-vector elements, the last pixel of an odd width scalar
+// elements. Each class associates a window row's products and the running
+// sum in its own fixed tree (below), so the same data may round differently
+// in the last bit in different classes, reproducibly. Four channels have
+// one tree for every element (a tap is half a vector, so every step is
+// whole vectors): the float four-channel kernels' tree for the taps. Every element takes the window rows (and
 // the drivers' blocks of 8 kernel columns) in the same order; several of
 // them are summed in one pass with the sums in registers, which changes no
 // bit. Finished rows go through the AVX row finishers, which round halves
@@ -27,6 +29,7 @@
 #include <cstdint>
 
 #include "filter/filter32f_int_avx1_core.h"
+#include "filter/kernels/filter32f_drv_c4tree.h"
 
 #if VXA_LEVEL_ID == 4
 
@@ -113,6 +116,39 @@ struct Block3 {
   }
 };
 
+// Four channels: every element alike. The tap trees are the float
+// four-channel kernels'; the blocks of 8 columns pair the first four
+// products and take the last four as ((. + p7) + p6) + (p4 + p5).
+struct Tap4 {
+  template <int N, Cls K, bool First, class V>
+  static V tree(const V* t, V B) {
+    if constexpr (First) return c4tree::stored<N>(t);
+    else return c4tree::added<N>(t, B);
+  }
+};
+struct Block4 {
+  template <int N, Cls K, bool First, class V>
+  static V tree(const V* t, V B) {
+    static_assert(N == 8);
+    V s = add(add(t[0], t[1]), add(t[2], t[3]));
+    if constexpr (!First) s = add(s, B);
+    return add(add(add(s, t[7]), t[6]), add(t[4], t[5]));
+  }
+};
+
+template <int C>
+struct TreesOf;
+template <>
+struct TreesOf<3> {
+  using Tap = Tap3;
+  using Block = Block3;
+};
+template <>
+struct TreesOf<4> {
+  using Tap = Tap4;
+  using Block = Block4;
+};
+
 inline constexpr int kPix = 128;   // pixels of a strip (a multiple of 8)
 inline constexpr int kItems = 16;  // window rows or blocks summed in one pass
 
@@ -121,8 +157,13 @@ struct Seg {
   Cls k;
 };
 
-// The position classes of a row of w pixels of 3 channels, in elements.
-inline int three_channel_segments(int w, Seg (&s)[5]) {
+// The position classes of a row of w pixels of C channels, in elements.
+template <int C>
+inline int segments(int w, Seg (&s)[5]) {
+  if constexpr (C == 4) {
+    s[0] = {0, 4 * w, Cls::Full};
+    return 1;
+  }
   int n = 0, p = w & ~7;
   s[n++] = {0, 3 * p, Cls::Full};
   if (w & 4) {
@@ -178,7 +219,7 @@ inline void pass(const uint8_t* win, int64_t sRow, const float* pKernel, int ker
   float kv[kItems * N];
   const float* rows[kItems];
   Seg segs[5];
-  const int ns = three_channel_segments(w, segs);
+  const int ns = segments<C>(w, segs);
   const int64_t items = int64_t(kh) * perRow;
   for (int x0 = 0; x0 < w; x0 += kPix) {
     const int len = w - x0 < kPix ? w - x0 : kPix;
@@ -231,14 +272,14 @@ void tap(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi, const f
   uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
   const int64_t sRow = int64_t(srcStep) * kEs<S>, dRow = int64_t(dstStep) * kEs<D>;
   if (flag == 0) {
-    if (kh >= 1) pass<S, Tap3, N, C, false>(src, sRow, pKernel, kernelStep, kh, 1, pBuffer, w);
+    if (kh >= 1) pass<S, typename TreesOf<C>::Tap, N, C, false>(src, sRow, pKernel, kernelStep, kh, 1, pBuffer, w);
     Fin(pBuffer, pDst, C * w);
     return;
   }
   // A height below 1 still stores window row 0.
   const int rowsUsed = kh < 1 ? 1 : kh;
   for (int y = 0; y < roi.height; ++y) {
-    pass<S, Tap3, N, C, true>(src + y * sRow, sRow, pKernel, kernelStep, rowsUsed, 1, pBuffer, w);
+    pass<S, typename TreesOf<C>::Tap, N, C, true>(src + y * sRow, sRow, pKernel, kernelStep, rowsUsed, 1, pBuffer, w);
     Fin(pBuffer, reinterpret_cast<D*>(dst + y * dRow), C * w);
   }
 }
@@ -263,7 +304,7 @@ void drive(const S* pSrc, int srcStep, VxaiSize roi, const float* pKernel, int k
   uint8_t* dst = reinterpret_cast<uint8_t*>(pDst);
   for (int y = 0; y < roi.height; ++y) {
     const uint8_t* win = src + y * sRow;
-    pass<S, Block3, 8, C, true>(win, sRow, pKernel, kernelStep, kh, kw >> 3, pBuffer, roi.width);
+    pass<S, typename TreesOf<C>::Block, 8, C, true>(win, sRow, pKernel, kernelStep, kh, kw >> 3, pBuffer, roi.width);
     table[kw & 7](reinterpret_cast<const S*>(win + int64_t(C) * kw8 * kEs<S>), sE,
                   reinterpret_cast<D*>(dst + y * dRow), dE, roi, pKernel - kw8, kernelStep, ks, 0,
                   pBuffer);

@@ -1,4 +1,4 @@
-// Table entries of the AVX three-channel integer-image drivers: entry n
+// Table entries of the AVX three- and four-channel integer-image drivers: entry n
 // (1..7) adds n kernel columns, entry 0 only finishes a row. Reached through
 // the drivers' tables, not exported from the shared library (hidden); the
 // static build lets tests call them directly. Same shape as the
@@ -24,6 +24,11 @@
   VXA_F32I_TAP34_SET(X, 8s, C3, Vxa8s, Vxa8s, Vxa32f)      \
   VXA_F32I_TAP34_SET(X, 8s16s, C3, Vxa8s, Vxa16s, Vxa32f)  \
   VXA_F32I_TAP34_SET(X, 16u, C3, Vxa16u, Vxa16u, Vxa32f)   \
-  VXA_F32I_TAP34_SET(X, 16s, C3, Vxa16s, Vxa16s, Vxa32f)
+  VXA_F32I_TAP34_SET(X, 16s, C3, Vxa16s, Vxa16s, Vxa32f)   \
+  VXA_F32I_TAP34_SET(X, 8u, C4, Vxa8u, Vxa8u, Vxa32f)      \
+  VXA_F32I_TAP34_SET(X, 8u, AC4, Vxa8u, Vxa8u, Vxa32f)     \
+  VXA_F32I_TAP34_SET(X, 8u16s, C4, Vxa8u, Vxa16s, Vxa32f)  \
+  VXA_F32I_TAP34_SET(X, 8s, C4, Vxa8s, Vxa8s, Vxa32f)      \
+  VXA_F32I_TAP34_SET(X, 8s16s, C4, Vxa8s, Vxa16s, Vxa32f)
 
 VXA_F32I_TAP34_SETS(VXA_F32I_TAP_DECL)

@@ -1,6 +1,7 @@
-// Reference of the AVX three-channel integer-image drivers, written from
-// their described arithmetic: the position class of every element of a row,
-// the tree of each class per tap count and pass, the order of window rows
+// Reference of the AVX three- and four-channel integer-image drivers,
+// written from their described arithmetic: the position class of every
+// element of a three-channel row, the tree of each class (of every element
+// of a four-channel row) per tap count and pass, the order of window rows
 // and 8-column blocks. Scalar code; shared by the tests and the fuzz target.
 // The row finishers' rounding is the one-channel reference's.
 #pragma once
@@ -65,22 +66,49 @@ inline float block3(Cls k, const float* q, bool first, float B) {
   return ((((Q + B) + q[4]) + q[5]) + (q[6] + q[7]));
 }
 
-// The sums of one destination row of w pixels (3 * w elements). src(r, i):
-// element i of window row r; k(r, c): the coefficient of window row r,
-// column c. Tap c of element e reads element e + 3c.
-template <class Src, class Coef>
-std::vector<float> row_sums3(int w, int kw, int kh, Src&& src, Coef&& k) {
-  const int ne = 3 * w;
+// Four channels: one grouping for every element.
+inline float tap4(int n, const float* p, bool first, float R) {
+  const float Q = (p[0] + p[1]) + (n > 3 ? p[2] + p[3] : 0.0f);
+  switch (n) {
+    case 1: return first ? p[0] : R + p[0];
+    case 2: return first ? p[0] + p[1] : (R + p[0]) + p[1];
+    case 3: return first ? (p[0] + p[1]) + p[2] : ((R + p[0]) + p[1]) + p[2];
+    case 4: return first ? Q : ((R + p[0]) + p[1]) + (p[2] + p[3]);
+    case 5: return first ? Q + p[4] : (R + Q) + p[4];
+    case 6: return first ? Q + (p[4] + p[5]) : (R + Q) + (p[4] + p[5]);
+    default: return first ? (Q + p[6]) + (p[4] + p[5]) : ((R + Q) + p[6]) + (p[4] + p[5]);
+  }
+}
+inline float block4(const float* p, bool first, float R) {
+  const float Q = (p[0] + p[1]) + (p[2] + p[3]);
+  return first ? ((Q + p[7]) + p[6]) + (p[4] + p[5]) : (((Q + R) + p[7]) + p[6]) + (p[4] + p[5]);
+}
+
+// The sums of one destination row of w pixels of C channels (C * w
+// elements). src(r, i): element i of window row r; k(r, c): the
+// coefficient of window row r, column c. Tap c of element e reads element
+// e + C * c.
+template <int C, class Src, class Coef>
+std::vector<float> row_sums(int w, int kw, int kh, Src&& src, Coef&& k) {
+  const int ne = C * w;
+  auto tap = [&](int e, int n, const float* p, bool first, float B) {
+    if constexpr (C == 3) return tap3(cls3(e, w), n, p, first, B);
+    else return tap4(n, p, first, B);
+  };
+  auto block = [&](int e, const float* p, bool first, float B) {
+    if constexpr (C == 3) return block3(cls3(e, w), p, first, B);
+    else return block4(p, first, B);
+  };
   std::vector<float> b(size_t(ne), 0.0f);
   float P[8];
   auto products = [&](int r, int e, int c0, int n) {
-    for (int c = 0; c < n; ++c) P[c] = float(src(r, e + 3 * (c0 + c))) * k(r, c0 + c);
+    for (int c = 0; c < n; ++c) P[c] = float(src(r, e + C * (c0 + c))) * k(r, c0 + c);
   };
   if (kw < 8) {
     for (int r = 0; r < kh; ++r)
       for (int e = 0; e < ne; ++e) {
         products(r, e, 0, kw);
-        b[e] = tap3(cls3(e, w), kw, P, r == 0, b[e]);
+        b[e] = tap(e, kw, P, r == 0, b[e]);
       }
     return b;
   }
@@ -89,13 +117,13 @@ std::vector<float> row_sums3(int w, int kw, int kh, Src&& src, Coef&& k) {
     for (int c0 = 0; c0 < kw8; c0 += 8)
       for (int e = 0; e < ne; ++e) {
         products(r, e, c0, 8);
-        b[e] = block3(cls3(e, w), P, r == 0 && c0 == 0, b[e]);
+        b[e] = block(e, P, r == 0 && c0 == 0, b[e]);
       }
   if (n == 0) return b;
   for (int r = 0; r < kh; ++r)
     for (int e = 0; e < ne; ++e) {
       products(r, e, kw8, n);
-      b[e] = tap3(cls3(e, w), n, P, false, b[e]);
+      b[e] = tap(e, n, P, false, b[e]);
     }
   return b;
 }

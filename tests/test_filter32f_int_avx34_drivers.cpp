@@ -1,8 +1,8 @@
-// AVX three-channel drivers of the integer-image convolution: every kernel
-// width 1 to 20, every position class (widths 1 to 17), general float
-// coefficients, against the class trees written out in the reference;
-// the groupings shown by exact data; through the functions that reach the
-// drivers.
+// AVX three- and four-channel drivers of the integer-image convolution:
+// every kernel width 1 to 20, every position class (widths 1 to 17), general
+// float coefficients, against the trees written out in the reference; the
+// groupings shown by exact data; the kept alpha of AC4; through the
+// functions that reach the drivers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,9 +36,10 @@ float any_coef(std::mt19937& g) {
 }
 
 // One driver call on a source ending (or beginning) at an inaccessible page
-// and a scratch row of exactly 3 * w floats before another; every element
-// and the kept sums of the last row are compared with the reference.
-template <class S, class D>
+// and a scratch row of exactly C * w floats before another; every element
+// and the kept sums of the last row are compared with the reference (AC4:
+// the destination's fourth elements keep their bytes).
+template <int C, bool Alpha, class S, class D>
 void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int kernelStep,
                   std::mt19937& g, int srcPad, int dstExtra, int dstOff, bool atEnd) {
   SCOPED_TRACE(testing::Message() << "w " << w << " h " << h << " kernel " << kw << "x" << kh
@@ -47,7 +48,7 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
   // Byte steps that are not a multiple of the element size act as the
   // next smaller multiple.
   const int64_t es = sizeof(S);
-  const int cols = 3 * (w + kw - 1);
+  const int cols = C * (w + kw - 1);
   const int srcStep = int(cols * es) + srcPad;
   const int64_t sRow = srcStep / es * es;
   const int rows = h + kh - 1;
@@ -58,12 +59,12 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
   std::vector<float> kern(size_t(kernelStep) * (kh - 1) + kw + 3);
   for (float& k : kern) k = any_coef(g);
   const float* kLast = kern.data() + (kern.size() - 1);
-  PageGuarded buf(size_t(3 * w) * sizeof(float), true);
+  PageGuarded buf(size_t(C * w) * sizeof(float), true);
   ASSERT_NE(buf.p(), nullptr);
   // An odd 16-bit destination step acts as the even one below it: the
   // image is laid out with that one and the driver handed the odd one.
   const int oddStep = sizeof(D) == 2 ? (dstExtra & 1) : 0;
-  GuardedImage<D> dst(3 * w, h, dstExtra - oddStep, dstOff);
+  GuardedImage<D> dst(C * w, h, dstExtra - oddStep, dstOff);
   const auto srcBefore = std::vector<uint8_t>(sp.p(), sp.p() + bytes);
   drv(reinterpret_cast<const S*>(sp.p()), srcStep, {w, h}, kLast, kernelStep, {kw, kh}, dst.data(),
       dst.step() + oddStep, reinterpret_cast<float*>(buf.p()));
@@ -78,9 +79,9 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
       return v;
     };
     auto coef = [&](int r, int c) { return kLast[-(int64_t(r) * kernelStep + c)]; };
-    const std::vector<float> sums = row_sums3(w, kw, kh, src, coef);
+    const std::vector<float> sums = row_sums<C>(w, kw, kh, src, coef);
     if (y == h - 1)
-      for (int e = 0; e < 3 * w && bad < 4; ++e) {
+      for (int e = 0; e < C * w && bad < 4; ++e) {
         float kept;
         std::memcpy(&kept, buf.p() + size_t(e) * sizeof(float), sizeof kept);
         if (std::memcmp(&kept, &sums[e], sizeof kept) != 0) {
@@ -88,11 +89,12 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
           ++bad;
         }
       }
-    for (int e = 0; e < 3 * w && bad < 4; ++e) {
+    for (int e = 0; e < C * w && bad < 4; ++e) {
       D got;
       std::memcpy(&got, reinterpret_cast<const uint8_t*>(dst.data()) + y * dRow + e * sizeof(D),
                   sizeof got);
-      const int64_t want = finish_any<D>(sums[e]);
+      int64_t want = finish_any<D>(sums[e]);
+      if (Alpha && e % 4 == 3) want = int64_t(D(kGuardByte));
       if (int64_t(got) != want) {
         ADD_FAILURE() << "element " << e << " of row " << y << ": got " << int64_t(got) << ", want "
                       << want << " (sum " << sums[e] << ")";
@@ -102,26 +104,32 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
   }
 }
 
+// Every driver: f.template operator()<C, Alpha>(driver, name).
 template <class F>
 void for_each_set(F&& f) {
-  f(&qe_ownFilter32f_8u_C3R_avxk, "8u");
-  f(&qe_ownFilter32f_8u16s_C3R_avxk, "8u16s");
-  f(&qe_ownFilter32f_8s_C3R_avxk, "8s");
-  f(&qe_ownFilter32f_8s16s_C3R_avxk, "8s16s");
-  f(&qe_ownFilter32f_16u_C3R_avxk, "16u");
-  f(&qe_ownFilter32f_16s_C3R_avxk, "16s");
+  f.template operator()<3, false>(&qe_ownFilter32f_8u_C3R_avxk, "8u");
+  f.template operator()<3, false>(&qe_ownFilter32f_8u16s_C3R_avxk, "8u16s");
+  f.template operator()<3, false>(&qe_ownFilter32f_8s_C3R_avxk, "8s");
+  f.template operator()<3, false>(&qe_ownFilter32f_8s16s_C3R_avxk, "8s16s");
+  f.template operator()<3, false>(&qe_ownFilter32f_16u_C3R_avxk, "16u");
+  f.template operator()<3, false>(&qe_ownFilter32f_16s_C3R_avxk, "16s");
+  f.template operator()<4, false>(&qe_ownFilter32f_8u_C4R_avxk, "8u C4");
+  f.template operator()<4, true>(&qe_ownFilter32f_8u_AC4R_avxk, "8u AC4");
+  f.template operator()<4, false>(&qe_ownFilter32f_8u16s_C4R_avxk, "8u16s C4");
+  f.template operator()<4, false>(&qe_ownFilter32f_8s_C4R_avxk, "8s C4");
+  f.template operator()<4, false>(&qe_ownFilter32f_8s16s_C4R_avxk, "8s16s C4");
 }
 
-TEST(Filter32fIntAvx34C3, EveryTapCountAndPositionClass) {
+TEST(Filter32fIntAvx34, EveryTapCountAndPositionClass) {
   if (!have_qe()) GTEST_SKIP() << "no AVX";
   uint32_t seed = 1;
-  for_each_set([&](auto drv, const char* name) {
+  for_each_set([&]<int C, bool Alpha>(auto drv, const char* name) {
     SCOPED_TRACE(name);
     std::mt19937 g(seed++);
     for (int kw = 1; kw <= 20; ++kw)
       for (int w = 1; w <= 17; ++w) {
         const int kh = 1 + int(g() % 3);
-        check_driver(drv, w, 2, kw, kh, kw, g, 0, 0, 0, (w & 1) != 0);
+        check_driver<C, Alpha>(drv, w, 2, kw, kh, kw, g, 0, 0, 0, (w & 1) != 0);
         if (::testing::Test::HasFailure()) return;
       }
   });
@@ -130,7 +138,7 @@ TEST(Filter32fIntAvx34C3, EveryTapCountAndPositionClass) {
 // Long rows (several strips), more window rows or blocks than one pass
 // sums, kernel steps above the width, padded rows, odd 16-bit destination
 // steps and addresses.
-TEST(Filter32fIntAvx34C3, LongRowsTallKernelsAndOddSteps) {
+TEST(Filter32fIntAvx34, LongRowsTallKernelsAndOddSteps) {
   if (!have_qe()) GTEST_SKIP() << "no AVX";
   const struct {
     int w, h, kw, kh, kstep, pad, dstExtra, dstOff;
@@ -139,12 +147,12 @@ TEST(Filter32fIntAvx34C3, LongRowsTallKernelsAndOddSteps) {
                {12, 2, 9, 33, 9, 0, 3, 1},    {20, 2, 150, 2, 151, 1, 0, 0}, {261, 2, 41, 3, 41, 0, 1, 0},
                {1030, 2, 7, 1, 7, 0, 0, 0}};
   uint32_t seed = 11;
-  for_each_set([&](auto drv, const char* name) {
+  for_each_set([&]<int C, bool Alpha>(auto drv, const char* name) {
     SCOPED_TRACE(name);
     std::mt19937 g(seed++);
     for (const auto& c : cases)
       for (bool atEnd : {true, false}) {
-        check_driver(drv, c.w, c.h, c.kw, c.kh, c.kstep, g, c.pad, c.dstExtra, c.dstOff, atEnd);
+        check_driver<C, Alpha>(drv, c.w, c.h, c.kw, c.kh, c.kstep, g, c.pad, c.dstExtra, c.dstOff, atEnd);
         if (::testing::Test::HasFailure()) return;
       }
   });
@@ -163,7 +171,7 @@ std::vector<int64_t> run_uniform(Driver<S, D, Vxa32f> drv, int w, const std::vec
   return std::vector<int64_t>(dst.begin(), dst.end());
 }
 
-TEST(Filter32fIntAvx34C3, GroupingsShowAtExactHalves) {
+TEST(Filter32fIntAvx34, GroupingsShowAtExactHalves) {
   if (!have_qe()) GTEST_SKIP() << "no AVX";
   // 2 taps, 2 rows: the full-vector order keeps 1.5 - 2^-23, the others
   // reach the tie 1.5 and round it up.
@@ -217,7 +225,7 @@ TEST(Filter32fIntAvx34C3, GroupingsShowAtExactHalves) {
 
 // A kernel width or height below 1 does nothing; a kernel of 8 columns or
 // more with no rows to filter writes nothing.
-TEST(Filter32fIntAvx34C3, EmptyKernelsAndBandsWriteNothing) {
+TEST(Filter32fIntAvx34, EmptyKernelsAndBandsWriteNothing) {
   if (!have_qe()) GTEST_SKIP() << "no AVX";
   std::vector<Vxa8u> src(3 * 40 * 4, 9);
   std::vector<float> kern(64, 1.0f), buf(3 * 16, 5.0f);
@@ -237,7 +245,7 @@ TEST(Filter32fIntAvx34C3, EmptyKernelsAndBandsWriteNothing) {
 template <class S, class D>
 using Fn = VxaStatus (*)(const S*, int, D*, int, VxaiSize, const Vxa32f*, VxaiSize, VxaiPoint);
 
-template <class S, class D>
+template <int C, bool Alpha, class S, class D>
 void through_function(Fn<S, D> fn, const char* name, uint32_t seed) {
   SCOPED_TRACE(name);
   std::mt19937 g(seed);
@@ -246,37 +254,40 @@ void through_function(Fn<S, D> fn, const char* name, uint32_t seed) {
   } cases[] = {{8, 3, 3, 3, 1, 1}, {13, 4, 5, 2, 4, 0}, {41, 3, 9, 3, -1, 3}, {99, 2, 7, 7, 3, 3},
                {70, 66, 5, 3, 2, 1}, {131, 67, 11, 2, 5, 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " kernel " << c.kw << "x" << c.kh);
-    Bordered<S> src(c.w, c.h, 3, c.kw, c.kh, c.ax, c.ay, 3 * int(sizeof(S)), 1);
+    // Four channels of 8-bit sources take the drivers above 8 pixels.
+    const int w = C == 4 && c.w == 8 ? 9 : c.w;
+    SCOPED_TRACE(testing::Message() << w << "x" << c.h << " kernel " << c.kw << "x" << c.kh);
+    Bordered<S> src(w, c.h, C, c.kw, c.kh, c.ax, c.ay, 3 * int(sizeof(S)), 1);
     src.fill([&] { return any_sample<S>(g); });
     std::vector<float> k(size_t(c.kw) * c.kh);
     for (float& v : k) v = any_coef(g);
     std::vector<std::vector<int64_t>> results;
     for (int grant : kTestGrants) {
       ScopedTeamGrant team(grant);
-      GuardedImage<D> dst(3 * c.w, c.h, 3 * int(sizeof(D)), 1);
-      ASSERT_EQ(fn(src.origin(), src.step(), dst.data(), dst.step(), {c.w, c.h}, k.data(), {c.kw, c.kh},
+      GuardedImage<D> dst(C * w, c.h, 3 * int(sizeof(D)), 1);
+      ASSERT_EQ(fn(src.origin(), src.step(), dst.data(), dst.step(), {w, c.h}, k.data(), {c.kw, c.kh},
                    {c.ax, c.ay}),
                 vxaStsNoErr);
       EXPECT_TRUE(dst.guards_intact());
       std::vector<int64_t> px;
       for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x)
-          for (int ch = 0; ch < 3; ++ch) px.push_back(int64_t(vxatest::f32i::dst_get(dst, x, y, ch, 3)));
+        for (int x = 0; x < w; ++x)
+          for (int ch = 0; ch < C; ++ch) px.push_back(int64_t(vxatest::f32i::dst_get(dst, x, y, ch, C)));
       results.push_back(px);
     }
     for (size_t i = 1; i < results.size(); ++i) EXPECT_TRUE(results[i] == results[0]) << "grant " << i;
     int bad = 0;
     for (int y = 0; y < c.h && bad < 4; ++y) {
-      // Window row r, element i: channel i % 3 of source pixel
-      // (i / 3 + ax - kw + 1, y + r + ay - kh + 1).
-      auto s = [&](int r, int i) { return src.get(i / 3 + c.ax - c.kw + 1, y + r + c.ay - c.kh + 1, i % 3); };
+      // Window row r, element i: channel i % C of source pixel
+      // (i / C + ax - kw + 1, y + r + ay - kh + 1).
+      auto s = [&](int r, int i) { return src.get(i / C + c.ax - c.kw + 1, y + r + c.ay - c.kh + 1, i % C); };
       auto coef = [&](int r, int cc) { return k[size_t(c.kw) * c.kh - 1 - (size_t(r) * c.kw + cc)]; };
-      const std::vector<float> sums = row_sums3(c.w, c.kw, c.kh, s, coef);
-      for (int e = 0; e < 3 * c.w && bad < 4; ++e) {
-        const int64_t want = finish_any<D>(sums[e]);
-        if (results[0][size_t(y) * 3 * c.w + e] != want) {
-          ADD_FAILURE() << "element " << e << " of row " << y << ": got " << results[0][size_t(y) * 3 * c.w + e]
+      const std::vector<float> sums = row_sums<C>(w, c.kw, c.kh, s, coef);
+      for (int e = 0; e < C * w && bad < 4; ++e) {
+        int64_t want = finish_any<D>(sums[e]);
+        if (Alpha && e % 4 == 3) want = int64_t(D(kGuardByte));
+        if (results[0][size_t(y) * C * w + e] != want) {
+          ADD_FAILURE() << "element " << e << " of row " << y << ": got " << results[0][size_t(y) * C * w + e]
                         << ", want " << want;
           ++bad;
         }
@@ -285,14 +296,19 @@ void through_function(Fn<S, D> fn, const char* name, uint32_t seed) {
   }
 }
 
-TEST(Filter32fIntAvx34C3, LevelFunctionsTakeTheDrivers) {
+TEST(Filter32fIntAvx34, LevelFunctionsTakeTheDrivers) {
   if (!have_qe()) GTEST_SKIP() << "no AVX";
-  through_function<Vxa8u, Vxa8u>(&qe_vxaiFilter32f_8u_C3R, "qe 8u", 21);
-  through_function<Vxa8u, Vxa16s>(&qe_vxaiFilter32f_8u16s_C3R, "qe 8u16s", 22);
-  through_function<Vxa8s, Vxa8s>(&qe_vxaiFilter32f_8s_C3R, "qe 8s", 23);
-  through_function<Vxa8s, Vxa16s>(&qe_vxaiFilter32f_8s16s_C3R, "qe 8s16s", 24);
-  through_function<Vxa16u, Vxa16u>(&qe_vxaiFilter32f_16u_C3R, "qe 16u", 25);
-  through_function<Vxa16s, Vxa16s>(&qe_vxaiFilter32f_16s_C3R, "qe 16s", 26);
+  through_function<3, false, Vxa8u, Vxa8u>(&qe_vxaiFilter32f_8u_C3R, "qe 8u", 21);
+  through_function<3, false, Vxa8u, Vxa16s>(&qe_vxaiFilter32f_8u16s_C3R, "qe 8u16s", 22);
+  through_function<3, false, Vxa8s, Vxa8s>(&qe_vxaiFilter32f_8s_C3R, "qe 8s", 23);
+  through_function<3, false, Vxa8s, Vxa16s>(&qe_vxaiFilter32f_8s16s_C3R, "qe 8s16s", 24);
+  through_function<3, false, Vxa16u, Vxa16u>(&qe_vxaiFilter32f_16u_C3R, "qe 16u", 25);
+  through_function<3, false, Vxa16s, Vxa16s>(&qe_vxaiFilter32f_16s_C3R, "qe 16s", 26);
+  through_function<4, false, Vxa8u, Vxa8u>(&qe_vxaiFilter32f_8u_C4R, "qe 8u C4", 27);
+  through_function<4, true, Vxa8u, Vxa8u>(&qe_vxaiFilter32f_8u_AC4R, "qe 8u AC4", 28);
+  through_function<4, false, Vxa8u, Vxa16s>(&qe_vxaiFilter32f_8u16s_C4R, "qe 8u16s C4", 29);
+  through_function<4, false, Vxa8s, Vxa8s>(&qe_vxaiFilter32f_8s_C4R, "qe 8s C4", 30);
+  through_function<4, false, Vxa8s, Vxa16s>(&qe_vxaiFilter32f_8s16s_C4R, "qe 8s16s C4", 31);
 }
 
 }  // namespace
