@@ -254,6 +254,49 @@ inline void pass(const uint8_t* win, int64_t sRow, const float* pKernel, int ker
   }
 }
 
+// The whole band of a tap kernel when its kh window rows fit one pass:
+// strip after strip of columns, the rows of the strip widened into a ring
+// of kh rows, each source row once; each destination row's strip is
+// finished as soon as its sums are complete (the finishers work element by
+// element, and strips begin on whole pixels). False when kh does not fit.
+template <class S, class D, class Tr, int N, int C, FinishFn<D, float> Fin>
+inline bool band_strips(const uint8_t* src, int64_t sRow, uint8_t* dst, int64_t dRow, int w, int h,
+                        const float* pKernel, int kernelStep, int kh, float* buf) {
+  if (kh < 1 || kh > kItems) return false;
+  constexpr int kPitch = (C * (kPix + N - 1) + 7) & ~7;
+  alignas(32) float f[kItems * kPitch];
+  float kv[kItems * N];
+  const float* rows[kItems];
+  for (int r = 0; r < kh; ++r)
+    for (int c = 0; c < N; ++c) kv[r * N + c] = ld<float>(pKernel - (int64_t(r) * kernelStep + c));
+  Seg segs[5];
+  const int ns = segments<C>(w, segs);
+  for (int x0 = 0; x0 < w; x0 += kPix) {
+    const int len = w - x0 < kPix ? w - x0 : kPix;
+    const int e0 = C * x0, e1 = C * (x0 + len);
+    const int64_t off = int64_t(e0) * kEs<S>;
+    for (int r = 0; r + 1 < kh; ++r) widen<S>(src + r * sRow + off, f + r * kPitch, C * (len + N - 1));
+    float* b = buf + e0;
+    for (int y = 0; y < h; ++y) {
+      const int newest = y + kh - 1;
+      widen<S>(src + newest * sRow + off, f + (newest % kh) * kPitch, C * (len + N - 1));
+      for (int r = 0; r < kh; ++r) rows[r] = f + ((y + r) % kh) * kPitch;
+      for (int q = 0; q < ns; ++q) {
+        const int lo = (segs[q].lo > e0 ? segs[q].lo : e0) - e0;
+        const int hi = (segs[q].hi < e1 ? segs[q].hi : e1) - e0;
+        if (lo >= hi) continue;
+        switch (segs[q].k) {
+          case Cls::Full: seg_pass<Tr, N, C, Cls::Full, true>(rows, kv, kh, b, lo, hi); break;
+          case Cls::Half: seg_pass<Tr, N, C, Cls::Half, true>(rows, kv, kh, b, lo, hi); break;
+          case Cls::Scalar: seg_pass<Tr, N, C, Cls::Scalar, true>(rows, kv, kh, b, lo, hi); break;
+        }
+      }
+      Fin(b, reinterpret_cast<D*>(dst + y * dRow + int64_t(e0) * kEs<D>), e1 - e0);
+    }
+  }
+  return true;
+}
+
 // Entry 0: finishes the scratch row into one destination row.
 template <class S, class D, FinishFn<D, float> Fin, int C>
 void finish_only(const S*, int, D* pDst, int, VxaiSize roi, const float*, int, VxaiSize, int,
@@ -276,6 +319,10 @@ void tap(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize roi, const f
     Fin(pBuffer, pDst, C * w);
     return;
   }
+  if (roi.height <= 0) return;
+  if (band_strips<S, D, typename TreesOf<C>::Tap, N, C, Fin>(src, sRow, dst, dRow, w, roi.height, pKernel,
+                                                             kernelStep, kh, pBuffer))
+    return;
   // A height below 1 still stores window row 0.
   const int rowsUsed = kh < 1 ? 1 : kh;
   for (int y = 0; y < roi.height; ++y) {
