@@ -11,7 +11,8 @@
 // one-channel region at least 8 pixels wide takes the AVX driver: its sums
 // follow the driver's zone trees and round halves away from zero; so do the
 // three-channel 8- and 16-bit regions at least 8 pixels wide and the
-// four-channel 8-bit-source regions more than 8 pixels wide, after their
+// four-channel 8-bit-source regions more than 8 pixels wide and the 16-bit
+// four-channel regions of every width, after their
 // drivers' trees (AC4 keeps the destination's fourth element).
 #include <algorithm>
 #include <cmath>
@@ -136,8 +137,8 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha, bool
     return;
   }
   if constexpr (sizeof(S) <= 2 && !std::is_same_v<S, int32_t>) {
-    const bool c3 = ch == 3, c4 = ch == 4 && sizeof(S) == 1;
-    if (qe && ((c3 && roi.width >= 8) || (c4 && roi.width >= 9))) {
+    const bool c3 = ch == 3, c4 = ch == 4;
+    if (qe && ((c3 && roi.width >= 8) || (c4 && (sizeof(S) == 2 || roi.width >= 9)))) {
       auto check = [&](auto chans) {
         constexpr int C = decltype(chans)::value;
         for (int64_t y = 0; y < roi.height; ++y) {
@@ -239,12 +240,12 @@ const Member kMembers[] = {
     F32I(0, 4, true, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u_AC4R),
     F32I(1, 1, false, erase(&vxaiFilter32f_16s_C1R), 1, 1, 1, 1, vxaiFilter32f_16s_C1R),
     F32I(1, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16s_C3R),
-    F32I(1, 4, false, nullptr, 1, 1, 1, 0, vxaiFilter32f_16s_C4R),
-    F32I(1, 4, true, nullptr, 1, 1, 1, 0, vxaiFilter32f_16s_AC4R),
+    F32I(1, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16s_C4R),
+    F32I(1, 4, true, nullptr, 1, 1, 1, 1, vxaiFilter32f_16s_AC4R),
     F32I(2, 1, false, erase(&vxaiFilter32f_16u_C1R), 1, 1, 1, 1, vxaiFilter32f_16u_C1R),
     F32I(2, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16u_C3R),
-    F32I(2, 4, false, nullptr, 1, 1, 1, 0, vxaiFilter32f_16u_C4R),
-    F32I(2, 4, true, nullptr, 1, 1, 1, 0, vxaiFilter32f_16u_AC4R),
+    F32I(2, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16u_C4R),
+    F32I(2, 4, true, nullptr, 1, 1, 1, 1, vxaiFilter32f_16u_AC4R),
     F32I(3, 1, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u16s_C1R),
     F32I(3, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u16s_C3R),
     F32I(3, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u16s_C4R),

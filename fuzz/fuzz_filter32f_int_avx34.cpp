@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vxaGetCpuFeatures(&f, nullptr);
   if ((f & 0x358) != 0x358) return 0;  // the features of the AVX level
   FuzzedDataProvider fdp(data, size);
-  switch (fdp.ConsumeIntegralInRange<int>(0, 10)) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 14)) {
     case 0: run<3, false, Vxa8u, Vxa8u>(fdp, &qe_ownFilter32f_8u_C3R_avxk); break;
     case 1: run<3, false, Vxa8u, Vxa16s>(fdp, &qe_ownFilter32f_8u16s_C3R_avxk); break;
     case 2: run<3, false, Vxa8s, Vxa8s>(fdp, &qe_ownFilter32f_8s_C3R_avxk); break;
@@ -104,7 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 7: run<4, true, Vxa8u, Vxa8u>(fdp, &qe_ownFilter32f_8u_AC4R_avxk); break;
     case 8: run<4, false, Vxa8u, Vxa16s>(fdp, &qe_ownFilter32f_8u16s_C4R_avxk); break;
     case 9: run<4, false, Vxa8s, Vxa8s>(fdp, &qe_ownFilter32f_8s_C4R_avxk); break;
-    default: run<4, false, Vxa8s, Vxa16s>(fdp, &qe_ownFilter32f_8s16s_C4R_avxk); break;
+    case 10: run<4, false, Vxa8s, Vxa16s>(fdp, &qe_ownFilter32f_8s16s_C4R_avxk); break;
+    case 11: run<4, false, Vxa16u, Vxa16u>(fdp, &qe_ownFilter32f_16u_C4R_avxk); break;
+    case 12: run<4, true, Vxa16u, Vxa16u>(fdp, &qe_ownFilter32f_16u_AC4R_avxk); break;
+    case 13: run<4, false, Vxa16s, Vxa16s>(fdp, &qe_ownFilter32f_16s_C4R_avxk); break;
+    default: run<4, true, Vxa16s, Vxa16s>(fdp, &qe_ownFilter32f_16s_AC4R_avxk); break;
   }
   return 0;
 }

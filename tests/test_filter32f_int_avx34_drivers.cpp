@@ -21,6 +21,14 @@ namespace {
 
 bool have_qe() { return vxatest::f32i::level_supported(4); }
 
+// An element of the guard pattern the destinations start with.
+template <class D>
+D guard_value() {
+  D v;
+  std::memset(&v, kGuardByte, sizeof v);
+  return v;
+}
+
 template <class S>
 S any_sample(std::mt19937& g) {
   return S(std::uniform_int_distribution<int64_t>(std::numeric_limits<S>::min(),
@@ -94,7 +102,7 @@ void check_driver(Driver<S, D, Vxa32f> drv, int w, int h, int kw, int kh, int ke
       std::memcpy(&got, reinterpret_cast<const uint8_t*>(dst.data()) + y * dRow + e * sizeof(D),
                   sizeof got);
       int64_t want = finish_any<D>(sums[e]);
-      if (Alpha && e % 4 == 3) want = int64_t(D(kGuardByte));
+      if (Alpha && e % 4 == 3) want = int64_t(guard_value<D>());
       if (int64_t(got) != want) {
         ADD_FAILURE() << "element " << e << " of row " << y << ": got " << int64_t(got) << ", want "
                       << want << " (sum " << sums[e] << ")";
@@ -118,6 +126,10 @@ void for_each_set(F&& f) {
   f.template operator()<4, false>(&qe_ownFilter32f_8u16s_C4R_avxk, "8u16s C4");
   f.template operator()<4, false>(&qe_ownFilter32f_8s_C4R_avxk, "8s C4");
   f.template operator()<4, false>(&qe_ownFilter32f_8s16s_C4R_avxk, "8s16s C4");
+  f.template operator()<4, false>(&qe_ownFilter32f_16u_C4R_avxk, "16u C4");
+  f.template operator()<4, true>(&qe_ownFilter32f_16u_AC4R_avxk, "16u AC4");
+  f.template operator()<4, false>(&qe_ownFilter32f_16s_C4R_avxk, "16s C4");
+  f.template operator()<4, true>(&qe_ownFilter32f_16s_AC4R_avxk, "16s AC4");
 }
 
 TEST(Filter32fIntAvx34, EveryTapCountAndPositionClass) {
@@ -254,8 +266,9 @@ void through_function(Fn<S, D> fn, const char* name, uint32_t seed) {
   } cases[] = {{8, 3, 3, 3, 1, 1}, {13, 4, 5, 2, 4, 0}, {41, 3, 9, 3, -1, 3}, {99, 2, 7, 7, 3, 3},
                {70, 66, 5, 3, 2, 1}, {131, 67, 11, 2, 5, 1}};
   for (const auto& c : cases) {
-    // Four channels of 8-bit sources take the drivers above 8 pixels.
-    const int w = C == 4 && c.w == 8 ? 9 : c.w;
+    // Four channels of 8-bit sources take the drivers above 8 pixels,
+    // 16-bit ones at every width.
+    const int w = C == 4 && c.w == 8 ? (sizeof(S) == 1 ? 9 : 3) : c.w;
     SCOPED_TRACE(testing::Message() << w << "x" << c.h << " kernel " << c.kw << "x" << c.kh);
     Bordered<S> src(w, c.h, C, c.kw, c.kh, c.ax, c.ay, 3 * int(sizeof(S)), 1);
     src.fill([&] { return any_sample<S>(g); });
@@ -285,7 +298,7 @@ void through_function(Fn<S, D> fn, const char* name, uint32_t seed) {
       const std::vector<float> sums = row_sums<C>(w, c.kw, c.kh, s, coef);
       for (int e = 0; e < C * w && bad < 4; ++e) {
         int64_t want = finish_any<D>(sums[e]);
-        if (Alpha && e % 4 == 3) want = int64_t(D(kGuardByte));
+        if (Alpha && e % 4 == 3) want = int64_t(guard_value<D>());
         if (results[0][size_t(y) * C * w + e] != want) {
           ADD_FAILURE() << "element " << e << " of row " << y << ": got " << results[0][size_t(y) * C * w + e]
                         << ", want " << want;
@@ -309,6 +322,10 @@ TEST(Filter32fIntAvx34, LevelFunctionsTakeTheDrivers) {
   through_function<4, false, Vxa8u, Vxa16s>(&qe_vxaiFilter32f_8u16s_C4R, "qe 8u16s C4", 29);
   through_function<4, false, Vxa8s, Vxa8s>(&qe_vxaiFilter32f_8s_C4R, "qe 8s C4", 30);
   through_function<4, false, Vxa8s, Vxa16s>(&qe_vxaiFilter32f_8s16s_C4R, "qe 8s16s C4", 31);
+  through_function<4, false, Vxa16u, Vxa16u>(&qe_vxaiFilter32f_16u_C4R, "qe 16u C4", 32);
+  through_function<4, true, Vxa16u, Vxa16u>(&qe_vxaiFilter32f_16u_AC4R, "qe 16u AC4", 33);
+  through_function<4, false, Vxa16s, Vxa16s>(&qe_vxaiFilter32f_16s_C4R, "qe 16s C4", 34);
+  through_function<4, true, Vxa16s, Vxa16s>(&qe_vxaiFilter32f_16s_AC4R, "qe 16s AC4", 35);
 }
 
 }  // namespace

@@ -240,10 +240,10 @@ TEST(Filter32fIntTies, HalvesToEvenWithoutAWorkBuffer) {
 }
 
 // The drivers built so far: one channel, three channels of 8- and 16-bit
-// sources, four channels of 8-bit sources.
+// sources, four channels of 8- and 16-bit sources.
 template <class S, class D>
 bool avx_driver_built(const Entry<S, D>& e) {
-  return e.ch == 1 || (e.ch == 3 && sizeof(S) <= 2) || (e.ch == 4 && sizeof(S) == 1);
+  return e.ch == 1 || (e.ch == 3 && sizeof(S) <= 2) || (e.ch == 4 && sizeof(S) <= 2);
 }
 
 TEST(Filter32fIntTies, HalvesAwayFromZeroInTheAvxDrivers) {

@@ -10,7 +10,7 @@
  * is a scratch row of C * roiSize.width floats (C channels) owned by the
  * calling thread. Sums are associated in fixed trees (three channels: per
  * position class of the element; four channels: one for all); the AC4
- * driver filters the fourth channel too but leaves the destination's
+ * drivers filter the fourth channel too but leaves the destination's
  * fourth element untouched. Sums are
  * rounded half away from zero and saturated; a NaN sum gives the largest
  * value (0 for 16u). Nothing is checked: a kernel width or height below 1 returns
@@ -37,6 +37,10 @@ VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u_AC4R_avxk, VXA_F32I_AVX34_PARAMS
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8u16s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8u, Vxa16s, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa8s, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_8s16s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa8s, Vxa16s, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16u_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16u, Vxa16u, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16u_AC4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16u, Vxa16u, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16s, Vxa16s, Vxa32f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16s_AC4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16s, Vxa16s, Vxa32f))
 
 VXA_EXTERN_C_END
 

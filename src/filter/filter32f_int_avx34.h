@@ -36,6 +36,11 @@ VXA_F32I_AVX34_PATH(8u, Vxa8u, Vxa8u, AC4)
 VXA_F32I_AVX34_PATH(8u16s, Vxa8u, Vxa16s, C4)
 VXA_F32I_AVX34_PATH(8s, Vxa8s, Vxa8s, C4)
 VXA_F32I_AVX34_PATH(8s16s, Vxa8s, Vxa16s, C4)
+// Four channels of 16-bit images: every width.
+VXA_F32I_AVX34_PATH(16u, Vxa16u, Vxa16u, C4)
+VXA_F32I_AVX34_PATH(16u, Vxa16u, Vxa16u, AC4)
+VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, C4)
+VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, AC4)
 
 #undef VXA_F32I_AVX34_PATH
 

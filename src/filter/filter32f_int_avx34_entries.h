@@ -29,6 +29,10 @@
   VXA_F32I_TAP34_SET(X, 8u, AC4, Vxa8u, Vxa8u, Vxa32f)     \
   VXA_F32I_TAP34_SET(X, 8u16s, C4, Vxa8u, Vxa16s, Vxa32f)  \
   VXA_F32I_TAP34_SET(X, 8s, C4, Vxa8s, Vxa8s, Vxa32f)      \
-  VXA_F32I_TAP34_SET(X, 8s16s, C4, Vxa8s, Vxa16s, Vxa32f)
+  VXA_F32I_TAP34_SET(X, 8s16s, C4, Vxa8s, Vxa16s, Vxa32f)  \
+  VXA_F32I_TAP34_SET(X, 16u, C4, Vxa16u, Vxa16u, Vxa32f)   \
+  VXA_F32I_TAP34_SET(X, 16u, AC4, Vxa16u, Vxa16u, Vxa32f)  \
+  VXA_F32I_TAP34_SET(X, 16s, C4, Vxa16s, Vxa16s, Vxa32f)   \
+  VXA_F32I_TAP34_SET(X, 16s, AC4, Vxa16s, Vxa16s, Vxa32f)
 
 VXA_F32I_TAP34_SETS(VXA_F32I_TAP_DECL)
