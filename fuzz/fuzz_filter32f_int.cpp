@@ -9,7 +9,11 @@
 // accumulator precision) or exactly: the order within a window row is free,
 // so a path may land on either side where the two differ. At the AVX level a
 // one-channel region at least 8 pixels wide takes the AVX driver: its sums
-// follow the driver's zone trees and round halves away from zero.
+// follow the driver's zone trees and round halves away from zero; so do the
+// three-channel 8- and 16-bit regions at least 8 pixels wide and the
+// four-channel 8-bit-source regions more than 8 pixels wide and the 16-bit
+// four-channel regions of every width, after their
+// drivers' trees (AC4 keeps the destination's fourth element).
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -18,6 +22,7 @@
 #include "fuzz_image.h"
 #include "support/filter32f_int_narrow_ref.h"
 #include "support/filter32f_int_avx1_ref.h"
+#include "support/filter32f_int_avx34_ref.h"
 
 using namespace vxafuzz;
 
@@ -131,6 +136,35 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha, bool
     VXA_FUZZ_CHECK(e.matches());
     return;
   }
+  if constexpr (sizeof(S) <= 2 && !std::is_same_v<S, int32_t>) {
+    const bool c3 = ch == 3, c4 = ch == 4;
+    if (qe && ((c3 && roi.width >= 8) || (c4 && (sizeof(S) == 2 || roi.width >= 9)))) {
+      auto check = [&](auto chans) {
+        constexpr int C = decltype(chans)::value;
+        for (int64_t y = 0; y < roi.height; ++y) {
+          // Window row r, element i: channel i % C of source pixel
+          // (i / C + ax - kw + 1, y + r + ay - kh + 1).
+          auto sv = [&](int r, int i) {
+            return ld<S>(src.row(y + r + anchor.y - kh + 1 - y0) +
+                         ((int64_t(i / C) + anchor.x - kw + 1 - x0) * C + i % C) * es);
+          };
+          auto kc = [&](int r, int c) { return kernel[size_t(kw) * kh - 1 - (size_t(r) * kw + c)]; };
+          const std::vector<float> sums = vxatest::f32i_avx34::row_sums<C>(roi.width, kw, kh, sv, kc);
+          for (int64_t i = 0; i < int64_t(C) * roi.width; ++i) {
+            if (alpha && i % 4 == 3) continue;
+            uint8_t* out = dst.row(y) + i * ed;
+            const int64_t want = vxatest::f32i_avx1::finish_any<D>(sums[size_t(i)]);
+            VXA_FUZZ_CHECK(int64_t(ld<D>(out)) == want);
+            e.put<D>(out, D(want));
+          }
+        }
+      };
+      if (c3) check(std::integral_constant<int, 3>{});
+      else check(std::integral_constant<int, 4>{});
+      VXA_FUZZ_CHECK(e.matches());
+      return;
+    }
+  }
   const bool wide = std::is_same_v<S, int32_t>;
   for (int64_t y = 0; y < roi.height; ++y)
     for (int64_t x = 0; x < roi.width; ++x)
@@ -206,12 +240,12 @@ const Member kMembers[] = {
     F32I(0, 4, true, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u_AC4R),
     F32I(1, 1, false, erase(&vxaiFilter32f_16s_C1R), 1, 1, 1, 1, vxaiFilter32f_16s_C1R),
     F32I(1, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16s_C3R),
-    F32I(1, 4, false, nullptr, 1, 1, 1, 0, vxaiFilter32f_16s_C4R),
-    F32I(1, 4, true, nullptr, 1, 1, 1, 0, vxaiFilter32f_16s_AC4R),
+    F32I(1, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16s_C4R),
+    F32I(1, 4, true, nullptr, 1, 1, 1, 1, vxaiFilter32f_16s_AC4R),
     F32I(2, 1, false, erase(&vxaiFilter32f_16u_C1R), 1, 1, 1, 1, vxaiFilter32f_16u_C1R),
     F32I(2, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16u_C3R),
-    F32I(2, 4, false, nullptr, 1, 1, 1, 0, vxaiFilter32f_16u_C4R),
-    F32I(2, 4, true, nullptr, 1, 1, 1, 0, vxaiFilter32f_16u_AC4R),
+    F32I(2, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_16u_C4R),
+    F32I(2, 4, true, nullptr, 1, 1, 1, 1, vxaiFilter32f_16u_AC4R),
     F32I(3, 1, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u16s_C1R),
     F32I(3, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u16s_C3R),
     F32I(3, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8u16s_C4R),

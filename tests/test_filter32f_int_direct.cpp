@@ -239,11 +239,17 @@ TEST(Filter32fIntTies, HalvesToEvenWithoutAWorkBuffer) {
   });
 }
 
-// The one-channel drivers (the three- and four-channel ones are not built).
+// The drivers built so far: one channel, three channels of 8- and 16-bit
+// sources, four channels of 8- and 16-bit sources.
+template <class S, class D>
+bool avx_driver_built(const Entry<S, D>& e) {
+  return e.ch == 1 || (e.ch == 3 && sizeof(S) <= 2) || (e.ch == 4 && sizeof(S) <= 2);
+}
+
 TEST(Filter32fIntTies, HalvesAwayFromZeroInTheAvxDrivers) {
   for_each_family([](const auto& entries) {
     for (const auto& e : entries)
-      if (e.ch == 1) tie_cases(e, true);
+      if (avx_driver_built(e)) tie_cases(e, true);
   });
 }
 

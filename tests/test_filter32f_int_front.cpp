@@ -131,7 +131,7 @@ TEST_F(Filter32fIntFront, WorkBufferLengthPerThread) {
       {"vxaiFilter32f_8u_C4R", 100, 3, 3, 836, 836},
       {"vxaiFilter32f_8u_AC4R", 100, 3, 3, 836, 836},
       {"vxaiFilter32f_16s_C3R", 10, 3, 3, 104, 104},
-      {"vxaiFilter32f_16u_C4R", 10, 3, 3, 0, 116},
+      {"vxaiFilter32f_16u_C4R", 10, 3, 3, 116, 116},
       {"vxaiFilter32f_8u16s_C3R", 10, 3, 3, 104, 104},
       {"vxaiFilter32f_8s_C1R", 10, 3, 3, 64, 64},
       {"vxaiFilter32f_8s16s_C4R", 10, 3, 3, 116, 116},

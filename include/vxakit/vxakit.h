@@ -17,6 +17,7 @@
 #include "vxakit/filter32f_int_narrow.h"
 #include "vxakit/filter32f_int_rowpair.h"
 #include "vxakit/filter32f_int_avx1.h"
+#include "vxakit/filter32f_int_avx34.h"
 #include "vxakit/filter64f.h"
 #include "vxakit/filter32f.h"
 #include "vxakit/median.h"

@@ -71,9 +71,12 @@ inline const float* kernel_last(const float* pKernel, int kw, int kh) {
   return pKernel + (int64_t(kw) * int64_t(kh) - 1);
 }
 
-// Minimum band width of the AVX drivers: 9 for 8-bit four-channel images.
+// Minimum band width of the AVX drivers: 9 for 8-bit four-channel images,
+// every width for 16-bit four-channel images (their only path at that
+// level), 8 otherwise.
 template <class S, Lay L>
-inline constexpr int kAvxMinWidth = (sizeof(S) == 1 && L != Lay::C1 && L != Lay::C3) ? 9 : 8;
+inline constexpr int kAvxMinWidth =
+    (L == Lay::C1 || L == Lay::C3) ? 8 : (sizeof(S) == 1 ? 9 : (sizeof(S) == 2 ? 1 : 8));
 
 template <class S, class D, Lay L>
 inline void run_direct(const S* pSrc, int srcStep, D* pDst, int dstStep, int width, int height,

@@ -25,10 +25,8 @@ VXA_F32I_MAIN(8u, Vxa8u, C4)
 VXA_F32I_MAIN(8u, Vxa8u, AC4)
 VXA_F32I_MAIN(16s, Vxa16s, C3)
 VXA_F32I_MAIN(16u, Vxa16u, C3)
-#endif
-// At the AVX level the 16-bit four-channel members have no band worker and
-// no path of their own but their AVX driver; they come with it.
-#if VXA_LEVEL_IN(1, 0, 1, 1, 0)
+// At the AVX level the 16-bit four-channel members take their AVX driver at
+// every width (the direct path only without a work buffer).
 VXA_F32I_MAIN(16s, Vxa16s, C4)
 VXA_F32I_MAIN(16s, Vxa16s, AC4)
 VXA_F32I_MAIN(16u, Vxa16u, C4)

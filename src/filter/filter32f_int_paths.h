@@ -48,3 +48,4 @@ VXA_NS_END
 #include "filter/filter32f_int_narrow.h"
 #include "filter/filter32f_int_rowpair.h"
 #include "filter/filter32f_int_avx1.h"
+#include "filter/filter32f_int_avx34.h"

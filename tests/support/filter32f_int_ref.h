@@ -60,14 +60,14 @@ inline std::vector<Entry<Vxa8u, Vxa8u>> entries_8u() {
 inline std::vector<Entry<Vxa16s, Vxa16s>> entries_16s() {
   return {F32I_ENTRY(vxaiFilter32f_16s_C1R, 1, false, Main, &vxaiFilter32f_16s_C1R, 1, 1, 1, 1),
           F32I_ENTRY(vxaiFilter32f_16s_C3R, 3, false, Main, nullptr, 1, 1, 1, 1),
-          F32I_ENTRY(vxaiFilter32f_16s_C4R, 4, false, Main, nullptr, 1, 1, 1, 0),
-          F32I_ENTRY(vxaiFilter32f_16s_AC4R, 4, true, Main, nullptr, 1, 1, 1, 0)};
+          F32I_ENTRY(vxaiFilter32f_16s_C4R, 4, false, Main, nullptr, 1, 1, 1, 1),
+          F32I_ENTRY(vxaiFilter32f_16s_AC4R, 4, true, Main, nullptr, 1, 1, 1, 1)};
 }
 inline std::vector<Entry<Vxa16u, Vxa16u>> entries_16u() {
   return {F32I_ENTRY(vxaiFilter32f_16u_C1R, 1, false, Main, &vxaiFilter32f_16u_C1R, 1, 1, 1, 1),
           F32I_ENTRY(vxaiFilter32f_16u_C3R, 3, false, Main, nullptr, 1, 1, 1, 1),
-          F32I_ENTRY(vxaiFilter32f_16u_C4R, 4, false, Main, nullptr, 1, 1, 1, 0),
-          F32I_ENTRY(vxaiFilter32f_16u_AC4R, 4, true, Main, nullptr, 1, 1, 1, 0)};
+          F32I_ENTRY(vxaiFilter32f_16u_C4R, 4, false, Main, nullptr, 1, 1, 1, 1),
+          F32I_ENTRY(vxaiFilter32f_16u_AC4R, 4, true, Main, nullptr, 1, 1, 1, 1)};
 }
 inline std::vector<Entry<Vxa8u, Vxa16s>> entries_8u16s() {
   return {F32I_ENTRY(vxaiFilter32f_8u16s_C1R, 1, false, Pair, nullptr, 1, 1, 1, 1),

@@ -1,0 +1,50 @@
+// The AVX three- and four-channel drivers as paths of the integer-image
+// convolution: the band workers and type-pair entries of qe reach them
+// through avx_driver. Included by
+// filter32f_int_paths.h.
+#pragma once
+
+#include "common/level.h"
+#include "filter/filter32f_int_paths.h"
+#include "vxakit/filter32f_int_avx34.h"
+
+#if VXA_LEVEL_ID == 4
+
+VXA_NS_BEGIN
+namespace f32i {
+
+#define VXA_F32I_AVX34_PATH(set, S, D, L)                                                      \
+  template <>                                                                                  \
+  inline constexpr bool kHaveAvxDriver<S, D, Lay::L> = true;                                   \
+  template <>                                                                                  \
+  inline void avx_driver<S, D, Lay::L>(const S* origin, int srcStep, VxaiSize band,            \
+                                       const float* kLast, int kw, VxaiSize kernelSize,        \
+                                       D* pDst, int dstStep, float* pBuffer) {                 \
+    qe_ownFilter32f_##set##_##L##R_avxk(origin, srcStep, band, kLast, kw, kernelSize, pDst,    \
+                                        dstStep, pBuffer);                                     \
+  }
+
+VXA_F32I_AVX34_PATH(8u, Vxa8u, Vxa8u, C3)
+VXA_F32I_AVX34_PATH(8u16s, Vxa8u, Vxa16s, C3)
+VXA_F32I_AVX34_PATH(8s, Vxa8s, Vxa8s, C3)
+VXA_F32I_AVX34_PATH(8s16s, Vxa8s, Vxa16s, C3)
+VXA_F32I_AVX34_PATH(16u, Vxa16u, Vxa16u, C3)
+VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, C3)
+// Four channels of 8-bit sources: regions more than 8 pixels wide.
+VXA_F32I_AVX34_PATH(8u, Vxa8u, Vxa8u, C4)
+VXA_F32I_AVX34_PATH(8u, Vxa8u, Vxa8u, AC4)
+VXA_F32I_AVX34_PATH(8u16s, Vxa8u, Vxa16s, C4)
+VXA_F32I_AVX34_PATH(8s, Vxa8s, Vxa8s, C4)
+VXA_F32I_AVX34_PATH(8s16s, Vxa8s, Vxa16s, C4)
+// Four channels of 16-bit images: every width.
+VXA_F32I_AVX34_PATH(16u, Vxa16u, Vxa16u, C4)
+VXA_F32I_AVX34_PATH(16u, Vxa16u, Vxa16u, AC4)
+VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, C4)
+VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, AC4)
+
+#undef VXA_F32I_AVX34_PATH
+
+}  // namespace f32i
+VXA_NS_END
+
+#endif
