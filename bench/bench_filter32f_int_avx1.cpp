@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "filter32f_int_bench.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -20,6 +21,9 @@
 #endif
 
 namespace {
+
+using vxabench::kernel;
+using vxabench::ms_since;
 
 constexpr int kW = 1920, kH = 1080, kB = 4;  // a border of 4 suffices for 9x9
 
@@ -38,19 +42,6 @@ template <class T>
 Frame<T>& frame() {
   static Frame<T> f;
   return f;
-}
-
-std::vector<float> kernel(int n) {
-  std::vector<float> k(size_t(n) * n);
-  std::mt19937 g(n);
-  float sum = 0;
-  for (auto& v : k) sum += (v = float(g() % 100) + 1.0f);
-  for (auto& v : k) v /= sum;
-  return k;
-}
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 template <class T>

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "filter32f_int_bench.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -20,6 +21,8 @@
 #endif
 
 namespace {
+
+using vxabench::ms_since;
 
 constexpr int kW = 1920, kH = 1080, kB = 2;
 
@@ -35,10 +38,6 @@ struct Frame {
   }
   const Vxa8u* region() const { return src.data() + size_t(kB) * stride + size_t(kB) * ch; }
 };
-
-double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Args: channels (3, 4), threads (0: default).
 void BM_Filter32fAvx34(benchmark::State& state) {
