@@ -14,6 +14,7 @@
 #include "support/guarded.h"
 #include "support/levels.h"
 #include "vxakit/warp.h"
+#include "vxakit/warp_geom.h"
 
 namespace vxatest::warp {
 
