@@ -22,6 +22,7 @@
 #include "fuzz_image.h"
 #include "support/filter32f_int_narrow_ref.h"
 #include "support/filter32f_int_avx1_ref.h"
+#include "support/filter32f_int_avx32s_ref.h"
 #include "support/filter32f_int_avx34_ref.h"
 
 using namespace vxafuzz;
@@ -135,6 +136,33 @@ void filter_case(FuzzedDataProvider& fdp, void (*fn)(), int ch, bool alpha, bool
     }
     VXA_FUZZ_CHECK(e.matches());
     return;
+  }
+  if constexpr (std::is_same_v<S, int32_t>) {
+    // Three channels from width 8 and four at every width take the AVX
+    // drivers, which sum in double in their own fixed forms.
+    if (qe && ((ch == 3 && roi.width >= 8) || ch == 4)) {
+      auto check = [&](auto chans) {
+        constexpr int C = decltype(chans)::value;
+        for (int64_t y = 0; y < roi.height; ++y) {
+          auto sv = [&](int r, int64_t i) {
+            return ld<S>(src.row(y + r + anchor.y - kh + 1 - y0) +
+                         ((i / C + anchor.x - kw + 1 - x0) * C + i % C) * es);
+          };
+          auto kc = [&](int r, int c) { return kernel[size_t(kw) * kh - 1 - (size_t(r) * kw + c)]; };
+          const std::vector<double> sums = vxatest::f32i_avx32s::row_sums<C>(roi.width, kw, kh, sv, kc);
+          for (int64_t i = 0; i < int64_t(C) * roi.width; ++i) {
+            uint8_t* out = dst.row(y) + i * ed;
+            const int64_t want = vxatest::f32i_avx1::finish_any<D>(sums[size_t(i)]);
+            VXA_FUZZ_CHECK(int64_t(ld<D>(out)) == want);
+            e.put<D>(out, D(want));
+          }
+        }
+      };
+      if (ch == 3) check(std::integral_constant<int, 3>{});
+      else check(std::integral_constant<int, 4>{});
+      VXA_FUZZ_CHECK(e.matches());
+      return;
+    }
   }
   if constexpr (sizeof(S) <= 2 && !std::is_same_v<S, int32_t>) {
     const bool c3 = ch == 3, c4 = ch == 4;
@@ -257,7 +285,7 @@ const Member kMembers[] = {
     F32I(5, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_8s_C4R),
     F32I(6, 1, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_32s_C1R),
     F32I(6, 3, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_32s_C3R),
-    F32I(6, 4, false, nullptr, 1, 1, 1, 0, vxaiFilter32f_32s_C4R),
+    F32I(6, 4, false, nullptr, 1, 1, 1, 1, vxaiFilter32f_32s_C4R),
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter32f_8s_C4R, VXA_FILTER32F_INT_PAR
 /* 32s images, accumulated in double precision, on the calling thread. */
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter32f_32s_C1R, VXA_FILTER32F_INT_PARAMS(Vxa32s, Vxa32s))
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter32f_32s_C3R, VXA_FILTER32F_INT_PARAMS(Vxa32s, Vxa32s))
-VXA_LEVELS(1, 0, 1, 1, 0, VxaStatus, vxaiFilter32f_32s_C4R, VXA_FILTER32F_INT_PARAMS(Vxa32s, Vxa32s))
+VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiFilter32f_32s_C4R, VXA_FILTER32F_INT_PARAMS(Vxa32s, Vxa32s))
 
 VXA_EXTERN_C_END
 

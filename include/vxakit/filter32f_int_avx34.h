@@ -41,6 +41,9 @@ VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16u_C4R_avxk, VXA_F32I_AVX34_PARAMS
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16u_AC4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16u, Vxa16u, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16s, Vxa16s, Vxa32f))
 VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_16s_AC4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa16s, Vxa16s, Vxa32f))
+/* 32s images: sums in double, pBuffer a row of C * roiSize.width doubles. */
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_32s_C3R_avxk, VXA_F32I_AVX34_PARAMS(Vxa32s, Vxa32s, Vxa64f))
+VXA_LEVELS(0, 0, 0, 0, 1, void, ownFilter32f_32s_C4R_avxk, VXA_F32I_AVX34_PARAMS(Vxa32s, Vxa32s, Vxa64f))
 
 VXA_EXTERN_C_END
 

@@ -44,6 +44,25 @@ VXA_F32I_AVX34_PATH(16s, Vxa16s, Vxa16s, AC4)
 
 #undef VXA_F32I_AVX34_PATH
 
+// 32s images sum in double: the front end's scratch block holds at least
+// C * width doubles.
+#define VXA_F32I_AVX34_PATH_32S(L)                                                             \
+  template <>                                                                                  \
+  inline constexpr bool kHaveAvxDriver<Vxa32s, Vxa32s, Lay::L> = true;                         \
+  template <>                                                                                  \
+  inline void avx_driver<Vxa32s, Vxa32s, Lay::L>(const Vxa32s* origin, int srcStep,            \
+                                                 VxaiSize band, const float* kLast, int kw,    \
+                                                 VxaiSize kernelSize, Vxa32s* pDst,            \
+                                                 int dstStep, float* pBuffer) {                \
+    qe_ownFilter32f_32s_##L##R_avxk(origin, srcStep, band, kLast, kw, kernelSize, pDst,        \
+                                    dstStep, reinterpret_cast<Vxa64f*>(pBuffer));              \
+  }
+// Three channels from width 8 (narrower regions take the direct path),
+// four channels at every width.
+VXA_F32I_AVX34_PATH_32S(C3)
+VXA_F32I_AVX34_PATH_32S(C4)
+#undef VXA_F32I_AVX34_PATH_32S
+
 }  // namespace f32i
 VXA_NS_END
 

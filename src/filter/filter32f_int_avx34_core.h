@@ -185,6 +185,29 @@ inline int segments(int w, Seg (&s)[5]) {
 template <class Tr, int N, int C, Cls K, bool First>
 inline void seg_pass(const float* const* rows, const float* kv, int items, float* b, int lo, int hi) {
   int j = lo;
+  // Two vectors at a time share each broadcast coefficient: the loop is
+  // bound by loads, and every element keeps its own tree.
+  for (; j + 16 <= hi; j += 16) {
+    __m256 P[N], R[N];
+    __m256 B = First ? _mm256_setzero_ps() : _mm256_loadu_ps(b + j);
+    __m256 E = First ? _mm256_setzero_ps() : _mm256_loadu_ps(b + j + 8);
+    for (int i = 0; i < items; ++i) {
+      for (int c = 0; c < N; ++c) {
+        const __m256 k = _mm256_set1_ps(kv[i * N + c]);
+        P[c] = _mm256_mul_ps(_mm256_loadu_ps(rows[i] + j + C * c), k);
+        R[c] = _mm256_mul_ps(_mm256_loadu_ps(rows[i] + j + 8 + C * c), k);
+      }
+      if (First && i == 0) {
+        B = Tr::template tree<N, K, true>(P, B);
+        E = Tr::template tree<N, K, true>(R, E);
+      } else {
+        B = Tr::template tree<N, K, false>(P, B);
+        E = Tr::template tree<N, K, false>(R, E);
+      }
+    }
+    _mm256_storeu_ps(b + j, B);
+    _mm256_storeu_ps(b + j + 8, E);
+  }
   for (; j + 8 <= hi; j += 8) {
     __m256 P[N];
     __m256 B = First ? _mm256_setzero_ps() : _mm256_loadu_ps(b + j);

@@ -33,6 +33,8 @@
   VXA_F32I_TAP34_SET(X, 16u, C4, Vxa16u, Vxa16u, Vxa32f)   \
   VXA_F32I_TAP34_SET(X, 16u, AC4, Vxa16u, Vxa16u, Vxa32f)  \
   VXA_F32I_TAP34_SET(X, 16s, C4, Vxa16s, Vxa16s, Vxa32f)   \
-  VXA_F32I_TAP34_SET(X, 16s, AC4, Vxa16s, Vxa16s, Vxa32f)
+  VXA_F32I_TAP34_SET(X, 16s, AC4, Vxa16s, Vxa16s, Vxa32f)  \
+  VXA_F32I_TAP34_SET(X, 32s, C3, Vxa32s, Vxa32s, Vxa64f)   \
+  VXA_F32I_TAP34_SET(X, 32s, C4, Vxa32s, Vxa32s, Vxa64f)
 
 VXA_F32I_TAP34_SETS(VXA_F32I_TAP_DECL)

@@ -34,9 +34,5 @@ VXA_F32I_PAIR(8s, Vxa8s, Vxa8s, C3)
 VXA_F32I_PAIR(8s, Vxa8s, Vxa8s, C4)
 VXA_F32I_32S(C1)
 VXA_F32I_32S(C3)
-#endif
-// At the AVX level every four-channel 32s region goes to its AVX driver,
-// which comes with the AVX drivers.
-#if VXA_LEVEL_IN(1, 0, 1, 1, 0)
 VXA_F32I_32S(C4)
 #endif
