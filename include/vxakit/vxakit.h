@@ -27,5 +27,6 @@
 #include "vxakit/remap.h"
 #include "vxakit/warp_geom.h"
 #include "vxakit/warp.h"
+#include "vxakit/rotate.h"
 
 #endif
