@@ -66,9 +66,13 @@ void check_driver(const Set<T>& s, int w, int h, int K, std::mt19937& g, int src
   ASSERT_NE(sp.p(), nullptr);
   uint8_t* src = sp.p() + off;
   for (size_t i = 0; i < bytes; ++i) src[i] = uint8_t(g());
-  std::vector<float> kern(size_t(K) + 2);
-  for (float& k : kern) k = any_coef(g);
-  const float* kLast = kern.data() + K;  // kern[K + 1] is never read
+  // The K coefficients right after (or right before) an inaccessible page:
+  // exactly K[0] .. K[K - 1] may be read.
+  PageGuarded kp(size_t(K) * sizeof(float), !atEnd);
+  ASSERT_NE(kp.p(), nullptr);
+  float* kern = reinterpret_cast<float*>(kp.p());
+  for (int i = 0; i < K; ++i) kern[i] = any_coef(g);
+  const float* kLast = kern + (K - 1);
   PageGuarded buf(size_t(C) * w * sizeof(float), true);
   ASSERT_NE(buf.p(), nullptr);
   float* b = reinterpret_cast<float*>(buf.p());
