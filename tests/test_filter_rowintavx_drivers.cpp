@@ -134,8 +134,8 @@ TEST(FilterRowIntAvxDrivers, EverySetWidthAndKernelSizeMatchesTheTrees) {
   drivers_against_reference<Vxa16s>(3);
 }
 
-// Several strips of a row (the drivers widen a strip at a time) and bands
-// of several rows.
+// Several strips of a row (the drivers widen a strip at a time), bands of
+// several rows, long kernels.
 TEST(FilterRowIntAvxDrivers, WideRowsAndTallBands) {
   if (!have_qe()) GTEST_SKIP() << "no AVX";
   std::mt19937 g(7);
@@ -143,6 +143,11 @@ TEST(FilterRowIntAvxDrivers, WideRowsAndTallBands) {
     for (const auto& s : sets<Vxa8u>()) check_driver<Vxa8u>(s, 1000 + K, 4, K, g, 3, 1, true, 0, 1);
     for (const auto& s : sets<Vxa16u>()) check_driver<Vxa16u>(s, 777, 3, K, g, 1, 1, false, 1, 1);
     for (const auto& s : sets<Vxa16s>()) check_driver<Vxa16s>(s, 541, 5, K, g, 0, 0, true, 2, 0);
+  }
+  // Kernels of more 8-tap blocks than one pass over a strip sums.
+  for (int K : {137, 300}) {
+    for (const auto& s : sets<Vxa8u>()) check_driver<Vxa8u>(s, 21, 2, K, g, 1, 1, false, 0, 0);
+    for (const auto& s : sets<Vxa16s>()) check_driver<Vxa16s>(s, 300, 1, K, g, 1, 1, true, 1, 1);
   }
 }
 
