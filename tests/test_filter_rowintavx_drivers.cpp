@@ -172,6 +172,45 @@ TEST(FilterRowIntAvxDrivers, HeightBelowOneOrBadArgumentsDoNothing) {
   }
 }
 
+// Negative steps walk the rows upward; a 16-bit byte step is shifted right
+// by one (arithmetically), so an odd negative step acts as the even one
+// below it: -7 bytes as -8.
+template <class T>
+void check_upward(std::mt19937& g) {
+  for (const Set<T>& s : sets<T>())
+    for (int K : {5, 12}) {
+      const int w = 13, h = 3, C = s.C;
+      const int64_t es = sizeof(T);
+      const int cols = C * (w + K - 1);
+      const int srcStep = -int(cols * es) - (es == 2 ? 1 : 0);
+      const int64_t sRow = (srcStep >> (es == 2 ? 1 : 0)) * es;
+      std::vector<uint8_t> src(size_t(-sRow) * h + 64);
+      for (auto& v : src) v = uint8_t(g());
+      const uint8_t* first = src.data() + size_t(-sRow) * (h - 1);  // the bottom row
+      std::vector<float> kern(K);
+      for (float& k : kern) k = any_coef(g);
+      const int dstStep = -int(C * w * es);
+      std::vector<uint8_t> dst(size_t(C) * w * es * h), want;
+      for (auto& v : dst) v = uint8_t(g());
+      want = dst;
+      uint8_t* d0 = dst.data() + size_t(-dstStep) * (h - 1);
+      std::vector<float> buf(size_t(C) * w), wantBuf(buf.size());
+      rowintavx::driver<T>(C, s.alpha, first, sRow, w, h, kern.data() + K - 1, K,
+                           want.data() + size_t(-dstStep) * (h - 1), dstStep, wantBuf.data());
+      s.drv(reinterpret_cast<const T*>(first), srcStep, {w, h}, kern.data() + K - 1, K,
+            reinterpret_cast<T*>(d0), dstStep, buf.data());
+      EXPECT_EQ(dst, want) << s.name << " K " << K;
+    }
+}
+
+TEST(FilterRowIntAvxDrivers, NegativeStepsWalkUpward) {
+  if (!have_qe()) GTEST_SKIP() << "no AVX";
+  std::mt19937 g(21);
+  check_upward<Vxa8u>(g);
+  check_upward<Vxa16u>(g);
+  check_upward<Vxa16s>(g);
+}
+
 // ---- the table entries, called directly --------------------------------
 
 template <class T>
