@@ -24,7 +24,7 @@
 #include "common/level.h"
 #include "core/cpu.h"
 #include "filter/rowint_direct.h"
-#include "filter/rowint_drivers.h"
+#include "filter/rowintavx_drivers.h"
 #include "vxakit/core.h"
 #include "vxakit/filter_rowint.h"
 
@@ -160,9 +160,9 @@ VxaStatus filter_row(const typename L::Type* pSrc, int srcStep, typename L::Type
 VXA_NS_END
 
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
-#define VXA_ROWINT_FAST(T, t, l) VXA_ROWINT_DRIVER(T, t, l)
+#define VXA_ROWINT_FAST(T, t, l, CH, ALPHA) vxa::VXA_PREFIX::rowintavx::kDriver<T, CH, ALPHA>
 #else
-#define VXA_ROWINT_FAST(T, t, l) &VXA_LEVEL_NAME(owniFilterRow32f_##t##_##l##R)
+#define VXA_ROWINT_FAST(T, t, l, CH, ALPHA) &VXA_LEVEL_NAME(owniFilterRow32f_##t##_##l##R)
 #endif
 
 #define VXA_ROWINT_FRONT(T, t, l, CH, ALPHA)                                                    \
@@ -171,7 +171,7 @@ VXA_NS_END
       const Vxa32f* pKernel, int kernelSize, int xAnchor) {                                     \
     using namespace vxa::VXA_PREFIX::rowint;                                                    \
     return filter_row<Layout<T, CH, ALPHA>>(pSrc, srcStep, pDst, dstStep, dstRoiSize, pKernel, \
-                                            kernelSize, xAnchor, VXA_ROWINT_FAST(T, t, l));      \
+                                            kernelSize, xAnchor, VXA_ROWINT_FAST(T, t, l, CH, ALPHA));      \
   }
 VXA_ROWINT_FRONT(Vxa8u, 8u, C1, 1, false)
 VXA_ROWINT_FRONT(Vxa8u, 8u, C3, 3, false)
