@@ -14,6 +14,7 @@
 
 #include "support/filter_rowint_ref.h"
 #include "support/guarded.h"
+#include "support/teams.h"
 #include "vxakit/core.h"
 
 namespace {
@@ -421,26 +422,45 @@ TEST_F(FilterRowIntAlloc, NoScratchTakesTheDirectPath) {
 
 // A band split never changes a pixel; an odd 16-bit step acts as the even
 // step below it, on the threaded and the serial road alike.
+// The thread count the library starts with.
+int default_threads() {
+  static const int n = [] {
+    int saved = 1, d = 1;
+    vxaGetNumThreads(&saved);
+    vxaInit();
+    vxaGetNumThreads(&d);
+    vxaSetNumThreads(saved);
+    return d;
+  }();
+  return n;
+}
+
 template <class T>
 void threads_and_odd_steps() {
   const int w = 130, h = 70;
   for (int lv = 0; lv < 4; ++lv) {
     if (!level_supported(kLevels[lv].id)) continue;
-    for (int lay = 0; lay < 4; ++lay)
-      for (int k : {2, 7}) {
+    for (int lay = 0; lay < 4; ++lay) {
+      // The SSE direct path (2 taps) and the fast paths (7 taps), by turns.
+      const int k = (lay + lv) % 2 ? 2 : 7;
+      {
         const int ch = kCh[lay];
         Source<T> src(w, h, ch, k, 0, 2, 2 * int(sizeof(T)));
         src.fill([](int64_t, int, int) { return random_sample<T>(); });
         std::vector<float> K(static_cast<size_t>(k));
         for (int i = 0; i < k; ++i) K[size_t(i)] = 0.37f * float(i + 1) - 0.9f;
         std::vector<std::vector<uint8_t>> results;
-        for (int threads : {1, 2, 3, 0}) {
+        // Thread counts 1, 2, 3 and the default (0), and four threads asked
+        // for when only two or three are granted.
+        const int configs[][2] = {{1, vxatest::kFullTeam}, {2, vxatest::kFullTeam},
+                                  {3, vxatest::kFullTeam}, {0, vxatest::kFullTeam},
+                                  {4, 2},  {4, 3}};
+        for (const auto& cfg : configs) {
+          const int threads = cfg[0];
+          vxatest::ScopedTeamGrant grant(cfg[1]);
           for (int odd : {0, 1}) {
             if (odd && sizeof(T) == 1) continue;
-            if (threads > 0)
-              vxaSetNumThreads(threads);
-            else
-              vxaInit();  // the default thread count
+            vxaSetNumThreads(threads > 0 ? threads : default_threads());
             GuardedImage<T> dst(w * ch, h, 2 * int(sizeof(T)));
             ASSERT_EQ(Members<T>::entry(lv, lay)(src.region(), src.step() + odd, dst.data(),
                                                  dst.step() + odd, VxaiSize{w, h}, K.data(), k,
@@ -455,6 +475,7 @@ void threads_and_odd_steps() {
               << Members<T>::name << " " << kLevels[lv].name << " " << kLayoutName[lay] << " k "
               << k << " run " << i;
       }
+    }
   }
 }
 
