@@ -69,8 +69,42 @@ inline void row_blocks(const uint8_t* row, const float* kLast, int blocks, float
     for (int b = 1; b < blocks; ++b)
       row_pass<T, 1, true, 8, false>(row + int64_t(8) * b * kEs<T>, kLast - 8 * b, buf, w);
   } else {
-    f32i::avx34::pass<T, typename f32i::avx34::TreesOf<C>::Block, 8, C, true>(row, 0, kLast, 0, 1,
-                                                                              blocks, buf, w);
+    using Tr = typename f32i::avx34::TreesOf<C>::Block;
+    namespace a34 = f32i::avx34;
+    if (blocks > a34::kItems) {
+      a34::pass<T, Tr, 8, C, true>(row, 0, kLast, 0, 1, blocks, buf, w);
+      return;
+    }
+    // Every block of a strip reads the same widened row from its own
+    // offset, so the strip is widened once for all of them.
+    constexpr int kSpan = C * (a34::kPix + 8 * a34::kItems - 1);
+    alignas(32) float f[kSpan];
+    float kv[a34::kItems * 8];
+    const float* rows[a34::kItems];
+    for (int q = 0; q < blocks; ++q) {
+      rows[q] = f + C * 8 * q;
+      for (int c = 0; c < 8; ++c) kv[q * 8 + c] = ld<float>(kLast - (8 * q + c));
+    }
+    a34::Seg segs[5];
+    const int ns = a34::segments<C>(w, segs);
+    for (int x0 = 0; x0 < w; x0 += a34::kPix) {
+      const int len = w - x0 < a34::kPix ? w - x0 : a34::kPix;
+      const int e0 = C * x0, e1 = C * (x0 + len);
+      f32i::avx1::widen<T>(row + int64_t(e0) * kEs<T>, f, C * (len + 8 * blocks - 1));
+      float* b = buf + e0;
+      for (int s = 0; s < ns; ++s) {
+        const int lo = (segs[s].lo > e0 ? segs[s].lo : e0) - e0;
+        const int hi = (segs[s].hi < e1 ? segs[s].hi : e1) - e0;
+        if (lo >= hi) continue;
+        switch (segs[s].k) {
+          case a34::Cls::Full: a34::seg_pass<Tr, 8, C, a34::Cls::Full, true>(rows, kv, blocks, b, lo, hi); break;
+          case a34::Cls::Half: a34::seg_pass<Tr, 8, C, a34::Cls::Half, true>(rows, kv, blocks, b, lo, hi); break;
+          case a34::Cls::Scalar:
+            a34::seg_pass<Tr, 8, C, a34::Cls::Scalar, true>(rows, kv, blocks, b, lo, hi);
+            break;
+        }
+      }
+    }
   }
 }
 
