@@ -485,7 +485,7 @@ TEST_F(FilterRowIntAlloc, ThreadCountsAndOddSteps) {
   threads_and_odd_steps<Vxa16s>();
 }
 
-// Sources whose first read sample follows an inaccessible page and whose
+// Sources whose first read sample follows an inaccessible page, or whose
 // last row ends flush against one: no path reads outside the window.
 template <class T>
 void guard_pages() {
@@ -493,17 +493,18 @@ void guard_pages() {
     if (!level_supported(kLevels[lv].id)) continue;
     for (int lay = 0; lay < 4; ++lay)
       for (int w : {7, 8, 15, 16, 63, 64})
-        for (int k : {1, 3, 8, 13}) {
-          const int ch = kCh[lay], h = 3, anchor = (k - 1) / 2;
-          Source<T> src(w, h, ch, k - 1 - anchor, anchor, 0, 0, true);
-          src.fill([](int64_t, int, int) { return random_sample<T>(); });
-          const std::vector<float> K = grid_kernel<T>(k);
-          GuardedImage<T> dst(w * ch, h, 0);
-          ASSERT_EQ(Members<T>::entry(lv, lay)(src.region(), src.step(), dst.data(), dst.step(),
-                                               VxaiSize{w, h}, K.data(), k, anchor),
-                    vxaStsNoErr);
-          ASSERT_TRUE(dst.guards_intact());
-        }
+        for (int k : {1, 3, 8, 13})
+          for (int paged : {1, 2}) {
+            const int ch = kCh[lay], h = 3, anchor = (k - 1) / 2;
+            Source<T> src(w, h, ch, k - 1 - anchor, anchor, 0, 0, paged);
+            src.fill([](int64_t, int, int) { return random_sample<T>(); });
+            const std::vector<float> K = grid_kernel<T>(k);
+            GuardedImage<T> dst(w * ch, h, 0);
+            ASSERT_EQ(Members<T>::entry(lv, lay)(src.region(), src.step(), dst.data(), dst.step(),
+                                                 VxaiSize{w, h}, K.data(), k, anchor),
+                      vxaStsNoErr);
+            ASSERT_TRUE(dst.guards_intact());
+          }
   }
 }
 

@@ -90,11 +90,11 @@ inline void wr(void* p, T v) {
   std::memcpy(p, &v, sizeof(T));
 }
 
-// Bytes at the end of a block whose following page is inaccessible, and whose
-// first byte follows an inaccessible page when the block fills whole pages.
+// `size` bytes between inaccessible pages, flush against the page after them
+// (atEnd) or the page before them.
 class PageBlock {
  public:
-  explicit PageBlock(size_t size) {
+  PageBlock(size_t size, bool atEnd) {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     body_ = (size + page - 1) / page * page;
     if (body_ == 0) body_ = page;
@@ -104,7 +104,7 @@ class PageBlock {
     if (!base_) return;
     mprotect(base_, page, PROT_NONE);
     mprotect(base_ + page + body_, page, PROT_NONE);
-    data_ = base_ + page + body_ - size;
+    data_ = atEnd ? base_ + page + body_ - size : base_ + page;
   }
   ~PageBlock() {
     if (base_) munmap(base_, len_);
@@ -123,19 +123,19 @@ class PageBlock {
 // A source of w x h pixels of ch samples with `left` and `right` pixels of
 // margin on every row, rows `extra` bytes longer than the span, the region's
 // row 0 margin starting `offset` bytes past a 64-byte boundary. With `paged`
-// the whole image ends flush against an inaccessible page and there is no
-// offset slack before it.
+// 1 the whole image ends flush against an inaccessible page, with 2 it starts
+// right after one.
 template <class T>
 class Source {
  public:
   Source(int w, int h, int ch, int left, int right, int offset = 0, int extra = 0,
-         bool paged = false)
+         int paged = 0)
       : w_(w), h_(h), ch_(ch), left_(left), right_(right) {
     span_ = int64_t(left + w + right) * ch * int64_t(sizeof(T));
     step_ = int(span_ + extra);
     const size_t total = size_t(step_) * size_t(h - 1) + size_t(span_);
     if (paged) {
-      page_ = std::make_unique<PageBlock>(total);
+      page_ = std::make_unique<PageBlock>(total, paged == 1);
       base_ = page_->data();
     } else {
       bytes_.assign(total + 128, 0x5A);
