@@ -101,9 +101,9 @@ inline void per_point(VXA_RM_ARGS, Body&& body) {
   const F ox0 = F(xMin - 1), ox1 = F(xMax + 1), oy0 = F(yMin - 1), oy1 = F(yMax + 1);
   const char* mx = static_cast<const char*>(pxMap);
   const char* my = static_cast<const char*>(pyMap);
-  // Blends the band point j whose map entries are x, y; false when the point
-  // is inside the region (the body's business).
-  auto band = [&](F x, F y, T** dl, char* dp, int j) -> bool {
+  // Blends point j, whose map entries x, y lie in the band (inside the
+  // widened region, outside the region).
+  auto band = [&](F x, F y, T** dl, char* dp, int j) {
     int ex = 0;
     F wx = F(1);
     bool hb = true;
@@ -116,7 +116,6 @@ inline void per_point(VXA_RM_ARGS, Body&& body) {
     } else {
       hb = false;
     }
-    if (!hb && y >= fy0 && y <= fy1) return false;
     if (!hb) {
       ex = int(x);
       ex = ex < xMin ? xMin : ex > xMax ? xMax : ex;
@@ -163,7 +162,6 @@ inline void per_point(VXA_RM_ARGS, Body&& body) {
       const F pe = Ev * e;
       st<T>(d, band_store<T, F>(pd + pe));
     }
-    return true;
   };
   // Copies of the destination plane pointers, moved from row to row; the
   // caller's array is never written.
@@ -178,13 +176,11 @@ inline void per_point(VXA_RM_ARGS, Body&& body) {
       const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
       T** dl = P > 0 ? rows : nullptr;
       char* dp = P > 0 ? nullptr : drow + int64_t(j) * S * E;
-      if constexpr (Smooth) {
-        if (!(x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1)) continue;
-        if (band(x, y, dl, dp, j)) continue;
-      } else {
-        if (!(x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1)) continue;
+      if (x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1) {
+        body(x, y, j, dl, reinterpret_cast<T*>(dp));
+      } else if constexpr (Smooth) {
+        if (x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1) band(x, y, dl, dp, j);
       }
-      body(x, y, j, dl, reinterpret_cast<T*>(dp));
     }
     if constexpr (P > 0) {
       for (int p = 0; p < P; ++p) rows[p] = reinterpret_cast<T*>(reinterpret_cast<char*>(rows[p]) + dstStep);
@@ -244,16 +240,31 @@ void point_driver(VXA_RM_ARGS) {
       });
 }
 
-// Element c of pixel (ix, iy), or of plane c, widened to double.
+// The 2 x 2 cell of element (or plane) c whose top-left pixel lies `off`
+// bytes into the image (plane): top left, top right, bottom left, bottom
+// right.
 template <class T, int S, int P>
-inline double tap(const void* pSrc, int srcStep, int64_t ix, int64_t iy, int c) {
-  if constexpr (P > 0) {
-    const char* p = static_cast<const char* const*>(pSrc)[c];
-    return double(ld<T>(p + iy * srcStep + ix * int64_t(sizeof(T))));
-  } else {
-    const char* p = static_cast<const char*>(pSrc);
-    return double(ld<T>(p + iy * srcStep + (ix * S + c) * int64_t(sizeof(T))));
+struct Cell {
+  T a, b, c, d;
+  Cell(const void* pSrc, int srcStep, int64_t off, int ch) {
+    constexpr int64_t E = sizeof(T), X = (P > 0 ? 1 : S) * E;
+    const char* r0;
+    if constexpr (P > 0) {
+      r0 = static_cast<const char* const*>(pSrc)[ch] + off;
+    } else {
+      r0 = static_cast<const char*>(pSrc) + off + ch * E;
+    }
+    const char* r1 = r0 + srcStep;
+    a = ld<T>(r0);
+    b = ld<T>(r0 + X);
+    c = ld<T>(r1);
+    d = ld<T>(r1 + X);
   }
+};
+
+template <class T, int S, int P>
+inline int64_t cell_offset(int srcStep, int ix, int iy) {
+  return int64_t(iy) * srcStep + int64_t(ix) * (P > 0 ? 1 : S) * int64_t(sizeof(T));
 }
 
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
@@ -282,11 +293,10 @@ void linear_driver(VXA_RM_ARGS) {
           fy = double(F(y - F(iy)));
         }
         constexpr int C = P > 0 ? P : N;
+        const int64_t off = cell_offset<T, S, P>(srcStep, ix, iy);
         for (int c = 0; c < C; ++c) {
-          const double p00 = tap<T, S, P>(pSrc, srcStep, ix, iy, c);
-          const double p01 = tap<T, S, P>(pSrc, srcStep, ix + 1, iy, c);
-          const double p10 = tap<T, S, P>(pSrc, srcStep, ix, iy + 1, c);
-          const double p11 = tap<T, S, P>(pSrc, srcStep, ix + 1, iy + 1, c);
+          const Cell<T, S, P> q(pSrc, srcStep, off, c);
+          const double p00 = double(q.a), p01 = double(q.b), p10 = double(q.c), p11 = double(q.d);
           const double top = p00 + (p01 - p00) * fx;
           const double bottom = p10 + (p11 - p10) * fx;
           const double v = top + (bottom - top) * fy;
@@ -332,11 +342,10 @@ void linear8u_driver(VXA_RM_ARGS) {
           fy = 0x10000;
         }
         constexpr int C = P > 0 ? P : N;
+        const int64_t off = cell_offset<Vxa8u, S, P>(srcStep, ix, iy);
         for (int c = 0; c < C; ++c) {
-          const int a = int(tap<Vxa8u, S, P>(pSrc, srcStep, ix, iy, c)) * 64;
-          const int b = int(tap<Vxa8u, S, P>(pSrc, srcStep, ix + 1, iy, c)) * 64;
-          const int cc = int(tap<Vxa8u, S, P>(pSrc, srcStep, ix, iy + 1, c)) * 64;
-          const int d = int(tap<Vxa8u, S, P>(pSrc, srcStep, ix + 1, iy + 1, c)) * 64;
+          const Cell<Vxa8u, S, P> q(pSrc, srcStep, off, c);
+          const int a = int(q.a) * 64, b = int(q.b) * 64, cc = int(q.c) * 64, d = int(q.d) * 64;
           const int top = a + (((b - a) * fx) >> 16);
           const int bottom = cc + (((d - cc) * fx) >> 16);
           const int v = top + (((bottom - top) * fy) >> 16);
