@@ -71,8 +71,14 @@ void run_case(int lv, Lay lay, int kind, const Case& cs, std::mt19937& g) {
   const Image<T> srcBefore = src;
   const auto dptrs = dst.ptrs();
   const auto before = dptrs;
+  // The maps at the case's byte offset too.
+  std::vector<uint8_t> bx(m.x.size() + 8), by(m.y.size() + 8);
+  std::memcpy(bx.data() + cs.lead, m.x.data(), m.x.size());
+  std::memcpy(by.data() + cs.lead + 1, m.y.data(), m.y.size());
+  const auto* px = reinterpret_cast<const Map<T>*>(bx.data() + cs.lead);
+  const auto* py = reinterpret_cast<const Map<T>*>(by.data() + cs.lead + 1);
   ASSERT_EQ(call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(lv)], lay, src.ptrs(), {W, H}, src.step, roi,
-                          m.px(), m.step, m.py(), m.step, dptrs, dst.step, {dw, dh}, interp),
+                          px, m.step, py, m.step, dptrs, dst.step, {dw, dh}, interp),
             vxaStsNoErr);
   EXPECT_EQ(dptrs, before);
   EXPECT_TRUE(src == srcBefore) << "source written";

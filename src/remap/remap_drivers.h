@@ -192,6 +192,19 @@ inline void per_point(VXA_RM_ARGS, Body&& body) {
   }
 }
 
+// The planar point kernels take the block's byte offset inside a plane as
+// a 32-bit value: they are handed plane origins already moved to the
+// block's first row, so that planes beyond 2 GiB do not wrap the offset
+// (a row's columns always fit: srcStep is a 32-bit value).
+template <class T, int P>
+struct PlaneRows {
+  const T* p[P];
+  PlaneRows(const void* pSrc, int srcStep, int row) {
+    for (int k = 0; k < P; ++k)
+      p[k] = reinterpret_cast<const T*>(static_cast<const char* const*>(pSrc)[k] + int64_t(row) * srcStep);
+  }
+};
+
 // Catmull-Rom (NT = 4) and Lanczos (NT = 6) through point kernels: the
 // interior form where the whole tap block lies in the image, otherwise the
 // border form over clamped tap indices.
@@ -217,8 +230,8 @@ void point_driver(VXA_RM_ARGS) {
         }
         if (ix >= R && ix <= W - NT + R && iy >= R && iy <= H - NT + R) {
           if constexpr (P > 0) {
-            const int64_t off = int64_t(iy - R) * srcStep + int64_t(ix - R) * E;
-            Pl(static_cast<const T* const*>(pSrc), srcStep, int(off), dl, j, P, fx, fy);
+            const PlaneRows<T, P> pr(pSrc, srcStep, iy - R);
+            Pl(pr.p, srcStep, int(int64_t(ix - R) * E), dl, j, P, fx, fy);
           } else {
             const char* first = s + int64_t(iy - R) * srcStep + int64_t(ix - R) * S * E;
             Pix(csrc<T>(first), srcStep, S, dp, N, fx, fy);
@@ -228,12 +241,13 @@ void point_driver(VXA_RM_ARGS) {
         int hx[NT], h[NT], hy[NT];
         SetIdx(W, hx, double(x));
         SetIdx(H, h, double(y));
-        const int64_t first = int64_t(h[0]) * srcStep + int64_t(hx[0]) * (P > 0 ? 1 : S) * E;
+        const int64_t first = int64_t(h[0]) * srcStep + int64_t(hx[0]) * S * E;
         for (int k = 1; k < NT; ++k) hx[k] -= hx[0];
         hy[0] = h[NT - 1] - h[0];
         for (int k = 1; k < NT; ++k) hy[k] = h[k] - h[k - 1];
         if constexpr (P > 0) {
-          PlB(static_cast<const T* const*>(pSrc), srcStep, int(first), dl, j, P, hx, hy, fx, fy);
+          const PlaneRows<T, P> pr(pSrc, srcStep, h[0]);
+          PlB(pr.p, srcStep, int(int64_t(hx[0]) * E), dl, j, P, hx, hy, fx, fy);
         } else {
           PixB(csrc<T>(s + first), srcStep, S, dp, N, hx, hy, fx, fy);
         }
@@ -376,8 +390,8 @@ void cubic_driver(VXA_RM_ARGS) {
         const F tx = (x - F(1)) - F(x0);
         const F ty = (y - F(1)) - F(y0);
         if constexpr (P > 0) {
-          const int64_t off = int64_t(y0) * srcStep + int64_t(x0) * E;
-          Pl(static_cast<const T* const*>(pSrc), srcStep, int(off), dl, j, P, tx, ty);
+          const PlaneRows<T, P> pr(pSrc, srcStep, y0);
+          Pl(pr.p, srcStep, int(int64_t(x0) * E), dl, j, P, tx, ty);
         } else {
           Pix(csrc<T>(s + int64_t(y0) * srcStep + int64_t(x0) * S * E), srcStep, S, dp, N, tx, ty);
         }
