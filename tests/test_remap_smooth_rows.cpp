@@ -240,6 +240,36 @@ TEST(RemapSmoothRows, LinearInteriorValues) {
   }
 }
 
+// SSE3 level, whole-image region: integer map points reproduce the source
+// pixel with every kind, at the image's first and last columns and rows too
+// (cubic evaluates its window off-centre there, Catmull-Rom and Lanczos
+// clamp their taps).
+TEST(RemapSmoothRows, WholePixelsAtImageEdges) {
+  const int W = 24, H = 12;
+  const std::vector<std::pair<float, float>> pts = {{0, 5}, {23, 5}, {7, 0}, {7, 11}, {0, 0}, {23, 11}, {1, 10}, {22, 1}, {12, 6}};
+  for (int kind : kKinds)
+    for (Lay lay : kLays) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " " << kLayName[lay_index(lay)]);
+      std::mt19937 g(kind);
+      Image<Vxa16u> src(lay, W, H, 2, 1, g);
+      const int n = int(pts.size());
+      Image<Vxa16u> dst(lay, n, 1, 0, 1, g);
+      const Image<Vxa16u> before = dst;
+      Maps<Vxa16u> m(n, 1, 0);
+      for (int j = 0; j < n; ++j) m.set(j, 0, pts[size_t(j)].first, pts[size_t(j)].second);
+      ASSERT_EQ(call_entry<Vxa16u>(entries<Vxa16u>()[size_t(lay_index(lay))][0], lay, src.ptrs(), {W, H}, src.step,
+                                   {0, 0, W, H}, m.px(), m.step, m.py(), m.step, dst.ptrs(), dst.step, {n, 1},
+                                   kind | VXAI_SMOOTH_EDGE),
+                vxaStsNoErr);
+      for (int j = 0; j < n; ++j)
+        for (int c = 0; c < stride(lay) * planes(lay); ++c) {
+          const int x = int(pts[size_t(j)].first), y = int(pts[size_t(j)].second);
+          const bool alpha = lay == Lay::AC4 && c == 3;
+          EXPECT_EQ(dst.at(j, 0, c), alpha ? before.at(j, 0, c) : src.at(x, y, c)) << "point " << j << " c " << c;
+        }
+    }
+}
+
 // ------------------------------------------------------------ wide 8u
 // The SSE3-level 8u fixed point on sources of more than 32768 columns or
 // rows: exact positions (no 32-bit overflow), results as the reference.
