@@ -120,7 +120,7 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
     dp.push_back(reinterpret_cast<T*>(db.back()->base));
   }
   const size_t mBytes = extent(maps.step, dh, dw * int(sizeof(M)));
-  Exact mxb(mBytes, lead & 1 ? int(sizeof(M)) : 0), myb(mBytes, 0);
+  Exact mxb(mBytes, lead), myb(mBytes, (lead * 3) & 7);  // maps at any byte address too
   std::memcpy(mxb.base, maps.x.data(), mBytes);
   std::memcpy(myb.base, maps.y.data(), mBytes);
 

@@ -31,7 +31,8 @@
  * at every level. Inside the region the SSE3-level smooth forms compute
  * linear 8u in 16.16 fixed point and linear 16u, 16s, 32f in double
  * (16u, 16s truncated), cubic through the cubic point kernels; above the
- * SSE3 level every smooth form is its level's smooth-edge row kernel.
+ * SSE3 level each smooth form is its level's smooth-edge row kernel, but
+ * for 64f Lanczos, which works point by point at every level.
  *
  * vxaiRemap_32f_C1R and vxaiRemap_64f_C1R are also public, dispatched to
  * the processor's level.
