@@ -153,7 +153,7 @@ TEST(RemapSmoothRows, WorkedBand64f) {
         const auto got = run_points<Vxa64f>(
             lv.id, lay, kind,
             {{9.0, 7.0}, {21.0, 8.0}, {21.0 + 1e-9, 8.0}, {9.75, 7.6}, {9.5, 4.5}, {15.7, 9.5}, {15.0, 3.9},
-             {14.0, 10.0}},
+             {14.0, 10.0}, {14.99999999, 4.5}},
             D, px);
         const bool tp = two_product(lv.id, true, kind);
         auto mix = [&](double E, double w) { return tp ? D * w + E * (1 - w) : E + (D - E) * w; };
@@ -165,6 +165,7 @@ TEST(RemapSmoothRows, WorkedBand64f) {
         EXPECT_EQ(got[5], mix(915.0, 0.5));      // below the region: row ymax, column truncated
         EXPECT_EQ(got[6], D);                    // y beyond the band
         EXPECT_EQ(got[7], mix(914.0, 1.0));      // y = ymax + 1
+        EXPECT_EQ(got[8], mix(514.0, 0.5));      // edge column by plain truncation, not the 1e-7 nudge
       }
   }
 }
