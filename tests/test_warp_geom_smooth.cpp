@@ -355,4 +355,29 @@ TEST(WarpGeomSmooth, FourChannelAlphaAndPlanes) {
   }
 }
 
+// Rows of 16-, 32- and 64-bit elements at odd byte addresses give the same
+// result as aligned ones.
+template <class T>
+void odd_address(int id) {
+  for (const auto& [q, o] : inner_quads(19, 40, -10, 50)) {
+    Image<T> img(48, 48, 23);
+    std::vector<unsigned char> odd(img.px.size() * sizeof(T) + 1);
+    std::memcpy(odd.data() + 1, img.px.data(), img.px.size() * sizeof(T));
+    smooth(id, img, q, {2, 3}, {45, 44}, o);
+    VXA_MEMBERS(ownpi_SmoothBorder)[id](odd.data() + 1, int(48 * sizeof(T)), code_of<T>(),
+                                        wgtest::qp(q), {2, 3}, {45, 44}, o);
+    ASSERT_EQ(std::memcmp(odd.data() + 1, img.px.data(), img.px.size() * sizeof(T)), 0);
+  }
+}
+
+TEST(WarpGeomSmooth, OddAddresses) {
+  for (int id : wgtest::level_ids()) {
+    SCOPED_TRACE(wgtest::prefix(id));
+    odd_address<Vxa16u>(id);
+    odd_address<Vxa16s>(id);
+    odd_address<float>(id);
+    odd_address<double>(id);
+  }
+}
+
 }  // namespace
