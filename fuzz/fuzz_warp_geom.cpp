@@ -187,9 +187,8 @@ void fuzz_clip_scan(FuzzedDataProvider& fdp, int id) {
   if (count < 1) return;
   double lo = INFINITY, hi = -INFINITY;
   for (int i = 0; i < count; ++i) {
-    if (!std::isfinite(poly[2 * i]) || !std::isfinite(poly[2 * i + 1])) return;
-    VXA_FUZZ_CHECK(poly[2 * i] >= x0 - 1e-6 && poly[2 * i] <= x1 + 1e-6);
-    VXA_FUZZ_CHECK(poly[2 * i + 1] >= y0 - 1e-6 && poly[2 * i + 1] <= y1 + 1e-6);
+    VXA_FUZZ_CHECK(poly[2 * i] > x0 - 1.0 && poly[2 * i] < x1 + 1.0);
+    VXA_FUZZ_CHECK(poly[2 * i + 1] > y0 - 1.0 && poly[2 * i + 1] < y1 + 1.0);
     lo = std::fmin(lo, poly[2 * i + 1]);
     hi = std::fmax(hi, poly[2 * i + 1]);
   }

@@ -377,4 +377,82 @@ TEST(WarpGeomClip, ClampRowRanges) {
   }
 }
 
+// The chain a warp runs, checked through the inverse map: a destination
+// pixel is listed when its source point lies in the source region of
+// corner pixel centres, and not when it lies outside (points within 1e-9 of
+// the region's border left aside).
+TEST(WarpGeomClip, SpansFollowTheInverseMappedRegion) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> ang(0, 2 * M_PI), sc(0.4, 2.0), sh(-0.6, 0.6),
+      tr(-20, 60);
+  std::uniform_int_distribution<int> ext(2, 30), pos(0, 10), bit(0, 1);
+  for (int it = 0; it < 150; ++it) {
+    const double a = ang(rng), s = sc(rng), h = sh(rng), m = bit(rng) ? -1.0 : 1.0;
+    const double c[2][3] = {{s * std::cos(a) * m, -s * std::sin(a) + h, tr(rng)},
+                            {s * std::sin(a) * m, s * std::cos(a), tr(rng)}};
+    const VxaiRect roi{pos(rng), pos(rng), ext(rng), ext(rng)};
+    const VxaiPoint p0{roi.x, roi.y}, p1{roi.x + roi.width - 1, roi.y + roi.height - 1};
+    const VxaiPoint d0{3, 2}, d1{70, 66};
+    for (int id : wgtest::level_ids()) {
+      double q[4][2], inv[6];
+      int o = -1;
+      ASSERT_EQ(VXA_MEMBERS(vxaiGetAffineQuad)[id](roi, q, c), vxaStsNoErr);
+      VXA_MEMBERS(ownpi_GetAffineTransform)[id](p0, p1, q, inv, &o, 0);
+      ASSERT_EQ(o, VXA_MEMBERS(ownpi_CheckQuad)[id](q));
+      Vxa32s* rows = nullptr;
+      int y0 = 0, y1 = -1;
+      const int ret = VXA_MEMBERS(ownpi_ClipQuad)[id](q, d0, d1, o, &rows, &y0, &y1);
+      for (int y = d0.y; y <= d1.y; ++y)
+        for (int x = d0.x; x <= d1.x; ++x) {
+          const double sx = inv[0] * x + inv[1] * y + inv[2], sy = inv[3] * x + inv[4] * y + inv[5];
+          const double e = 1e-9;
+          const bool in = sx > p0.x + e && sx < p1.x - e && sy > p0.y + e && sy < p1.y - e;
+          const bool out = sx < p0.x - e || sx > p1.x + e || sy < p0.y - e || sy > p1.y + e;
+          const bool got = ret == 1 && y >= y0 && y <= y1 && x >= rows[2 * (y - y0)] &&
+                           x <= rows[2 * (y - y0) + 1];
+          if ((in && !got) || (out && got)) {
+            ADD_FAILURE() << wgtest::prefix(id) << " pixel " << x << "," << y << " source " << sx
+                          << "," << sy;
+            vxasFree(rows);
+            return;
+          }
+        }
+      vxasFree(rows);
+    }
+  }
+}
+
+// Huge coordinates: a crossing's rounding error grows with them and could
+// leave a vertex far outside the rectangle; such a clip keeps nothing, and
+// the smoothing over it ends at once without touching anything.
+TEST(WarpGeomClip, HugeCoordinatesClipInsideOrToNothing) {
+  const Quad q = wgtest::quad_of(18.274509803921649, 12.784313725490197, 2.5194700025415145e+93,
+                                 2.5194700025415145e+93, 2.5194693550863978e+93,
+                                 4.7783112099795166e-299, 3.3016918174539572e+93,
+                                 2.9804348510862149e+96);
+  for (int id : wgtest::level_ids()) {
+    SCOPED_TRACE(wgtest::prefix(id));
+    const Poly out = clip(id, {{q[0][0], q[0][1]}, {q[1][0], q[1][1]}, {q[2][0], q[2][1]},
+                               {q[3][0], q[3][1]}},
+                          12, 12, 33, 42);
+    for (const auto& [x, y] : out) {
+      EXPECT_GT(x, 11.0);
+      EXPECT_LT(x, 34.0);
+      EXPECT_GT(y, 11.0);
+      EXPECT_LT(y, 43.0);
+    }
+    std::vector<double> img(50 * 50, 3.0);
+    VXA_MEMBERS(ownpi_SmoothBorder)[id](img.data(), 400, 24, wgtest::qp(q), {12, 12}, {33, 42}, 0);
+    for (int i = 0; i < 2500; ++i) {
+      const int x = i % 50, y = i / 50;
+      if (x < 12 || x > 33 || y < 12 || y > 42) EXPECT_EQ(img[i], 3.0);
+    }
+    const ClipResult r = clip_quad(id, q, {12, 12}, {33, 42}, 0);
+    if (r.ret == 1) {
+      EXPECT_GE(r.y0, 12);
+      EXPECT_LE(r.y1, 42);
+    }
+  }
+}
+
 }  // namespace
