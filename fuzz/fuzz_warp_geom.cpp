@@ -22,18 +22,25 @@ namespace {
 
 double pick_coord(FuzzedDataProvider& fdp, double lo = -20, double hi = 80) {
   switch (fdp.ConsumeIntegralInRange<int>(0, 15)) {
-    case 0: return NAN;
-    case 1: return fdp.ConsumeBool() ? INFINITY : -INFINITY;
-    case 2: return fdp.ConsumeBool() ? 1e300 : -1e300;
+    case 0:
+      return NAN;
+    case 1:
+      return fdp.ConsumeBool() ? INFINITY : -INFINITY;
+    case 2:
+      return fdp.ConsumeBool() ? 1e300 : -1e300;
     case 3: {
       const uint64_t bits = fdp.ConsumeIntegral<uint64_t>();
       double d;
       std::memcpy(&d, &bits, sizeof d);
       return d;
     }
-    case 4: case 5: return double(fdp.ConsumeIntegralInRange<int>(int(lo), int(hi)));
-    case 6: return fdp.ConsumeIntegralInRange<int>(int(lo), int(hi)) + 0.5;
-    default: return fdp.ConsumeFloatingPointInRange<double>(lo, hi);
+    case 4:
+    case 5:
+      return double(fdp.ConsumeIntegralInRange<int>(int(lo), int(hi)));
+    case 6:
+      return fdp.ConsumeIntegralInRange<int>(int(lo), int(hi)) + 0.5;
+    default:
+      return fdp.ConsumeFloatingPointInRange<double>(lo, hi);
   }
 }
 
@@ -65,7 +72,8 @@ bool same_bits(double a, double b) {
 void fuzz_quad_query(FuzzedDataProvider& fdp, int id) {
   VxaiRect roi{fdp.ConsumeIntegralInRange<int>(-3, 60), fdp.ConsumeIntegralInRange<int>(-3, 60),
                fdp.ConsumeIntegralInRange<int>(-2, 60), fdp.ConsumeIntegralInRange<int>(-2, 60)};
-  if (fdp.ConsumeIntegralInRange<int>(0, 7) == 0) roi.x = INT32_MAX - fdp.ConsumeIntegralInRange<int>(0, 70);
+  if (fdp.ConsumeIntegralInRange<int>(0, 7) == 0)
+    roi.x = INT32_MAX - fdp.ConsumeIntegralInRange<int>(0, 70);
   double c[2][3];
   for (auto& r : c)
     for (double& v : r) v = fdp.ConsumeBool() ? pick_coord(fdp, -3, 3) : pick_coord(fdp);
@@ -120,8 +128,10 @@ void fuzz_clip_quad(FuzzedDataProvider& fdp, int id) {
     v[0] = pick_coord(fdp);
     v[1] = pick_coord(fdp);
   }
-  const VxaiPoint a{fdp.ConsumeIntegralInRange<int>(-10, 40), fdp.ConsumeIntegralInRange<int>(-10, 40)};
-  VxaiPoint b{a.x + fdp.ConsumeIntegralInRange<int>(-2, 60), a.y + fdp.ConsumeIntegralInRange<int>(-2, 60)};
+  const VxaiPoint a{fdp.ConsumeIntegralInRange<int>(-10, 40),
+                    fdp.ConsumeIntegralInRange<int>(-10, 40)};
+  VxaiPoint b{a.x + fdp.ConsumeIntegralInRange<int>(-2, 60),
+              a.y + fdp.ConsumeIntegralInRange<int>(-2, 60)};
   const bool wide = fdp.ConsumeIntegralInRange<int>(0, 9) == 0;
   VxaiPoint a2 = a;
   if (wide) {  // columns reaching the int range's ends; rows stay few
@@ -161,7 +171,8 @@ void fuzz_clip_quad(FuzzedDataProvider& fdp, int id) {
       for (int x = a.x; x <= b.x; ++x) {
         if (meets && (std::fabs(x - lo) < amb || std::fabs(x - hi) < amb)) continue;
         const bool want = meets && x >= lo && x <= hi;
-        const bool got = y >= y0 && y <= y1 && x >= rows[2 * (y - y0)] && x <= rows[2 * (y - y0) + 1];
+        const bool got =
+            y >= y0 && y <= y1 && x >= rows[2 * (y - y0)] && x <= rows[2 * (y - y0) + 1];
         VXA_FUZZ_CHECK(want == got);
       }
     }
@@ -179,8 +190,10 @@ void fuzz_clip_scan(FuzzedDataProvider& fdp, int id) {
     poly[2 * i] = pick_coord(fdp);
     poly[2 * i + 1] = pick_coord(fdp);
   }
-  const int x0 = fdp.ConsumeIntegralInRange<int>(-10, 40), y0 = fdp.ConsumeIntegralInRange<int>(-10, 40);
-  const int x1 = x0 + fdp.ConsumeIntegralInRange<int>(-2, 60), y1 = y0 + fdp.ConsumeIntegralInRange<int>(-2, 60);
+  const int x0 = fdp.ConsumeIntegralInRange<int>(-10, 40),
+            y0 = fdp.ConsumeIntegralInRange<int>(-10, 40);
+  const int x1 = x0 + fdp.ConsumeIntegralInRange<int>(-2, 60),
+            y1 = y0 + fdp.ConsumeIntegralInRange<int>(-2, 60);
   int count = n;
   VXF_ALL(ownpi_ClipPolygon)[id](poly.data(), tmp.data(), &count, x0, y0, x1, y1);
   VXA_FUZZ_CHECK(count >= 0 && count <= 16 * n);
@@ -201,12 +214,16 @@ void fuzz_clip_scan(FuzzedDataProvider& fdp, int id) {
 void fuzz_smooth(FuzzedDataProvider& fdp) {
   static const int kChannels[6] = {1, 3, 4, 3, 4, 4};
   static const int kSize[5] = {1, 4, 2, 8, 2};
-  const int kind = fdp.ConsumeIntegralInRange<int>(0, 4), layout = fdp.ConsumeIntegralInRange<int>(0, 5);
+  const int kind = fdp.ConsumeIntegralInRange<int>(0, 4),
+            layout = fdp.ConsumeIntegralInRange<int>(0, 5);
   const bool planar = layout == 3 || layout == 5;
-  const int planes = planar ? kChannels[layout] : 1, px = (planar ? 1 : kChannels[layout]) * kSize[kind];
+  const int planes = planar ? kChannels[layout] : 1,
+            px = (planar ? 1 : kChannels[layout]) * kSize[kind];
   const VxaiPoint a{fdp.ConsumeIntegralInRange<int>(0, 12), fdp.ConsumeIntegralInRange<int>(0, 12)};
-  const VxaiPoint b{a.x + fdp.ConsumeIntegralInRange<int>(0, 40), a.y + fdp.ConsumeIntegralInRange<int>(0, 40)};
-  const int W = b.x + 1 + fdp.ConsumeIntegralInRange<int>(0, 3), H = b.y + 1 + fdp.ConsumeIntegralInRange<int>(0, 3);
+  const VxaiPoint b{a.x + fdp.ConsumeIntegralInRange<int>(0, 40),
+                    a.y + fdp.ConsumeIntegralInRange<int>(0, 40)};
+  const int W = b.x + 1 + fdp.ConsumeIntegralInRange<int>(0, 3),
+            H = b.y + 1 + fdp.ConsumeIntegralInRange<int>(0, 3);
   const int step = W * px + fdp.ConsumeIntegralInRange<int>(0, 9);
   const size_t bytes = size_t(step) * (H - 1) + size_t(W) * px;
   Quad q;
@@ -235,8 +252,8 @@ void fuzz_smooth(FuzzedDataProvider& fdp) {
       mem[p].assign(init.begin() + p * bytes, init.begin() + (p + 1) * bytes);
       ptrs[p] = mem[p].data();
     }
-    VXF_ALL(ownpi_SmoothBorder)[id](planar ? (void*)ptrs : ptrs[0], step, (kind << 3) | layout, q, a, b,
-                                     orientation);
+    VXF_ALL(ownpi_SmoothBorder)
+    [id](planar ? (void*)ptrs : ptrs[0], step, (kind << 3) | layout, q, a, b, orientation);
     std::vector<uint8_t> all;
     for (int p = 0; p < planes; ++p) {
       VXA_FUZZ_CHECK(ptrs[p] == mem[p].data());
@@ -260,10 +277,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   const int id = fdp.ConsumeIntegralInRange<int>(0, 4);
   switch (fdp.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: fuzz_quad_query(fdp, id); break;
-    case 1: fuzz_clip_quad(fdp, id); break;
-    case 2: fuzz_clip_scan(fdp, id); break;
-    default: fuzz_smooth(fdp); break;
+    case 0:
+      fuzz_quad_query(fdp, id);
+      break;
+    case 1:
+      fuzz_clip_quad(fdp, id);
+      break;
+    case 2:
+      fuzz_clip_scan(fdp, id);
+      break;
+    default:
+      fuzz_smooth(fdp);
+      break;
   }
   return 0;
 }

@@ -26,8 +26,8 @@ TEST(WarpGeomClip, CheckQuadClassesBothWindings) {
       {wgtest::quad_of(0, 1, 1, 1, 1, 0, 0, 0), 0},
       {wgtest::quad_of(5, 0, 7.5, 2.5, 5, 5, 2.5, 2.5), 1},
       {wgtest::quad_of(2.5, 2.5, 5, 5, 7.5, 2.5, 5, 0), 0},
-      {wgtest::quad_of(0, 0, 2, 0, 4, 0, 0, 4), -5},   // three on a line
-      {wgtest::quad_of(0, 0, 0, 0, 1, 1, 0, 1), -5},   // two equal vertices
+      {wgtest::quad_of(0, 0, 2, 0, 4, 0, 0, 4), -5},  // three on a line
+      {wgtest::quad_of(0, 0, 0, 0, 1, 1, 0, 1), -5},  // two equal vertices
       {wgtest::quad_of(0, 0, 1, 0, 2, 0, 0, 1), -5},
       {wgtest::quad_of(0, 0, 4, 0, 8, 0, 2, -3), -5},  // degenerate wins over mixed turns
       {wgtest::quad_of(0, 0, 4, 4, 4, 0, 0, 4), -4},   // crossed
@@ -155,7 +155,8 @@ ClipResult clip_quad(int id, const Quad& q, VxaiPoint a, VxaiPoint b, int orient
   r.ret = VXA_MEMBERS(ownpi_ClipQuad)[id](wgtest::qp(q), a, b, orientation, &rows, &r.y0, &r.y1);
   r.rowsWritten = rows != reinterpret_cast<Vxa32s*>(uintptr_t(0x1234));
   if (r.ret == 1) {
-    for (int y = r.y0; y <= r.y1; ++y) r.spans.push_back({rows[2 * (y - r.y0)], rows[2 * (y - r.y0) + 1]});
+    for (int y = r.y0; y <= r.y1; ++y)
+      r.spans.push_back({rows[2 * (y - r.y0)], rows[2 * (y - r.y0) + 1]});
     vxasFree(rows);
   }
   return r;
@@ -300,8 +301,7 @@ void check_coverage(const CoverageCase& c, int id) {
 std::vector<CoverageCase> coverage_cases() {
   std::vector<CoverageCase> out;
   std::mt19937 rng(77);
-  std::uniform_real_distribution<double> ang(0, 2 * M_PI), sc(0.3, 2.5), sh(-0.7, 0.7),
-      tr(-30, 90);
+  std::uniform_real_distribution<double> ang(0, 2 * M_PI), sc(0.3, 2.5), sh(-0.7, 0.7), tr(-30, 90);
   std::uniform_int_distribution<int> ext(1, 40), pos(0, 20), bit(0, 1);
   while (out.size() < 300) {
     // A rectangle's image under a random similarity with shear, mirrored
@@ -333,8 +333,11 @@ std::vector<CoverageCase> coverage_cases() {
     const double x2 = x1 + k2 * bx, y2 = y1 + k2 * by;
     const double x3 = x0 + k2 * bx, y3 = y0 + k2 * by;
     const VxaiPoint lo{pos(rng), pos(rng)};
-    out.push_back({wgtest::quad_of(x0, y0, x1, y1, x2, y2, x3, y3), cross > 0 ? 1 : 0, lo,
-                   {lo.x + ext(rng), lo.y + ext(rng)}, true});
+    out.push_back({wgtest::quad_of(x0, y0, x1, y1, x2, y2, x3, y3),
+                   cross > 0 ? 1 : 0,
+                   lo,
+                   {lo.x + ext(rng), lo.y + ext(rng)},
+                   true});
   }
   return out;
 }
@@ -383,8 +386,7 @@ TEST(WarpGeomClip, ClampRowRanges) {
 // the region's border left aside).
 TEST(WarpGeomClip, SpansFollowTheInverseMappedRegion) {
   std::mt19937 rng(99);
-  std::uniform_real_distribution<double> ang(0, 2 * M_PI), sc(0.4, 2.0), sh(-0.6, 0.6),
-      tr(-20, 60);
+  std::uniform_real_distribution<double> ang(0, 2 * M_PI), sc(0.4, 2.0), sh(-0.6, 0.6), tr(-20, 60);
   std::uniform_int_distribution<int> ext(2, 30), pos(0, 10), bit(0, 1);
   for (int it = 0; it < 150; ++it) {
     const double a = ang(rng), s = sc(rng), h = sh(rng), m = bit(rng) ? -1.0 : 1.0;
@@ -426,15 +428,15 @@ TEST(WarpGeomClip, SpansFollowTheInverseMappedRegion) {
 // leave a vertex far outside the rectangle; such a clip keeps nothing, and
 // the smoothing over it ends at once without touching anything.
 TEST(WarpGeomClip, HugeCoordinatesClipInsideOrToNothing) {
-  const Quad q = wgtest::quad_of(18.274509803921649, 12.784313725490197, 2.5194700025415145e+93,
-                                 2.5194700025415145e+93, 2.5194693550863978e+93,
-                                 4.7783112099795166e-299, 3.3016918174539572e+93,
-                                 2.9804348510862149e+96);
+  const Quad q =
+      wgtest::quad_of(18.274509803921649, 12.784313725490197, 2.5194700025415145e+93,
+                      2.5194700025415145e+93, 2.5194693550863978e+93, 4.7783112099795166e-299,
+                      3.3016918174539572e+93, 2.9804348510862149e+96);
   for (int id : wgtest::level_ids()) {
     SCOPED_TRACE(wgtest::prefix(id));
-    const Poly out = clip(id, {{q[0][0], q[0][1]}, {q[1][0], q[1][1]}, {q[2][0], q[2][1]},
-                               {q[3][0], q[3][1]}},
-                          12, 12, 33, 42);
+    const Poly out =
+        clip(id, {{q[0][0], q[0][1]}, {q[1][0], q[1][1]}, {q[2][0], q[2][1]}, {q[3][0], q[3][1]}},
+             12, 12, 33, 42);
     for (const auto& [x, y] : out) {
       EXPECT_GT(x, 11.0);
       EXPECT_LT(x, 34.0);

@@ -48,7 +48,9 @@ std::vector<ScanCase> scan_cases() {
       {{0, 0, 6, 0, 6, 3, 0, 3}, 1, 0, {{0, 6}, {0, 6}, {0, 6}, {0, 6}}},
       {{6, 0, 6, 3, 0, 3, 0, 0}, 1, 0, {{0, 6}, {0, 6}, {0, 6}, {0, 6}}},
       // A clipped octagon with horizontal top and bottom edges.
-      {{2, 0, 5, 0, 7, 2, 7, 4, 5, 6, 2, 6, 0, 4, 0, 2}, 1, 0,
+      {{2, 0, 5, 0, 7, 2, 7, 4, 5, 6, 2, 6, 0, 4, 0, 2},
+       1,
+       0,
        {{2, 5}, {1, 6}, {0, 7}, {0, 7}, {0, 7}, {1, 6}, {2, 5}}},
   };
 }
@@ -81,12 +83,8 @@ TEST(WarpGeomScan, WorkedCases) {
 // extent are written.
 TEST(WarpGeomScan, OtherInputStaysInItsRows) {
   const std::vector<std::vector<double>> polys = {
-      {0, 0, 4, 4, 4, 0, 0, 4},
-      {0, 0, 0, 0, 0, 0, 5, 5},
-      {1, 1, 3, 9, 1, 1, 3, 9, 2, 4},
-      {0, 0, 1e300, 1, 0, 3},
-      {0, 0, 2, 0, 2, 0, 2, 0},
-      {0, 0, 1, 1e-320, 1, 2},
+      {0, 0, 4, 4, 4, 0, 0, 4}, {0, 0, 0, 0, 0, 0, 5, 5}, {1, 1, 3, 9, 1, 1, 3, 9, 2, 4},
+      {0, 0, 1e300, 1, 0, 3},   {0, 0, 2, 0, 2, 0, 2, 0}, {0, 0, 1, 1e-320, 1, 2},
   };
   for (int id : wgtest::level_ids())
     for (const auto& p : polys)

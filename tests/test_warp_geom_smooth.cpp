@@ -99,8 +99,8 @@ void pel_layouts(int id, int kind) {
       void* dst = planar ? (void*)planes : planes[0];
       // Flipped: the origin is the last row and the step negative, so
       // logical row r lies in memory row H - 1 - r.
-      VXA_MEMBERS(ownpi_SmoothPel)[id](dst, flip ? -step : step, (kind << 3) | layout, 3, 1, 2, 2,
-                                       0.375, 0.625);
+      VXA_MEMBERS(ownpi_SmoothPel)
+      [id](dst, flip ? -step : step, (kind << 3) | layout, 3, 1, 2, 2, 0.375, 0.625);
       const int outRow = flip ? H - 2 : 1, inRow = flip ? H - 3 : 2;
       for (int p = 0; p < int(mem.size()); ++p)
         for (int y = 0; y < H; ++y)
@@ -111,7 +111,8 @@ void pel_layouts(int id, int kind) {
               std::memcpy(&got, mem[p].data() + off, sizeof(T));
               std::memcpy(&was, before[p].data() + off, sizeof(T));
               if (x == 3 && y == outRow) {
-                std::memcpy(&in, before[p].data() + (at(p, 2, inRow, c) - mem[p].data()), sizeof(T));
+                std::memcpy(&in, before[p].data() + (at(p, 2, inRow, c) - mem[p].data()),
+                            sizeof(T));
                 EXPECT_EQ(got, blend_ref<T>(was, in, 0.375, 0.625)) << x << "," << y << "," << c;
               } else {
                 EXPECT_EQ(std::memcmp(&got, &was, sizeof(T)), 0) << x << "," << y << "," << c;
@@ -169,19 +170,21 @@ void smooth_ref(Image<T>& img, const Quad& q) {
       if (xo < 0 || yo < 0 || xi < 0 || yi < 0 || xo >= img.W || xi >= img.W || yo >= img.H ||
           yi >= img.H)
         return;
-      img.at(xo, yo) = blend_ref<T>(img.at(xo, yo), img.at(xi, yi), std::fabs(t - to),
-                                    std::fabs(t - ti));
+      img.at(xo, yo) =
+          blend_ref<T>(img.at(xo, yo), img.at(xi, yi), std::fabs(t - to), std::fabs(t - ti));
     };
     if (std::fabs(dy) > std::fabs(dx)) {
       const double s = dx / dy;
-      for (int y = int(std::ceil(std::fmin(P[1], Q[1]))); y <= int(std::floor(std::fmax(P[1], Q[1]))); ++y) {
+      for (int y = int(std::ceil(std::fmin(P[1], Q[1])));
+           y <= int(std::floor(std::fmax(P[1], Q[1]))); ++y) {
         const double t = (y - P[1]) * s + P[0];
         if (t == std::floor(t)) continue;
         pair(int(std::floor(t)), y, int(std::ceil(t)), y, t, std::floor(t), std::ceil(t));
       }
     } else {
       const double s = dy / dx;
-      for (int x = int(std::ceil(std::fmin(P[0], Q[0]))); x <= int(std::floor(std::fmax(P[0], Q[0]))); ++x) {
+      for (int x = int(std::ceil(std::fmin(P[0], Q[0])));
+           x <= int(std::floor(std::fmax(P[0], Q[0]))); ++x) {
         const double t = (x - P[0]) * s + P[1];
         if (t == std::floor(t)) continue;
         pair(x, int(std::floor(t)), x, int(std::ceil(t)), t, std::floor(t), std::ceil(t));
@@ -201,8 +204,8 @@ int code_of() {
 
 template <class T>
 void smooth(int id, Image<T>& img, const Quad& q, VxaiPoint a, VxaiPoint b, int orientation) {
-  VXA_MEMBERS(ownpi_SmoothBorder)[id](img.px.data(), int(img.W * sizeof(T)), code_of<T>(),
-                                      wgtest::qp(q), a, b, orientation);
+  VXA_MEMBERS(ownpi_SmoothBorder)
+  [id](img.px.data(), int(img.W * sizeof(T)), code_of<T>(), wgtest::qp(q), a, b, orientation);
 }
 
 TEST(WarpGeomSmooth, WorkedQuadrangle) {
@@ -232,11 +235,11 @@ TEST(WarpGeomSmooth, WorkedQuadrangle) {
 
 TEST(WarpGeomSmooth, NothingToSmooth) {
   const Quad cases[] = {
-      wgtest::quad_of(0.5, 0.5, 8.5, 0.5, 8.5, 6.5, 0.5, 6.5),   // axis-parallel, fractional
-      wgtest::quad_of(2.5, 2.5, 5, 0, 7.5, 2.5, 5, 5),           // 45 degrees through centres
-      wgtest::quad_of(30, 30, 40, 31, 39, 40, 29, 39),           // wholly outside
-      wgtest::quad_of(-5, -5, 0, -4, -1, 0, -6, -1),             // meets it at a point
-      wgtest::quad_of(-5, 0, 3.5, -10, 8, 0, 4, 10),             // meets it along a line
+      wgtest::quad_of(0.5, 0.5, 8.5, 0.5, 8.5, 6.5, 0.5, 6.5),  // axis-parallel, fractional
+      wgtest::quad_of(2.5, 2.5, 5, 0, 7.5, 2.5, 5, 5),          // 45 degrees through centres
+      wgtest::quad_of(30, 30, 40, 31, 39, 40, 29, 39),          // wholly outside
+      wgtest::quad_of(-5, -5, 0, -4, -1, 0, -6, -1),            // meets it at a point
+      wgtest::quad_of(-5, 0, 3.5, -10, 8, 0, 4, 10),            // meets it along a line
   };
   for (int id : wgtest::level_ids())
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -316,7 +319,8 @@ TEST(WarpGeomSmooth, ClippedQuadranglesStayInTheRectangle) {
       for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
           if (x < a.x || x > b.x || y < a.y || y > b.y)
-            ASSERT_EQ(img.at(x, y), before[y * 48 + x]) << wgtest::prefix(id) << " " << x << "," << y;
+            ASSERT_EQ(img.at(x, y), before[y * 48 + x])
+                << wgtest::prefix(id) << " " << x << "," << y;
       if (ref.empty())
         ref = img.px;
       else
@@ -364,8 +368,8 @@ void odd_address(int id) {
     std::vector<unsigned char> odd(img.px.size() * sizeof(T) + 1);
     std::memcpy(odd.data() + 1, img.px.data(), img.px.size() * sizeof(T));
     smooth(id, img, q, {2, 3}, {45, 44}, o);
-    VXA_MEMBERS(ownpi_SmoothBorder)[id](odd.data() + 1, int(48 * sizeof(T)), code_of<T>(),
-                                        wgtest::qp(q), {2, 3}, {45, 44}, o);
+    VXA_MEMBERS(ownpi_SmoothBorder)
+    [id](odd.data() + 1, int(48 * sizeof(T)), code_of<T>(), wgtest::qp(q), {2, 3}, {45, 44}, o);
     ASSERT_EQ(std::memcmp(odd.data() + 1, img.px.data(), img.px.size() * sizeof(T)), 0);
   }
 }

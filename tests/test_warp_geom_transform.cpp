@@ -41,14 +41,18 @@ TEST(WarpGeomTransform, GetAffineQuadStatusesAndVertices) {
       // Quadrangles that are not finite are refused like degenerate ones.
       {{0, 0, 10, 5}, nanShift, vxaStsCoeffErr, true, {NAN, 0, NAN, 0, NAN, 4, NAN, 4}},
       {{0, 0, 10, 5}, infScale, vxaStsCoeffErr, true, {NAN, 0, INFINITY, 0, INFINITY, 4, NAN, 4}},
-      {{0, 0, 10, 5}, huge, vxaStsCoeffErr, true, {0, 0, INFINITY, 0, INFINITY, INFINITY, 0, INFINITY}},
+      {{0, 0, 10, 5},
+       huge,
+       vxaStsCoeffErr,
+       true,
+       {0, 0, INFINITY, 0, INFINITY, INFINITY, 0, INFINITY}},
   };
   for (int id : wgtest::level_ids()) {
     SCOPED_TRACE(wgtest::prefix(id));
     auto fn = VXA_MEMBERS(vxaiGetAffineQuad)[id];
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.roi.x << "," << c.roi.y << "," << c.roi.width << ","
-                                      << c.roi.height);
+      SCOPED_TRACE(testing::Message()
+                   << c.roi.x << "," << c.roi.y << "," << c.roi.width << "," << c.roi.height);
       double q[4][2];
       for (auto& v : q) v[0] = v[1] = 7.5;
       EXPECT_EQ(fn(c.roi, q, c.c), c.status);
@@ -217,15 +221,15 @@ TEST(WarpGeomTransform, CoefficientTest) {
     bool pass;
   } cases[] = {
       {{1, 0, 0, 0, 1, 0}, true},
-      {{-1, 0, 0, 0, 1, 0}, true},             // mirror
-      {{0, 1, 0, 1, 0, 0}, true},              // axes swapped: |c1*c3| branch
-      {{0, 1e-6, 0, 1e-6, 0, 0}, false},       // |c1*c3| = 1e-12
-      {{2, 4, 0, 1, 2, 0}, false},             // determinant 0
-      {{1e-3, 0, 0, 0, 1e-3, 0}, true},        // the ratio is relative
+      {{-1, 0, 0, 0, 1, 0}, true},        // mirror
+      {{0, 1, 0, 1, 0, 0}, true},         // axes swapped: |c1*c3| branch
+      {{0, 1e-6, 0, 1e-6, 0, 0}, false},  // |c1*c3| = 1e-12
+      {{2, 4, 0, 1, 2, 0}, false},        // determinant 0
+      {{1e-3, 0, 0, 0, 1e-3, 0}, true},   // the ratio is relative
       {{0, 0, 5, 0, 1, 0}, false},
-      {{1, 1, 0, 1 - 1e-11, 1, 0}, false},     // shear: |det / (c0*c4)| = 1e-11
+      {{1, 1, 0, 1 - 1e-11, 1, 0}, false},  // shear: |det / (c0*c4)| = 1e-11
       {{1, 1, 0, 1 - 1e-9, 1, 0}, true},
-      {{1e-201, 1, 0, 1, 1, 0}, true},         // p below 1e-200: |c1*c3| = 1
+      {{1e-201, 1, 0, 1, 1, 0}, true},  // p below 1e-200: |c1*c3| = 1
       {{1e-150, 1e-6, 0, 1e-6, 1e-60, 0}, false},
       {{0.5, -0.8660254, 3, 0.8660254, 0.5, 7}, true},
       // Coefficients that are not finite fail wherever they sit.
@@ -249,10 +253,17 @@ TEST(WarpGeomTransform, FourthVertexTest) {
     double w, v;
     bool agrees;
   } cases[] = {
-      {0, 5e-11, true},  {0, 2e-10, false},     {0, -5e-11, true},
-      {1e-201, 1e-11, true}, {1e-201, 1e-9, false},
-      {100, 100 + 1e-9, true},  {100, 100.001, false}, {-7, -7, true},
-      {NAN, 0, false},   {1, NAN, false},        {INFINITY, INFINITY, false},
+      {0, 5e-11, true},
+      {0, 2e-10, false},
+      {0, -5e-11, true},
+      {1e-201, 1e-11, true},
+      {1e-201, 1e-9, false},
+      {100, 100 + 1e-9, true},
+      {100, 100.001, false},
+      {-7, -7, true},
+      {NAN, 0, false},
+      {1, NAN, false},
+      {INFINITY, INFINITY, false},
       {3e-200, 3e-200, true},
   };
   for (int id : wgtest::level_ids()) {

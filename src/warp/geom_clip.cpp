@@ -80,8 +80,7 @@ void clip_pass(double* src, double* dst, int* count, int bound, double extreme) 
   *count = k;
 }
 
-void bounds(const double* poly, int n, double& minX, double& maxX, double& minY,
-            double& maxY) {
+void bounds(const double* poly, int n, double& minX, double& maxX, double& minY, double& maxY) {
   minX = maxX = poly[0];
   minY = maxY = poly[1];
   for (int i = 1; i < n; ++i) {
@@ -134,8 +133,8 @@ void VXA_LEVEL_NAME(ownpi_ClipRight)(double src[], double dst[], int* count, int
   clip_pass<0, false>(src, dst, count, bound, extreme);
 }
 
-void VXA_LEVEL_NAME(ownpi_ClipPolygon)(double poly[], double tmp[], int* count, int xMin,
-                                       int yMin, int xMax, int yMax) {
+void VXA_LEVEL_NAME(ownpi_ClipPolygon)(double poly[], double tmp[], int* count, int xMin, int yMin,
+                                       int xMax, int yMax) {
   const int n = *count;
   // Nothing to clip, or a vertex that is not finite: no comparison could
   // place such a polygon, so nothing of it is kept.

@@ -11,10 +11,10 @@
 #include "vxakit/core.h"
 #include "vxakit/warp_geom.h"
 
-#define VXA_WG_DECLARE_HELPERS(P)                 \
-  namespace vxa::P::warpgeom {                     \
-  bool affine_coeffs_pass(const double c[6]);      \
-  bool quad_vertex_agrees(double w, double v);     \
+#define VXA_WG_DECLARE_HELPERS(P)                    \
+  namespace vxa::P::warpgeom {                       \
+  bool affine_coeffs_pass(const double c[6]);        \
+  bool quad_vertex_agrees(double w, double v);       \
   void clamp_row_ranges(Vxa32s*, int64_t, int, int); \
   }
 VXA_WG_DECLARE_HELPERS(qa)
@@ -26,9 +26,9 @@ VXA_WG_DECLARE_HELPERS(qe)
 
 namespace wgtest {
 
-#define VXA_WG_HELPERS(name)                                                      \
-  (std::array{&vxa::qa::warpgeom::name, &vxa::qb::warpgeom::name,                 \
-              &vxa::qc::warpgeom::name, &vxa::qd::warpgeom::name, &vxa::qe::warpgeom::name})
+#define VXA_WG_HELPERS(name)                                                                \
+  (std::array{&vxa::qa::warpgeom::name, &vxa::qb::warpgeom::name, &vxa::qc::warpgeom::name, \
+              &vxa::qd::warpgeom::name, &vxa::qe::warpgeom::name})
 
 // The level ids this processor can run (the members are called directly).
 inline std::vector<int> level_ids() {
