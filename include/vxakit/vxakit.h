@@ -27,5 +27,6 @@
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/remap.h"
 #include "vxakit/filter_rowint.h"
+#include "vxakit/warp_geom.h"
 
 #endif
