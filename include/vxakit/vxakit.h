@@ -28,5 +28,6 @@
 #include "vxakit/remap.h"
 #include "vxakit/filter_rowint.h"
 #include "vxakit/warp_geom.h"
+#include "vxakit/warp.h"
 
 #endif
