@@ -17,6 +17,7 @@
 
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/warp_cubic.h"
+#include "support/warpcubic_internal.h"
 
 namespace vxatest::warpcubic {
 
@@ -44,6 +45,19 @@ inline int esize(Ty t) { return t == Ty::u8 ? 1 : t == Ty::u16 ? 2 : t == Ty::f3
 using RowKernel = void (*)(const void*, void*, int, int, int, int, const int*, const double*, int, int, float*);
 
 // ---------------------------------------------------------------- kernels
+#define VXA_WCT_SIX_I(LV, STEM) &vxa::LV::warp_cubic::STEM##_C1, &vxa::LV::warp_cubic::STEM##_C3, \
+  &vxa::LV::warp_cubic::STEM##_AC4, &vxa::LV::warp_cubic::STEM##_P3, &vxa::LV::warp_cubic::STEM##_C4, \
+  &vxa::LV::warp_cubic::STEM##_P4
+// Level 0 or 1, entry (kind x 6 + layout) for the kinds 8u, 32f, 16u.
+inline const RowKernel* internal_cubic(int lv) {
+  static const RowKernel qa[18] = {VXA_WCT_SIX_I(qa, ownpi_WarpAffine_C_8u), VXA_WCT_SIX_I(qa, ownpi_WarpAffine_C_32f),
+                                   VXA_WCT_SIX_I(qa, ownpi_WarpAffine_C_16u)};
+  static const RowKernel qb[18] = {VXA_WCT_SIX_I(qb, ownpi_WarpAffine_C_8u), VXA_WCT_SIX_I(qb, ownpi_WarpAffine_C_32f),
+                                   VXA_WCT_SIX_I(qb, ownpi_WarpAffine_C_16u)};
+  return lv == 0 ? qa : qb;
+}
+#undef VXA_WCT_SIX_I
+
 struct Member {
   Fam fam;
   Ty ty;
@@ -72,6 +86,13 @@ inline const std::vector<Member>& members() {
     VXA_WCT_SIX(C, u8, 8u, 0, 0, 1, 1, 1)
     VXA_WCT_SIX(C, f32, 32f, 0, 0, 1, 1, 1)
     VXA_WCT_SIX(C, u16, 16u, 0, 0, 1, 1, 1)
+    // The SSE3 and SSSE3 members of those three by their internal names.
+    for (Member& k : m) {
+      if (k.fam != Fam::C) continue;
+      const int i = int(k.ty) * 6 + int(k.lay);
+      k.fn[0] = internal_cubic(0)[i];
+      k.fn[1] = internal_cubic(1)[i];
+    }
     VXA_WCT_SIX(C, f64, 64f, 1, 1, 1, 1, 1)
     VXA_WCT_SIX(CR, u8, 8u, 1, 1, 1, 1, 1)
     VXA_WCT_SIX(CR, f32, 32f, 1, 1, 1, 1, 1)
@@ -409,6 +430,85 @@ inline void ref_cubic64(int lv, const Image& s, Image& d, int yBegin, int yEnd, 
       st<double>(d.elem(x, y, ch), v);
     }
   });
+}
+
+// ---------------------------------------------------------------- cubic 8u, 16u, 32f
+// One point through this level's clipped cubic row interpolator, alone (a
+// span of one) with the warp's window -1 .. last + 1: the pixel a warp span
+// must produce for that single-precision point.
+#define VXA_WCO_ROI 1, -1, -1, s.w, s.h, s.w - 1, s.h - 1
+template <class T>
+inline void cubic_one_layout(const Image& s, Image& d, int x, int y, const float* fx, const float* fy, void (*c)(), bool planarFn) {
+  if (planarFn) {
+    const T* sp[4];
+    T* dp[4];
+    for (int k = 0; k < nplanes(s.lay); ++k) {
+      sp[k] = static_cast<const T*>(s.planePtrs[k]);
+      dp[k] = reinterpret_cast<T*>(d.elem(x, y, k));
+    }
+    reinterpret_cast<void (*)(const T* const*, int, T* const*, const float*, const float*, int, int, int, int, int, int, int)>(c)(
+        sp, s.step, dp, fx, fy, VXA_WCO_ROI);
+  } else {
+    reinterpret_cast<void (*)(const T*, int, T*, const float*, const float*, int, int, int, int, int, int, int)>(c)(
+        static_cast<const T*>(s.planePtrs[0]), s.step, reinterpret_cast<T*>(d.elem(x, y, 0)), fx, fy, VXA_WCO_ROI);
+  }
+}
+template <class T>
+inline void cubic_one_generic(const Image& s, Image& d, int x, int y, const float* fx, const float* fy, void (*gc)(), void (*gp)()) {
+  if (planar(s.lay)) {
+    const T* sp[4];
+    T* dp[4];
+    for (int k = 0; k < nplanes(s.lay); ++k) {
+      sp[k] = static_cast<const T*>(s.planePtrs[k]);
+      dp[k] = reinterpret_cast<T*>(d.elem(x, y, k));
+    }
+    reinterpret_cast<void (*)(const T* const*, int, T* const*, const float*, const float*, int, int, int, int, int, int, int, int)>(gp)(
+        sp, s.step, dp, fx, fy, VXA_WCO_ROI, nplanes(s.lay));
+  } else {
+    reinterpret_cast<void (*)(const T*, int, T*, const float*, const float*, int, int, int, int, int, int, int, int, int)>(gc)(
+        static_cast<const T*>(s.planePtrs[0]), s.step, reinterpret_cast<T*>(d.elem(x, y, 0)), fx, fy, VXA_WCO_ROI, epp(s.lay),
+        nch(s.lay));
+  }
+}
+#undef VXA_WCO_ROI
+
+#define VXA_WCO_F(n) reinterpret_cast<void (*)()>(&n)
+#define VXA_WCO_SIX(LV, STEM) \
+  { VXA_WCO_F(LV##_##STEM##_C1), VXA_WCO_F(LV##_##STEM##_C3), VXA_WCO_F(LV##_##STEM##_AC4), \
+    VXA_WCO_F(LV##_##STEM##_P3), VXA_WCO_F(LV##_##STEM##_C4), VXA_WCO_F(LV##_##STEM##_P4) }
+inline void cubic_oracle(int lv, const Image& s, Image& d, int x, int y, float fx, float fy) {
+  static void (*const c8[5][6])() = {VXA_WCO_SIX(qa, ownpi_dInterVectorClip_C_8u), VXA_WCO_SIX(qb, ownpi_dInterVectorClip_C_8u),
+                                      VXA_WCO_SIX(qc, ownpi_dInterVectorClip_C_8u), VXA_WCO_SIX(qd, ownpi_dInterVectorClip_C_8u),
+                                      VXA_WCO_SIX(qe, ownpi_dInterVectorClip_C_8u)};
+  static void (*const c16[5][6])() = {{}, VXA_WCO_SIX(qb, ownpi_dInterVectorClip_C_16u),
+                                       VXA_WCO_SIX(qc, ownpi_dInterVectorClip_C_16u), VXA_WCO_SIX(qd, ownpi_dInterVectorClip_C_16u),
+                                       VXA_WCO_SIX(qe, ownpi_dInterVectorClip_C_16u)};
+  static void (*const g32[5][2])() = {
+      {VXA_WCO_F(qa_ownpi_dInterVectorClip_C_32f_C), VXA_WCO_F(qa_ownpi_dInterVectorClip_C_32f_P)},
+      {VXA_WCO_F(qb_ownpi_dInterVectorClip_C_32f_C), VXA_WCO_F(qb_ownpi_dInterVectorClip_C_32f_P)},
+      {VXA_WCO_F(qc_ownpi_dInterVectorClip_C_32f_C), VXA_WCO_F(qc_ownpi_dInterVectorClip_C_32f_P)},
+      {VXA_WCO_F(qd_ownpi_dInterVectorClip_C_32f_C), VXA_WCO_F(qd_ownpi_dInterVectorClip_C_32f_P)},
+      {VXA_WCO_F(qe_ownpi_dInterVectorClip_C_32f_C), VXA_WCO_F(qe_ownpi_dInterVectorClip_C_32f_P)}};
+  const int li = int(s.lay);
+  switch (s.ty) {
+    case Ty::u8: cubic_one_layout<uint8_t>(s, d, x, y, &fx, &fy, c8[lv][li], planar(s.lay)); break;
+    case Ty::u16:
+      if (lv == 0)
+        cubic_one_generic<uint16_t>(s, d, x, y, &fx, &fy, VXA_WCO_F(qa_ownpi_dInterVectorClip_C_16u_C),
+                                    VXA_WCO_F(qa_ownpi_dInterVectorClip_C_16u_P));
+      else
+        cubic_one_layout<uint16_t>(s, d, x, y, &fx, &fy, c16[lv][li], planar(s.lay));
+      break;
+    case Ty::f32: cubic_one_generic<float>(s, d, x, y, &fx, &fy, g32[lv][0], g32[lv][1]); break;
+    default: break;
+  }
+}
+#undef VXA_WCO_F
+#undef VXA_WCO_SIX
+
+inline void ref_cubic_span(int lv, const Image& s, Image& d, int yBegin, int yEnd, const std::vector<int>& xr,
+                           const double* c) {
+  walk(yBegin, yEnd, xr, c, [&](int x, int y, double px, double py) { cubic_oracle(lv, s, d, x, y, float(px), float(py)); });
 }
 
 }  // namespace vxatest::warpcubic
