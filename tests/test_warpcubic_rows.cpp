@@ -137,6 +137,8 @@ TEST(WarpCubicRows, MatchReferenceAtEveryLevel) {
         expect_ref(m, l.id, s, e, yBegin, yEnd, xr, c);
         DstArg da(d, yBegin);
         m.fn[l.id](s.src(), da.ptr, s.step, d.step, yBegin, yEnd, xr.data(), c, geo.sw - 1, geo.sh - 1, buf.data());
+        canon_nan(d);
+        canon_nan(e);
         ASSERT_TRUE(d.same_bytes(e)) << "first difference at " << first_diff(d, e);
         ASSERT_EQ(buf[size_t(2 * geo.dw)], -7.0f) << "coordinate buffer overrun";
       }

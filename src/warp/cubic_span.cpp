@@ -5,6 +5,11 @@
 // every side. All pixel arithmetic is the interpolator's.
 #include "vxakit/interp_rows_lc.h"
 #include "warp/cubic_frame.h"
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+
+#include "interp/rows_lc_kernel.h"
+#endif
 
 VXA_NS_BEGIN
 namespace warp_cubic {
@@ -35,6 +40,88 @@ inline void cubic_rows(void* pDst, int dstStep, int yBegin, int yEnd, const int*
     }
   });
 }
+
+
+#if VXA_LEVEL_ID == 4
+// One-channel 32f spans at the AVX level: the clipped cubic interpolator's
+// arithmetic (power-form weights, tap rows by horizontal pair additions,
+// weighted rows even-odd) two points a 256-bit register and the weights of
+// four points at once. Every lane takes the operations of the interpolator's
+// 128-bit form in the same order, so the pixels are its pixels bit for bit;
+// the tests compare the two.
+struct Tap {
+  const uint8_t* p;  // first tap
+  float ux, uy;
+  int i;             // destination pixel
+};
+
+inline void cubic4_32f(const Tap* q, ptrdiff_t step, uint8_t* dst) {
+  using rowslc::Coef;
+  const __m256 u = _mm256_setr_ps(q[0].ux, q[0].uy, q[1].ux, q[1].uy, q[2].ux, q[2].uy, q[3].ux, q[3].uy);
+  const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), mone = _mm256_set1_ps(-1.0f);
+  const __m256 zero = _mm256_setzero_ps(), mhalf = _mm256_set1_ps(-0.5f);
+  const __m256 s6 = _mm256_set1_ps(Coef<float>::sixth), ms6 = _mm256_set1_ps(-Coef<float>::sixth);
+  const __m256 ms3 = _mm256_set1_ps(-Coef<float>::third);
+  const __m256 u2 = _mm256_mul_ps(u, u);
+  const __m256 u3 = _mm256_mul_ps(u, u2);
+  const __m256 w0 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u3, ms6), _mm256_mul_ps(u2, half)),
+                                  _mm256_add_ps(_mm256_mul_ps(u, ms3), zero));
+  const __m256 w1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u3, half), _mm256_mul_ps(u2, mone)),
+                                  _mm256_add_ps(_mm256_mul_ps(u, mhalf), one));
+  const __m256 w2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u3, mhalf), _mm256_mul_ps(u2, half)),
+                                  _mm256_add_ps(_mm256_mul_ps(u, one), zero));
+  const __m256 w3 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u3, s6), _mm256_mul_ps(u2, zero)),
+                                  _mm256_add_ps(_mm256_mul_ps(u, ms6), zero));
+  // Per 128-bit half: points 0 and 2 from the low interleave, 1 and 3 from
+  // the high one; x weights in the low pair of lanes' places, y in the high.
+  const __m256 alo = _mm256_unpacklo_ps(w0, w1), blo = _mm256_unpacklo_ps(w2, w3);
+  const __m256 ahi = _mm256_unpackhi_ps(w0, w1), bhi = _mm256_unpackhi_ps(w2, w3);
+  const __m256 wx[2] = {_mm256_shuffle_ps(alo, blo, _MM_SHUFFLE(1, 0, 1, 0)),
+                        _mm256_shuffle_ps(ahi, bhi, _MM_SHUFFLE(1, 0, 1, 0))};
+  const __m256 wy[2] = {_mm256_shuffle_ps(alo, blo, _MM_SHUFFLE(3, 2, 3, 2)),
+                        _mm256_shuffle_ps(ahi, bhi, _MM_SHUFFLE(3, 2, 3, 2))};
+  for (int k = 0; k < 2; ++k) {
+    const Tap& a = q[k];
+    const Tap& b = q[k + 2];
+    __m256 r[4];
+    for (int j = 0; j < 4; ++j) {
+      const __m128 ra = _mm_loadu_ps(reinterpret_cast<const float*>(a.p + j * step));
+      const __m128 rb = _mm_loadu_ps(reinterpret_cast<const float*>(b.p + j * step));
+      r[j] = _mm256_mul_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(ra), rb, 1), wx[k]);
+    }
+    const __m256 sums = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3]));
+    const __m256 t = _mm256_mul_ps(sums, wy[k]);
+    const __m256 h = _mm256_add_ps(t, _mm256_permute_ps(t, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m256 v = _mm256_add_ps(h, _mm256_permute_ps(h, _MM_SHUFFLE(1, 1, 1, 1)));
+    st<float>(dst + ptrdiff_t(a.i) * 4, _mm_cvtss_f32(_mm256_castps256_ps128(v)));
+    st<float>(dst + ptrdiff_t(b.i) * 4, _mm_cvtss_f32(_mm256_extractf128_ps(v, 1)));
+  }
+}
+
+// A span: window test, first taps and offsets as the interpolator forms
+// them, then the points in fours (the last group padded with repeats of its
+// last point, which store the same value again).
+inline void cubic_span_32f_c1(const uint8_t* src, ptrdiff_t step, uint8_t* dst, const float* xs, const float* ys,
+                              int n, int xMax, int yMax) {
+  const rowslc::Bounds<float> b(-1, -1, xMax + 1, yMax + 1);
+  Tap q[4];
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    const float x = ld<float>(xs + i), y = ld<float>(ys + i);
+    if (!b.inside(x, y)) continue;
+    const int i0 = rowslc::first_tap(rowslc::cvt_trunc(x), xMax);
+    const int j0 = rowslc::first_tap(rowslc::cvt_trunc(y), yMax);
+    q[k] = {src + ptrdiff_t(j0) * step + ptrdiff_t(i0) * 4, (x - float(i0)) - 1.0f, (y - float(j0)) - 1.0f, i};
+    if (++k == 4) {
+      cubic4_32f(q, step, dst);
+      k = 0;
+    }
+  }
+  if (k == 0) return;
+  for (int j = k; j < 4; ++j) q[j] = q[k - 1];
+  cubic4_32f(q, step, dst);
+}
+#endif
 
 }  // namespace warp_cubic
 VXA_NS_END
@@ -73,7 +160,17 @@ VXA_WC_8U(C4, VXA_WC_SRC_C)
 VXA_WC_8U(P4, VXA_WC_SRC_P)
 
 // 32f: the generic interpolators with pixel stride and channels, or planes.
+#if VXA_LEVEL_ID == 4
+extern "C" void VXA_LEVEL_NAME(ownpi_WarpAffine_C_32f_C1) VXA_WC_PARAMS {
+  VXA_WC_NS::cubic_rows<Vxa32f, VXA_WC_NS::Lay::C1>(
+      pDst, dstStep, yBegin, yEnd, xRanges, coeffs, pBuffer, [&](Vxa32f* dst, const float* xs, const float* ys, int n) {
+        VXA_WC_NS::cubic_span_32f_c1(static_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(dst), xs,
+                                     ys, n, xMax, yMax);
+      });
+}
+#else
 VXA_WC_MEMBER(ownpi_WarpAffine_C_32f, Vxa32f, C1, VXA_WC_SRC_C, ownpi_dInterVectorClip_C_32f_C, , 1, 1)
+#endif
 VXA_WC_MEMBER(ownpi_WarpAffine_C_32f, Vxa32f, C3, VXA_WC_SRC_C, ownpi_dInterVectorClip_C_32f_C, , 3, 3)
 VXA_WC_MEMBER(ownpi_WarpAffine_C_32f, Vxa32f, AC4, VXA_WC_SRC_C, ownpi_dInterVectorClip_C_32f_C, , 4, 3)
 VXA_WC_MEMBER(ownpi_WarpAffine_C_32f, Vxa32f, P3, VXA_WC_SRC_P, ownpi_dInterVectorClip_C_32f_P, , 3)

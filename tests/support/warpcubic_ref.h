@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -169,6 +170,29 @@ struct Image {
         for (int c = 0; c < n; ++c) gen(elem(x, y, c), x, y, c);
   }
 };
+
+template <class T>
+inline T ld(const void* p);
+template <class T>
+inline void st(void* p, T v);
+
+// Every NaN element of a float image's region made one pattern: which NaN
+// an operation passes on depends on operand order, which no result rule
+// fixes; that a result is NaN is what gets compared.
+inline void canon_nan(Image& im) {
+  if (im.ty != Ty::f32 && im.ty != Ty::f64) return;
+  im.fill([&](uint8_t* p, int, int, int) {
+    if (im.ty == Ty::f32) {
+      float v;
+      std::memcpy(&v, p, 4);
+      if (v != v) v = std::numeric_limits<float>::quiet_NaN(), std::memcpy(p, &v, 4);
+    } else {
+      double v;
+      std::memcpy(&v, p, 8);
+      if (v != v) v = std::numeric_limits<double>::quiet_NaN(), std::memcpy(p, &v, 8);
+    }
+  });
+}
 
 template <class T>
 inline T ld(const void* p) {
