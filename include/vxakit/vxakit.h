@@ -25,6 +25,8 @@
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/remap.h"
+#include "vxakit/warp_geom.h"
+#include "vxakit/warp.h"
 #include "vxakit/warp_cubic.h"
 
 #endif

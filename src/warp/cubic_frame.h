@@ -70,7 +70,6 @@ inline void src_planes(const void* pSrc, const uint8_t** s) {
   }
 }
 
-using RowKernel = void (*)(const void*, void*, int, int, int, int, const int*, const double*, int, int, float*);
 
 }  // namespace warp_cubic
 VXA_NS_END

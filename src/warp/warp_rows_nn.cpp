@@ -1,0 +1,72 @@
+// Nearest-neighbour warp rows: every listed destination pixel takes a bit
+// copy of the source pixel nearest to its source point.
+//
+// The 8-, 16- and 32-bit kernels add 0.5 to a row's start point and truncate
+// every pixel (a halfway point goes right or down). The 64-bit kernels round
+// the point itself: half up by adding 0.5 per pixel at the SSE3 level, to the
+// nearest with ties to even (the processor's rounding mode) at the others.
+#include "warp/warp_rows.h"
+
+VXA_NS_BEGIN
+namespace warp {
+
+template <int E, int L, int Rule>
+inline void nn_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd, const Vxa32s* xr,
+                    const double* c) {
+  constexpr int S = kStride[L], P = kPlanes[L];
+  [[maybe_unused]] constexpr int N = kChan[L];
+  constexpr int64_t PB = int64_t(P > 0 ? E : E * S);  // bytes per pixel (per plane)
+  const Src<L> s(pSrc);
+  const double c0 = c[0], c3 = c[3];
+  // Rule 0: +0.5 at the row start, truncation; 1: +0.5 per pixel; 2: round.
+  walk<L, Rule == 0>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double px, double py, Rows<L>& d, int xb, int xe) {
+    for (int64_t x = xb; x <= xe; ++x) {
+      int ix, iy;
+      if constexpr (Rule == 2) {
+        ix = round_i(px);
+        iy = round_i(py);
+      } else if constexpr (Rule == 1) {
+        ix = trunc_i(px + 0.5);
+        iy = trunc_i(py + 0.5);
+      } else {
+        ix = trunc_i(px);
+        iy = trunc_i(py);
+      }
+      const int64_t so = src_off(ix, iy, srcStep, int(PB));
+      if constexpr (P > 0) {
+        for (int p = 0; p < P; ++p) __builtin_memcpy(d.r[p] + x * PB, s.s[p] + so, E);
+      } else {
+        __builtin_memcpy(d.r[0] + x * PB, s.s[0] + so, size_t(N) * E);
+      }
+      px = px + c0;
+      py = py + c3;
+    }
+  });
+}
+
+}  // namespace warp
+VXA_NS_END
+
+#define VXA_WNN(W, E, LAY, RULE)                                                                         \
+  extern "C" void VXA_LEVEL_NAME(ownpi_WarpAffine_NN_##W##_##LAY)(                                       \
+      const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd, const Vxa32s* xRanges, \
+      const double* coeffs, int, int, Vxa32f*) {                                                         \
+    vxa::VXA_PREFIX::warp::nn_rows<E, vxa::VXA_PREFIX::warp::k##LAY, RULE>(pSrc, pDst, srcStep, dstStep,  \
+                                                                           yBegin, yEnd, xRanges, coeffs); \
+  }
+#define VXA_WNN_ALL(W, E, RULE) \
+  VXA_WNN(W, E, C1, RULE)       \
+  VXA_WNN(W, E, C3, RULE)       \
+  VXA_WNN(W, E, AC4, RULE)      \
+  VXA_WNN(W, E, P3, RULE)       \
+  VXA_WNN(W, E, C4, RULE)       \
+  VXA_WNN(W, E, P4, RULE)
+
+VXA_WNN_ALL(8, 1, 0)
+VXA_WNN_ALL(16, 2, 0)
+VXA_WNN_ALL(32, 4, 0)
+#if VXA_LEVEL_ID == 0
+VXA_WNN_ALL(64, 8, 1)
+#else
+VXA_WNN_ALL(64, 8, 2)
+#endif

@@ -1,0 +1,249 @@
+// Images of every warp type and layout, and a plain scalar reference of the
+// nearest-neighbour and linear warp rows written from their described
+// behaviour (walk, source points by additions, cell rule, arithmetic).
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "support/guarded.h"
+#include "support/levels.h"
+#include "vxakit/warp.h"
+#include "vxakit/warp_geom.h"
+
+namespace vxatest::warp {
+
+constexpr int kStride[6] = {1, 3, 4, 1, 4, 1};
+constexpr int kChan[6] = {1, 3, 3, 1, 4, 1};
+constexpr int kPlanes[6] = {0, 0, 0, 3, 0, 4};
+constexpr int kElem[4] = {1, 4, 2, 8};  // by element kind: 8u, 32f, 16u, 64f
+inline const char* kLayName[6] = {"C1", "C3", "AC4", "P3", "C4", "P4"};
+inline const char* kKindName[4] = {"8u", "32f", "16u", "64f"};
+
+// An image of one type-layout code as byte planes with guards around them.
+struct Img {
+  int kind, lay, w, h, pb;
+  std::vector<std::unique_ptr<GuardedImage<uint8_t>>> planes;
+  void* ptrs[4] = {};
+  Img(int kind_, int lay_, int w_, int h_, int extra, int offset) : kind(kind_), lay(lay_), w(w_), h(h_) {
+    const int np = kPlanes[lay] ? kPlanes[lay] : 1;
+    pb = kElem[kind] * (kPlanes[lay] ? 1 : kStride[lay]);
+    for (int p = 0; p < np; ++p) {
+      planes.push_back(std::make_unique<GuardedImage<uint8_t>>(w * pb, h, extra, offset));
+      ptrs[p] = planes.back()->data();
+    }
+  }
+  int step() const { return planes[0]->step(); }
+  void* arg() { return kPlanes[lay] ? static_cast<void*>(ptrs) : ptrs[0]; }
+  uint8_t* el(int p, int x, int y, int ch) { return planes[p]->row(y) + x * pb + ch * kElem[kind]; }
+  const uint8_t* el(int p, int x, int y, int ch) const {
+    return planes[p]->row(y) + x * pb + ch * kElem[kind];
+  }
+  // Random contents of the type (finite floats, small ranges so sums stay exact-ish).
+  void randomize(std::mt19937& g) {
+    for (auto& pl : planes)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * pb / kElem[kind]; ++x) {
+          uint8_t* e = pl->row(y) + x * kElem[kind];
+          switch (kind) {
+            case 0: *e = uint8_t(g()); break;
+            case 1: { float v = float(int(g() % 20001) - 10000) / 37.0f; std::memcpy(e, &v, 4); } break;
+            case 2: { uint16_t v = uint16_t(g()); std::memcpy(e, &v, 2); } break;
+            default: { double v = double(int64_t(g() % 2000001) - 1000000) / 41.0; std::memcpy(e, &v, 8); }
+          }
+        }
+  }
+  std::vector<std::vector<uint8_t>> bytes() const {
+    std::vector<std::vector<uint8_t>> out;
+    for (auto& pl : planes) out.push_back(pl->snapshot());
+    return out;
+  }
+};
+
+template <class T>
+inline T rd(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+inline void wr(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+inline double src_val(const Img& s, int p, int x, int y, int ch) {
+  const uint8_t* e = s.el(p, x, y, ch);
+  switch (s.kind) {
+    case 0: return *e;
+    case 1: return rd<float>(e);
+    case 2: return rd<uint16_t>(e);
+    default: return rd<double>(e);
+  }
+}
+
+// One destination pixel by nearest neighbour or linear interpolation at
+// source point (px, py) for level `lvl` (0 qa .. 4 qe). The 8u C1 linear
+// form of the SSE4.1 and AVX levels is handled by the caller's points and here.
+inline void ref_pixel(int lvl, int interp, const Img& s, Img& d, int x, int y, double px, double py, int xMax,
+                      int yMax) {
+  const int lay = s.lay, kind = s.kind;
+  const int np = kPlanes[lay] ? kPlanes[lay] : 1;
+  const int nc = kPlanes[lay] ? 1 : kChan[lay];
+  const int E = kElem[kind];
+  if (interp == 0) {
+    int ix, iy;
+    if (kind != 3) {
+      ix = int(std::trunc(px));
+      iy = int(std::trunc(py));
+    } else if (lvl == 0) {
+      ix = int(std::trunc(px + 0.5));
+      iy = int(std::trunc(py + 0.5));
+    } else {
+      ix = int(std::nearbyint(px));
+      iy = int(std::nearbyint(py));
+    }
+    for (int p = 0; p < np; ++p)
+      for (int ch = 0; ch < nc; ++ch) std::memcpy(d.el(p, x, y, ch), s.el(p, ix, iy, ch), size_t(E));
+    return;
+  }
+  if (kind == 0 && lay == 0 && lvl >= 3) {
+    const float fsx = float(px), fsy = float(py);
+    int ix = int(std::trunc(fsx)), iy = int(std::trunc(fsy));
+    if (ix == xMax) ix = xMax - 1;
+    if (iy == yMax) iy = yMax - 1;
+    const float fx = fsx - float(ix), fy = fsy - float(iy);
+    const float a = float(src_val(s, 0, ix, iy, 0)), b = float(src_val(s, 0, ix + 1, iy, 0));
+    const float c = float(src_val(s, 0, ix, iy + 1, 0)), e = float(src_val(s, 0, ix + 1, iy + 1, 0));
+    const float top = a + fx * (b - a), bot = c + fx * (e - c);
+    const float v = top + fy * (bot - top);
+    const float r = std::trunc(v + 0.5f);
+    *d.el(0, x, y, 0) = uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+    return;
+  }
+  int ix, iy;
+  double fx, fy;
+  if (kind == 3 && lvl == 0) {
+    ix = int(std::trunc(px + 1e-7));
+    iy = int(std::trunc(py + 1e-7));
+    if (ix >= xMax) { ix = xMax - 1; fx = 1.0; } else { fx = px - ix; }
+    if (iy >= yMax) { iy = yMax - 1; fy = 1.0; } else { fy = py - iy; }
+  } else {
+    ix = int(std::trunc(px));
+    iy = int(std::trunc(py));
+    if (ix == xMax) ix = xMax - 1;
+    if (iy == yMax) iy = yMax - 1;
+    fx = px - ix;
+    fy = py - iy;
+  }
+  for (int p = 0; p < np; ++p)
+    for (int ch = 0; ch < nc; ++ch) {
+      const double a = src_val(s, p, ix, iy, ch), b = src_val(s, p, ix + 1, iy, ch);
+      const double c = src_val(s, p, ix, iy + 1, ch), e = src_val(s, p, ix + 1, iy + 1, ch);
+      uint8_t* out = d.el(p, x, y, ch);
+      if (kind == 0) {
+        const int64_t wx = int64_t(std::nearbyint(fx * 16384.0)), wy = int64_t(std::nearbyint(fy * 16384.0));
+        const int64_t top = (int64_t(a) * (16384 - wx) + int64_t(b) * wx) >> 8;
+        const int64_t bot = (int64_t(c) * (16384 - wx) + int64_t(e) * wx) >> 8;
+        const int64_t v = (top * (16384 - wy) + bot * wy + 524288) >> 20;
+        *out = (lay == 4 || lay == 2) ? uint8_t(v < 0 ? 0 : v > 255 ? 255 : v) : uint8_t(v);
+      } else if (kind == 1 || kind == 2) {
+        const float ffx = float(fx), ffy = float(fy);
+        const float A = float(a), B = float(b), C = float(c), D = float(e);
+        float v;
+        if (lay == 0 && kind == 1) {
+          const float gx = 1.0f - ffx, gy = 1.0f - ffy;
+          const float t = A * gx + B * ffx, u = C * gx + D * ffx;
+          v = t * gy + u * ffy;
+        } else if (lay == 0) {
+          const float gx = 1.0f - ffx, gy = 1.0f - ffy;
+          const float l = A * gy + C * ffy, r = B * gy + D * ffy;
+          v = l * gx + r * ffx;
+        } else {
+          const float t = A + ffx * (B - A), u = C + ffx * (D - C);
+          v = t + ffy * (u - t);
+        }
+        if (kind == 1) wr<float>(out, v);
+        else wr<uint16_t>(out, uint16_t(int32_t(std::nearbyint(v))));
+      } else {
+        const double t = a + fx * (b - a), u = c + fx * (e - c);
+        wr<double>(out, t + fy * (u - t));
+      }
+    }
+}
+
+// The rows yBegin..yEnd of a warp (destination rows absolute in d).
+inline void ref_rows(int lvl, int interp, const Img& s, Img& d, int yBegin, int yEnd, const int32_t* xr,
+                     const double* c, int xMax, int yMax) {
+  if (yEnd < yBegin) return;
+  double bx = yBegin * c[1] + c[2], by = yBegin * c[4] + c[5];
+  for (int y = yBegin; y <= yEnd; ++y) {
+    const int xb = xr[2 * (y - yBegin)], xe = xr[2 * (y - yBegin) + 1];
+    if (xe >= xb && interp == 1 && s.kind == 0 && s.lay == 0 && lvl >= 3) {
+      const int G = lvl == 4 ? 4 : 2;
+      std::vector<double> ax(G), ay(G);
+      for (int j = 0; j < G; ++j) {
+        if (G == 4 || j == 0) {
+          ax[j] = c[0] * double(xb + j) + bx;
+          ay[j] = c[3] * double(xb + j) + by;
+        } else {
+          ax[1] = ax[0] + c[0];
+          ay[1] = ay[0] + c[3];
+        }
+      }
+      const int n = xe - xb + 1, full = n / G * G;
+      for (int j = 0; j < full; j += G) {
+        for (int k = 0; k < G; ++k) ref_pixel(lvl, 1, s, d, xb + j + k, y, ax[k], ay[k], xMax, yMax);
+        for (int k = 0; k < G; ++k) {
+          ax[k] += G * c[0];
+          ay[k] += G * c[3];
+        }
+      }
+      int lane = 0, x = xb + full;
+      if (G == 4 && xe - x + 1 >= 2) {
+        ref_pixel(lvl, 1, s, d, x, y, ax[0], ay[0], xMax, yMax);
+        ref_pixel(lvl, 1, s, d, x + 1, y, ax[1], ay[1], xMax, yMax);
+        x += 2;
+        lane = 2;
+      }
+      if (x <= xe) ref_pixel(lvl, 1, s, d, x, y, ax[lane], ay[lane], xMax, yMax);
+    } else if (xe >= xb) {
+      double px = xb * c[0] + bx, py = xb * c[3] + by;
+      if (interp == 0 && s.kind != 3) {
+        px += 0.5;
+        py += 0.5;
+      }
+      for (int x = xb; x <= xe; ++x) {
+        ref_pixel(lvl, interp, s, d, x, y, px, py, xMax, yMax);
+        px += c[0];
+        py += c[3];
+      }
+    }
+    bx += c[1];
+    by += c[4];
+  }
+}
+
+// Level members of the row kernels, by (kind * 6 + layout) and level id.
+using Members = std::array<ownpi_WarpRowKernel, 5>;
+#define VXA_WT_ROW6(K, TS)                                                                     \
+  VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_C1), VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_C3), \
+      VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_AC4), VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_P3), \
+      VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_C4), VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_P4)
+inline const std::array<Members, 24>& nn_members() {
+  static const std::array<Members, 24> t{VXA_WT_ROW6(NN, 8), VXA_WT_ROW6(NN, 32), VXA_WT_ROW6(NN, 16),
+                                         VXA_WT_ROW6(NN, 64)};
+  return t;
+}
+inline const std::array<Members, 24>& lin_members() {
+  static const std::array<Members, 24> t{VXA_WT_ROW6(L, 8u), VXA_WT_ROW6(L, 32f), VXA_WT_ROW6(L, 16u),
+                                         VXA_WT_ROW6(L, 64f)};
+  return t;
+}
+#undef VXA_WT_ROW6
+
+}  // namespace vxatest::warp
