@@ -141,6 +141,16 @@ struct Image {
       p.origin = size_t(64 + offset);
       p.bytes.assign(p.origin + size_t(step) * size_t(height) + 64, fill);
     }
+    repoint();
+  }
+  // Copies own their bytes: the plane pointers follow them.
+  Image(const Image& o) : ty(o.ty), lay(o.lay), w(o.w), h(o.h), step(o.step), planes(o.planes) { repoint(); }
+  Image& operator=(const Image& o) {
+    ty = o.ty, lay = o.lay, w = o.w, h = o.h, step = o.step, planes = o.planes;
+    repoint();
+    return *this;
+  }
+  void repoint() {
     for (size_t k = 0; k < planes.size(); ++k) {
       planePtrsW[k] = planes[k].at(0);
       planePtrs[k] = planes[k].at(0);
