@@ -49,15 +49,10 @@ inline void cubic_rows(void* pDst, int dstStep, int yBegin, int yEnd, const int*
 // four points at once. Every lane takes the operations of the interpolator's
 // 128-bit form in the same order, so the pixels are its pixels bit for bit;
 // the tests compare the two.
-struct Tap {
-  const uint8_t* p;  // first tap
-  float ux, uy;
-  int i;             // destination pixel
-};
-
-inline void cubic4_32f(const Tap* q, ptrdiff_t step, uint8_t* dst) {
+// Four points: first taps p, destination pixels i, offsets from the second
+// tap in u as (ux, uy) pairs, point 0 in the low lanes.
+inline void cubic4_32f(const uint8_t* const* p, const int* i, __m256 u, ptrdiff_t step, uint8_t* dst) {
   using rowslc::Coef;
-  const __m256 u = _mm256_setr_ps(q[0].ux, q[0].uy, q[1].ux, q[1].uy, q[2].ux, q[2].uy, q[3].ux, q[3].uy);
   const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f), mone = _mm256_set1_ps(-1.0f);
   const __m256 zero = _mm256_setzero_ps(), mhalf = _mm256_set1_ps(-0.5f);
   const __m256 s6 = _mm256_set1_ps(Coef<float>::sixth), ms6 = _mm256_set1_ps(-Coef<float>::sixth);
@@ -73,7 +68,8 @@ inline void cubic4_32f(const Tap* q, ptrdiff_t step, uint8_t* dst) {
   const __m256 w3 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u3, s6), _mm256_mul_ps(u2, zero)),
                                   _mm256_add_ps(_mm256_mul_ps(u, ms6), zero));
   // Per 128-bit half: points 0 and 2 from the low interleave, 1 and 3 from
-  // the high one; x weights in the low pair of lanes' places, y in the high.
+  // the high one; the x weights from the low lanes, the y weights from the
+  // high ones.
   const __m256 alo = _mm256_unpacklo_ps(w0, w1), blo = _mm256_unpacklo_ps(w2, w3);
   const __m256 ahi = _mm256_unpackhi_ps(w0, w1), bhi = _mm256_unpackhi_ps(w2, w3);
   const __m256 wx[2] = {_mm256_shuffle_ps(alo, blo, _MM_SHUFFLE(1, 0, 1, 0)),
@@ -81,45 +77,84 @@ inline void cubic4_32f(const Tap* q, ptrdiff_t step, uint8_t* dst) {
   const __m256 wy[2] = {_mm256_shuffle_ps(alo, blo, _MM_SHUFFLE(3, 2, 3, 2)),
                         _mm256_shuffle_ps(ahi, bhi, _MM_SHUFFLE(3, 2, 3, 2))};
   for (int k = 0; k < 2; ++k) {
-    const Tap& a = q[k];
-    const Tap& b = q[k + 2];
+    const uint8_t* a = p[k];
+    const uint8_t* b = p[k + 2];
     __m256 r[4];
     for (int j = 0; j < 4; ++j) {
-      const __m128 ra = _mm_loadu_ps(reinterpret_cast<const float*>(a.p + j * step));
-      const __m128 rb = _mm_loadu_ps(reinterpret_cast<const float*>(b.p + j * step));
+      const __m128 ra = _mm_loadu_ps(reinterpret_cast<const float*>(a + j * step));
+      const __m128 rb = _mm_loadu_ps(reinterpret_cast<const float*>(b + j * step));
       r[j] = _mm256_mul_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(ra), rb, 1), wx[k]);
     }
     const __m256 sums = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3]));
     const __m256 t = _mm256_mul_ps(sums, wy[k]);
     const __m256 h = _mm256_add_ps(t, _mm256_permute_ps(t, _MM_SHUFFLE(3, 2, 3, 2)));
     const __m256 v = _mm256_add_ps(h, _mm256_permute_ps(h, _MM_SHUFFLE(1, 1, 1, 1)));
-    st<float>(dst + ptrdiff_t(a.i) * 4, _mm_cvtss_f32(_mm256_castps256_ps128(v)));
-    st<float>(dst + ptrdiff_t(b.i) * 4, _mm_cvtss_f32(_mm256_extractf128_ps(v, 1)));
+    st<float>(dst + ptrdiff_t(i[k]) * 4, _mm_cvtss_f32(_mm256_castps256_ps128(v)));
+    st<float>(dst + ptrdiff_t(i[k + 2]) * 4, _mm_cvtss_f32(_mm256_extractf128_ps(v, 1)));
   }
 }
 
 // A span: window test, first taps and offsets as the interpolator forms
-// them, then the points in fours (the last group padded with repeats of its
-// last point, which store the same value again).
+// them (four points at once where all four lie in the window), then the
+// points in fours; the last group is padded with repeats of its last point,
+// which store the same value again.
 inline void cubic_span_32f_c1(const uint8_t* src, ptrdiff_t step, uint8_t* dst, const float* xs, const float* ys,
                               int n, int xMax, int yMax) {
   const rowslc::Bounds<float> b(-1, -1, xMax + 1, yMax + 1);
-  Tap q[4];
+  const __m128 lo = _mm_set1_ps(b.x0), hx = _mm_set1_ps(b.x1), hy = _mm_set1_ps(b.y1), one = _mm_set1_ps(1.0f);
+  const __m128i hix = _mm_set1_epi32(xMax - 2), hiy = _mm_set1_epi32(yMax - 2), z = _mm_setzero_si128();
+  const uint8_t* p[4];
+  int idx[4];
+  float u[8];
   int k = 0;
-  for (int i = 0; i < n; ++i) {
-    const float x = ld<float>(xs + i), y = ld<float>(ys + i);
-    if (!b.inside(x, y)) continue;
-    const int i0 = rowslc::first_tap(rowslc::cvt_trunc(x), xMax);
-    const int j0 = rowslc::first_tap(rowslc::cvt_trunc(y), yMax);
-    q[k] = {src + ptrdiff_t(j0) * step + ptrdiff_t(i0) * 4, (x - float(i0)) - 1.0f, (y - float(j0)) - 1.0f, i};
-    if (++k == 4) {
-      cubic4_32f(q, step, dst);
-      k = 0;
+  for (int i = 0; i < n;) {
+    if (k == 0 && i + 4 <= n) {
+      const __m128 x = _mm_loadu_ps(xs + i), y = _mm_loadu_ps(ys + i);
+      const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, lo), _mm_cmpge_ps(y, lo)),
+                                   _mm_and_ps(_mm_cmple_ps(x, hx), _mm_cmple_ps(y, hy)));
+      if (_mm_movemask_ps(in) == 15) {
+        __m128i tx = _mm_min_epi32(_mm_cvttps_epi32(x), hix), ty = _mm_min_epi32(_mm_cvttps_epi32(y), hiy);
+        tx = _mm_max_epi32(_mm_add_epi32(tx, _mm_cmpgt_epi32(tx, z)), z);
+        ty = _mm_max_epi32(_mm_add_epi32(ty, _mm_cmpgt_epi32(ty, z)), z);
+        const __m128 ux = _mm_sub_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(tx)), one);
+        const __m128 uy = _mm_sub_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(ty)), one);
+        const __m256 uv = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(ux, uy)),
+                                               _mm_unpackhi_ps(ux, uy), 1);
+        alignas(16) int32_t ix[4], iy[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(ix), tx);
+        _mm_store_si128(reinterpret_cast<__m128i*>(iy), ty);
+        for (int j = 0; j < 4; ++j) {
+          p[j] = src + ptrdiff_t(iy[j]) * step + ptrdiff_t(ix[j]) * 4;
+          idx[j] = i + j;
+        }
+        cubic4_32f(p, idx, uv, step, dst);
+        i += 4;
+        continue;
+      }
     }
+    const float x = ld<float>(xs + i), y = ld<float>(ys + i);
+    if (b.inside(x, y)) {
+      const int i0 = rowslc::first_tap(rowslc::cvt_trunc(x), xMax);
+      const int j0 = rowslc::first_tap(rowslc::cvt_trunc(y), yMax);
+      p[k] = src + ptrdiff_t(j0) * step + ptrdiff_t(i0) * 4;
+      idx[k] = i;
+      u[2 * k] = (x - float(i0)) - 1.0f;
+      u[2 * k + 1] = (y - float(j0)) - 1.0f;
+      if (++k == 4) {
+        cubic4_32f(p, idx, _mm256_loadu_ps(u), step, dst);
+        k = 0;
+      }
+    }
+    ++i;
   }
   if (k == 0) return;
-  for (int j = k; j < 4; ++j) q[j] = q[k - 1];
-  cubic4_32f(q, step, dst);
+  for (int j = k; j < 4; ++j) {
+    p[j] = p[k - 1];
+    idx[j] = idx[k - 1];
+    u[2 * j] = u[2 * k - 2];
+    u[2 * j + 1] = u[2 * k - 1];
+  }
+  cubic4_32f(p, idx, _mm256_loadu_ps(u), step, dst);
 }
 #endif
 
