@@ -183,5 +183,34 @@ TEST(WarpCubicWarp, NarrowSources) {
   }
 }
 
+
+// The warp runs on the calling thread: the library thread count changes
+// nothing.
+TEST(WarpCubicWarp, ThreadCountChangesNothing) {
+  const int sw = 40, sh = 33;
+  Image s(Ty::f32, Lay::C1, sw, sh, 0, 0);
+  std::mt19937 g(12);
+  fill_random(s, g);
+  const double fwd[2][3] = {{0.9, 0.3, 2}, {-0.3, 0.9, 9}};
+  int before = 1;
+  ASSERT_EQ(vxaGetNumThreads(&before), vxaStsNoErr);
+  for (const Level& l : supported_levels()) {
+    if (!kPub[l.id]) continue;
+    for (const int interp : {VXAI_INTERP_CUBIC, VXAI_INTERP_CATMULLROM}) {
+      Image first(Ty::f32, Lay::C1, 48, 44, 0, 0);
+      for (const int t : {1, 2, 3, before}) {
+        ASSERT_EQ(vxaSetNumThreads(t), vxaStsNoErr);
+        Image d(Ty::f32, Lay::C1, 48, 44, 0, 0);
+        ASSERT_EQ(kPub[l.id](static_cast<const Vxa32f*>(s.src()), {sw, sh}, s.step, {0, 0, sw, sh},
+                             static_cast<Vxa32f*>(d.dst()), d.step, {0, 0, 48, 44}, fwd, interp),
+                  vxaStsNoErr);
+        if (t == 1) first = d;
+        EXPECT_TRUE(d.same_bytes(first)) << l.prefix << " threads " << t;
+      }
+    }
+  }
+  vxaSetNumThreads(before);
+}
+
 }  // namespace
 }  // namespace vxatest::warpcubic
