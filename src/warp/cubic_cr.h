@@ -15,6 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
 
 #include "vxakit/interp.h"
 
@@ -115,6 +118,47 @@ inline void point(const interp_rows::Row<T, L>& row, int x, double px, double py
     border<T, L>(row, x, px, py, s.tx, s.ty);
 }
 
+// Two interior points side by side. One-channel 32f at the AVX level: both
+// in one 256-bit register, each half taking the operations of the inline
+// block's 128-bit form in its order (the same bits); otherwise one after the
+// other.
+template <class T, Lay L>
+inline void interior_pair(const interp_rows::Row<T, L>& row, int x, const Split<T>& a, const Split<T>& b) {
+#if VXA_LEVEL_ID == 4
+  if constexpr (std::is_same_v<T, Vxa32f> && L == Lay::C1) {
+    const __m256 t = _mm256_setr_ps(a.tx, a.ty, 0.0f, 0.0f, b.tx, b.ty, 0.0f, 0.0f);
+    const __m256 h = _mm256_mul_ps(t, _mm256_set1_ps(0.5f));
+    const __m256 am = _mm256_add_ps(t, _mm256_set1_ps(-1.0f));
+    const __m256 p = _mm256_mul_ps(am, h);
+    const __m256 w0 = _mm256_mul_ps(_mm256_mul_ps(p, am), _mm256_set1_ps(-1.0f));
+    const __m256 w3 = _mm256_mul_ps(p, t);
+    const __m256 q = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_set1_ps(3.0f));
+    const __m256 w1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(q, _mm256_mul_ps(t, _mm256_set1_ps(5.0f))), h),
+                                    _mm256_set1_ps(1.0f));
+    const __m256 w2 = _mm256_mul_ps(
+        _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(4.0f)), q), _mm256_set1_ps(1.0f)), h);
+    const __m256 lo = _mm256_unpacklo_ps(w0, w1), hi = _mm256_unpacklo_ps(w2, w3);
+    const __m256 wx = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 wy = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 r[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m128 ra = _mm_loadu_ps(reinterpret_cast<const float*>(row.at(a.ix - 1, a.iy - 1 + k, 0)));
+      const __m128 rb = _mm_loadu_ps(reinterpret_cast<const float*>(row.at(b.ix - 1, b.iy - 1 + k, 0)));
+      r[k] = _mm256_mul_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(ra), rb, 1), wx);
+    }
+    const __m256 sums = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3]));
+    const __m256 m = _mm256_mul_ps(sums, wy);
+    const __m256 u = _mm256_add_ps(m, _mm256_permute_ps(m, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m256 v = _mm256_add_ps(u, _mm256_permute_ps(u, _MM_SHUFFLE(1, 1, 1, 1)));
+    st<float>(row.out(x, 0), _mm_cvtss_f32(_mm256_castps256_ps128(v)));
+    st<float>(row.out(x + 1, 0), _mm_cvtss_f32(_mm256_extractf128_ps(v, 1)));
+    return;
+  }
+#endif
+  CatmullRom::interior<T, L>(row, x, a.ix, a.iy, a.tx, a.ty);
+  CatmullRom::interior<T, L>(row, x + 1, b.ix, b.iy, b.tx, b.ty);
+}
+
 template <class T, Lay L>
 inline void cr_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd,
                     const int* xRanges, const double* c, int xMax, int yMax) {
@@ -134,8 +178,7 @@ inline void cr_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
         const double qx = px + c[0], qy = py + c[3];
         const Split<T> a = split<T>(px, py), b = split<T>(qx, qy);
         if (CatmullRom::is_interior(a.ix, a.iy, xMax, yMax) && CatmullRom::is_interior(b.ix, b.iy, xMax, yMax)) {
-          CatmullRom::interior<T, L>(row, x, a.ix, a.iy, a.tx, a.ty);
-          CatmullRom::interior<T, L>(row, x + 1, b.ix, b.iy, b.tx, b.ty);
+          interior_pair<T, L>(row, x, a, b);
         } else {
           border<T, L>(row, x, px, py, a.tx, a.ty);
           border<T, L>(row, x + 1, qx, qy, b.tx, b.ty);
