@@ -212,5 +212,32 @@ TEST(WarpCubicWarp, ThreadCountChangesNothing) {
   vxaSetNumThreads(before);
 }
 
+
+// A destination region so wide that its coordinate buffer (8 bytes a column)
+// would pass 2^31 bytes: the cubic warp refuses it before any row runs, and
+// nothing is written; Catmull-Rom needs no buffer and runs.
+TEST(WarpCubicWarp, CoordinateBufferBeyondItsRange) {
+  const int sw = 8, sh = 8;
+  Image s(Ty::f32, Lay::C1, sw, sh, 0, 0);
+  std::mt19937 g(13);
+  fill_random(s, g);
+  const double fwd[2][3] = {{1, 0, 0.5}, {0, 1, 0.5}};
+  const VxaiRect wide = {0, 0, (1 << 28) + 1, 10};  // 8 x width > INT_MAX
+  for (const Level& l : supported_levels()) {
+    if (!kPub[l.id]) continue;
+    SCOPED_TRACE(l.prefix);
+    Image d(Ty::f32, Lay::C1, 12, 10, 0, 0);
+    const Image before = d;
+    EXPECT_EQ(kPub[l.id](static_cast<const Vxa32f*>(s.src()), {sw, sh}, s.step, {0, 0, sw, sh},
+                         static_cast<Vxa32f*>(d.dst()), d.step, wide, fwd, VXAI_INTERP_CUBIC),
+              vxaStsMemAllocErr);
+    EXPECT_TRUE(d.same_bytes(before));
+    EXPECT_EQ(kPub[l.id](static_cast<const Vxa32f*>(s.src()), {sw, sh}, s.step, {0, 0, sw, sh},
+                         static_cast<Vxa32f*>(d.dst()), d.step, wide, fwd, VXAI_INTERP_CATMULLROM),
+              vxaStsNoErr);
+    EXPECT_FALSE(d.same_bytes(before));
+  }
+}
+
 }  // namespace
 }  // namespace vxatest::warpcubic
