@@ -102,7 +102,7 @@ void VXA_LEVEL_NAME(ownpi_SmoothBorder)(void* pDst, int dstStep, int typeCode,
   std::memcpy(V, quad, sizeof(double) * 8);
   int n = 4;
   VXA_LEVEL_NAME(ownpi_ClipPolygon)(V, S, &n, first.x, first.y, last.x, last.y);
-  if (n < 3 || !polygon_finite(V, n)) return;
+  if (n < 3) return;
   // A pair is blended only when both its pixels lie in the rectangle: a
   // crossing rounded a hair past an edge end on the rectangle's border
   // would otherwise reach one pixel beyond it.
