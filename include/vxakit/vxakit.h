@@ -29,5 +29,6 @@
 #include "vxakit/filter_rowint.h"
 #include "vxakit/warp_geom.h"
 #include "vxakit/warp.h"
+#include "vxakit/warp_cubic.h"
 
 #endif
