@@ -25,5 +25,6 @@
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/remap.h"
+#include "vxakit/filter_colint.h"
 
 #endif

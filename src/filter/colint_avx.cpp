@@ -1,0 +1,281 @@
+// AVX column filter of 8u, 16u and 16s images: the n-row tap entries of the
+// kernel tables (one channel, and four channels with the alpha kept), and
+// the drivers that run kernels of 8 rows or more in blocks of 8 into the
+// float row and hand the rest of the rows to a table entry.
+//
+// Every element is summed on its own in single precision; the grouping of
+// the additions is fixed per entry, per flag and per part of the row (blocks
+// of 16, of 8/4/2, the single last element of an odd width), and it decides
+// the last bit of the sum. Vectors of 8 floats carry the wide blocks; the
+// narrow tail blocks are summed element by element in the same grouping.
+// Rows are finished by the AVX row converters (half away from zero); the
+// four-channel tables use the alpha-keeping ones and otherwise are the
+// one-channel entries: their widths are multiples of 4, so they never reach
+// a block of 2 or a single element.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "common/access.h"
+#include "common/level.h"
+#include "filter/colint_common.h"
+#include "vxakit/convert.h"
+#include "vxakit/filter_colint.h"
+
+#if VXA_LEVEL_IN(0, 0, 0, 0, 1)
+
+VXA_NS_BEGIN
+namespace colint {
+namespace {
+
+// Eight floats with the additions written as in the grouping tables.
+struct V8 {
+  __m256 v;
+};
+inline V8 operator+(V8 a, V8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+inline V8 operator*(V8 a, V8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+
+// Eight elements at p widened exactly to floats.
+template <class T>
+inline V8 load8(const T* p) {
+  __m128i lo, hi;
+  if constexpr (sizeof(T) == 1) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    lo = _mm_cvtepu8_epi32(b);
+    hi = _mm_cvtepu8_epi32(_mm_srli_si128(b, 4));
+  } else {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (std::is_signed_v<T>) {
+      lo = _mm_cvtepi16_epi32(b);
+      hi = _mm_cvtepi16_epi32(_mm_srli_si128(b, 8));
+    } else {
+      lo = _mm_cvtepu16_epi32(b);
+      hi = _mm_cvtepu16_epi32(_mm_srli_si128(b, 8));
+    }
+  }
+  return {_mm256_cvtepi32_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1))};
+}
+template <class T>
+inline float load1(const T* p) {
+  return float(int32_t(ld<T>(p)));
+}
+
+enum class Part { Block16, Group, Single };
+
+// The n-row sum of the entries: flag 1 (no b) and flag 0 (b the old row
+// value), by part of the row.
+template <int N, bool Add, Part Pt, class X>
+inline X entry_sum(const X* P, X b) {
+  if constexpr (N == 1) {
+    if constexpr (Add) return b + P[0];
+    else return P[0];
+  } else if constexpr (N == 2) {
+    if constexpr (Add) return b + (P[0] + P[1]);
+    else return P[0] + P[1];
+  } else if constexpr (N == 3) {
+    if constexpr (Add) return b + ((P[0] + P[1]) + P[2]);
+    else return (P[0] + P[1]) + P[2];
+  } else {
+    const X S = (P[0] + P[1]) + (P[2] + P[3]);
+    if constexpr (N == 4) {
+      if constexpr (Add) return b + S;
+      else return S;
+    } else if constexpr (N == 5) {
+      if constexpr (Pt == Part::Block16) {
+        if constexpr (Add) return ((b + P[0]) + P[1]) + (P[2] + (P[3] + P[4]));
+        else return (P[0] + P[1]) + (P[2] + (P[3] + P[4]));
+      } else if constexpr (Pt == Part::Group) {
+        if constexpr (Add) return (b + S) + P[4];
+        else return S + P[4];
+      } else {
+        if constexpr (Add) return (S + P[4]) + b;
+        else return S + P[4];
+      }
+    } else if constexpr (N == 6) {
+      if constexpr (Pt == Part::Single) {
+        if constexpr (Add) return ((S + P[4]) + P[5]) + b;
+        else return (S + P[4]) + P[5];
+      } else {
+        if constexpr (Add) return (P[4] + P[5]) + (b + S);
+        else return (P[4] + P[5]) + S;
+      }
+    } else {
+      static_assert(N == 7);
+      if constexpr (Pt == Part::Single) {
+        if constexpr (Add) return (((S + P[4]) + P[5]) + P[6]) + b;
+        else return ((S + P[4]) + P[5]) + P[6];
+      } else {
+        if constexpr (Add) return (P[4] + P[5]) + (P[6] + (b + S));
+        else return (P[4] + P[5]) + (P[6] + S);
+      }
+    }
+  }
+}
+
+// The 8-row block of the drivers: first block (Add false) or a later one.
+template <bool Add, Part Pt, class X>
+inline X block_sum(const X* P, X b) {
+  const X S = (P[0] + P[1]) + (P[2] + P[3]);
+  if constexpr (Pt == Part::Single) {
+    const X t = (((S + P[4]) + P[5]) + P[6]) + P[7];
+    if constexpr (Add) return t + b;
+    else return t;
+  } else {
+    if constexpr (Add) return (P[4] + P[5]) + (P[6] + (P[7] + (b + S)));
+    else return (P[4] + P[5]) + (P[6] + (P[7] + S));
+  }
+}
+
+// Sum of N window rows (rows at s, es elements apart, coefficients c) into
+// buf over the elements [x, x + n), 8 at a time or one at a time.
+// Add: the old buffer value takes part; otherwise it is not read.
+template <class T, int N, bool Add, class Sum>
+inline void rows_vec(const T* s, ptrdiff_t es, const __m256* c, float* buf, int x, Sum&& sum) {
+  V8 P[N];
+  for (int i = 0; i < N; ++i) P[i] = load8(s + es * i + x) * V8{c[i]};
+  const V8 b{Add ? _mm256_loadu_ps(buf + x) : _mm256_setzero_ps()};
+  _mm256_storeu_ps(buf + x, sum(P, b).v);
+}
+template <class T, int N, bool Add, class Sum>
+inline void rows_one(const T* s, ptrdiff_t es, const float* cf, float* buf, int x, Sum&& sum) {
+  float P[N];
+  for (int i = 0; i < N; ++i) P[i] = load1(s + es * i + x) * cf[i];
+  buf[x] = sum(P, Add ? buf[x] : 0.0f);
+}
+
+// One row of an n-row entry into buf: blocks of 16 (3 to 5 rows) or 8, then
+// 8, 4, 2 and the single last element.
+template <class T, int N, bool Add>
+void entry_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float* cf, float* buf) {
+  int x = 0;
+  if constexpr (N >= 3 && N <= 5) {
+    const auto blk = [](const V8* P, V8 b) { return entry_sum<N, Add, Part::Block16>(P, b); };
+    for (; x < (width & ~15); x += 16) {
+      rows_vec<T, N, Add>(s, es, c, buf, x, blk);
+      rows_vec<T, N, Add>(s, es, c, buf, x + 8, blk);
+    }
+  }
+  const auto grp = [](const V8* P, V8 b) { return entry_sum<N, Add, Part::Group>(P, b); };
+  const auto grp1 = [](const float* P, float b) { return entry_sum<N, Add, Part::Group>(P, b); };
+  if constexpr (N >= 3 && N <= 5) {
+    if (width & 8) {
+      rows_vec<T, N, Add>(s, es, c, buf, x, grp);
+      x += 8;
+    }
+  } else {
+    for (; x < (width & ~7); x += 8) rows_vec<T, N, Add>(s, es, c, buf, x, grp);
+  }
+  const int even = width & ~1;
+  for (; x < even; ++x) rows_one<T, N, Add>(s, es, cf, buf, x, grp1);
+  if (width & 1)
+    rows_one<T, N, Add>(s, es, cf, buf, x, [](const float* P, float b) {
+      return entry_sum<N, Add, Part::Single>(P, b);
+    });
+}
+
+template <class T>
+using Converter = void (*)(const float*, T*, int);
+
+template <class T>
+using Entry = void (*)(const T*, int, T*, int, VxaiSize, const float*, int, int, float*);
+
+template <class T, Converter<T> Cvt>
+void entry_convert(const T*, int, T* dst, int, VxaiSize roi, const float*, int, int, float* buf) {
+  Cvt(buf, dst, roi.width);
+}
+
+template <class T, int N, Converter<T> Cvt>
+void entry_rows(const T* src, int srcStep, T* dst, int dstStep, VxaiSize roi, const float* kernel,
+                int, int flag, float* buf) {
+  __m256 c[N];
+  float cf[N];
+  for (int i = 0; i < N; ++i) {
+    cf[i] = kernel[-i];
+    c[i] = _mm256_set1_ps(cf[i]);
+  }
+  if (flag != 0) {
+    for (int y = 0; y < roi.height; ++y) {
+      entry_row<T, N, false>(src + ptrdiff_t(srcStep) * y, srcStep, roi.width, c, cf, buf);
+      Cvt(buf, dst + ptrdiff_t(dstStep) * y, roi.width);
+    }
+  } else {
+    entry_row<T, N, true>(src, srcStep, roi.width, c, cf, buf);
+    Cvt(buf, dst, roi.width);
+  }
+}
+
+template <class T, Converter<T> Cvt>
+struct Table {
+  static constexpr Entry<T> entries[8] = {
+      &entry_convert<T, Cvt>,   &entry_rows<T, 1, Cvt>, &entry_rows<T, 2, Cvt>,
+      &entry_rows<T, 3, Cvt>,   &entry_rows<T, 4, Cvt>, &entry_rows<T, 5, Cvt>,
+      &entry_rows<T, 6, Cvt>,   &entry_rows<T, 7, Cvt>};
+};
+
+// One 8-row block over a row: groups of 8, then 4 and 2 element by element
+// in the same grouping, then the single last element of an odd width.
+template <class T, bool Add>
+void block_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float* cf, float* buf) {
+  int x = 0;
+  const auto grp = [](const V8* P, V8 b) { return block_sum<Add, Part::Group>(P, b); };
+  for (; x < (width & ~7); x += 8) rows_vec<T, 8, Add>(s, es, c, buf, x, grp);
+  const auto grp1 = [](const float* P, float b) { return block_sum<Add, Part::Group>(P, b); };
+  for (; x < (width & ~1); ++x) rows_one<T, 8, Add>(s, es, cf, buf, x, grp1);
+  if (width & 1)
+    rows_one<T, 8, Add>(s, es, cf, buf, x,
+                   [](const float* P, float b) { return block_sum<Add, Part::Single>(P, b); });
+}
+
+template <class T>
+void drive(const T* src, int srcStep, VxaiSize roi, const float* last, int kh, T* dst, int dstStep,
+           float* buf, const Entry<T>* table) {
+  const int es = int(elem_step<T>(srcStep)), ed = int(elem_step<T>(dstStep));
+  if (kh < 8) {
+    table[kh](src, es, dst, ed, roi, last, kh, 1, buf);
+    return;
+  }
+  if (roi.height <= 0) return;
+  const int kh8 = kh & ~7;
+  for (int y = 0; y < roi.height; ++y) {
+    const T* s = src + ptrdiff_t(es) * y;
+    for (int j = 0; j < kh8; j += 8) {
+      __m256 c[8];
+      float cf[8];
+      for (int i = 0; i < 8; ++i) {
+        cf[i] = last[-(j + i)];
+        c[i] = _mm256_set1_ps(cf[i]);
+      }
+      if (j == 0) block_row<T, false>(s, es, roi.width, c, cf, buf);
+      else block_row<T, true>(s + ptrdiff_t(es) * j, es, roi.width, c, cf, buf);
+    }
+    table[kh & 7](s + ptrdiff_t(es) * kh8, es, dst + ptrdiff_t(ed) * y, ed, roi, last - kh8, kh, 0,
+                  buf);
+  }
+}
+
+}  // namespace
+}  // namespace colint
+VXA_NS_END
+
+using namespace vxa::VXA_PREFIX::colint;
+
+#define VXA_COLINT_DRIVER(name, T, cvt)                                                     \
+  void name(const T* pSrc, int srcStep, VxaiSize roiSize, const Vxa32f* pKernelLast,        \
+            int kernelSize, T* pDst, int dstStep, Vxa32f* pBuffer) {                        \
+    drive<T>(pSrc, srcStep, roiSize, pKernelLast, kernelSize, pDst, dstStep, pBuffer,       \
+             Table<T, &cvt>::entries);                                                      \
+    _mm256_zeroupper();                                                                     \
+  }
+
+extern "C" {
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_8u_C1R_avxk, Vxa8u, qe_ownvxasCnvrtFin_32f8u_AVX)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_8u_AC4R_avxk, Vxa8u, qe_ownvxasCnvrtFin_32f8uA_AVX)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16u_C1R_avxk, Vxa16u, qe_ownvxasCnvrtFin_32f16u_AVX)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16u_AC4R_avxk, Vxa16u, qe_ownvxasCnvrtFin_32f16uA_AVX)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16s_C1R_avxk, Vxa16s, qe_ownvxasCnvrtFin_32f16s_AVX)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16s_AC4R_avxk, Vxa16s, qe_ownvxasCnvrtFin_32f16sA_AVX)
+}
+
+#endif
