@@ -20,6 +20,7 @@
 
 #include "common/access.h"
 #include "common/level.h"
+#include "convert/cvt_common.h"
 #include "filter/colint_common.h"
 #include "vxakit/convert.h"
 #include "vxakit/filter_colint.h"
@@ -148,8 +149,9 @@ inline void rows_one(const T* s, ptrdiff_t es, const float* cf, float* buf, int 
 // One row of an n-row entry into buf: blocks of 16 (3 to 5 rows) or 8, then
 // 8, 4, 2 and the single last element.
 template <class T, int N, bool Add>
-void entry_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float* cf, float* buf) {
-  int x = 0;
+void entry_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float* cf, float* buf,
+               int x0 = 0) {
+  int x = x0;
   if constexpr (N >= 3 && N <= 5) {
     const auto blk = [](const V8* P, V8 b) { return entry_sum<N, Add, Part::Block16>(P, b); };
     for (; x < (width & ~15); x += 16) {
@@ -175,6 +177,67 @@ void entry_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float
     });
 }
 
+
+// The AVX row converters' arithmetic on eight sums: the one-sided clamp (a
+// NaN takes the bound; 16u: the floor at 0), 0.5 with the sign of the value
+// added in single precision, truncation; narrowed with saturation by the
+// conversions' own steps.
+template <class T>
+inline __m256i finish8(__m256 x) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  if constexpr (std::is_same_v<T, Vxa16u>) {
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_max_ps(x, _mm256_setzero_ps()), half));
+  } else {
+    constexpr float hi = std::is_same_v<T, Vxa8u> ? 255.0f : 32767.0f;
+    const __m256 v = _mm256_min_ps(x, _mm256_set1_ps(hi));
+    const __m256 neg = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
+    const __m256 o = _mm256_or_ps(half, _mm256_and_ps(neg, _mm256_set1_ps(-0.0f)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(v, o));
+  }
+}
+
+template <class T, bool Alpha>
+inline void store_finished(T* d, __m256 v) {
+  const __m256i i = finish8<T>(v);
+  const __m128i lo = _mm256_castsi256_si128(i), hi = _mm256_extractf128_si256(i, 1);
+  if constexpr (Alpha) cvt::store8_keep_alpha(d, lo, hi);
+  else cvt::store8(d, lo, hi);
+}
+
+// Flag-1 entries over the columns [0, xs), xs a multiple of 32, in strips
+// of 32 values walked down the band: every source row of a strip is widened
+// once into a ring of N float rows, each destination row sums its N ring
+// rows in its grouping (the strips lie inside the blocks of 16 of a 3- to
+// 5-row entry) and is finished in registers as the row converter finishes
+// it. The values and the addition order are those of the row-by-row walk.
+template <class T, int N, bool Alpha>
+void entry_strips(const T* src, ptrdiff_t es, T* dst, ptrdiff_t ed, int xs, int height,
+                  const __m256* c) {
+  constexpr int kS = 32;
+  alignas(32) float ring[N][kS];
+  for (int x = 0; x < xs; x += kS) {
+    const T* s = src + x;
+    T* d = dst + x;
+    for (int i = 0; i < N - 1; ++i)
+      for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[i][v], load8(s + es * i + v).v);
+    int slot = N - 1;  // the ring row the next source row goes to
+    for (int y = 0; y < height; ++y) {
+      const T* row = s + es * (y + N - 1);
+      for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[slot][v], load8(row + v).v);
+      slot = slot + 1 == N ? 0 : slot + 1;
+      // Window row i of this destination row is ring row (slot + i) mod N.
+      const float* w[N];
+      for (int i = 0, r = slot; i < N; ++i, r = r + 1 == N ? 0 : r + 1) w[i] = ring[r];
+      for (int v = 0; v < kS; v += 8) {
+        V8 P[N];
+        for (int i = 0; i < N; ++i) P[i] = V8{_mm256_load_ps(w[i] + v)} * V8{c[i]};
+        const V8 sum = entry_sum<N, false, Part::Block16>(P, V8{});
+        store_finished<T, Alpha>(d + ed * y + v, sum.v);
+      }
+    }
+  }
+}
+
 template <class T>
 using Converter = void (*)(const float*, T*, int);
 
@@ -186,7 +249,7 @@ void entry_convert(const T*, int, T* dst, int, VxaiSize roi, const float*, int, 
   Cvt(buf, dst, roi.width);
 }
 
-template <class T, int N, Converter<T> Cvt>
+template <class T, int N, Converter<T> Cvt, bool Alpha>
 void entry_rows(const T* src, int srcStep, T* dst, int dstStep, VxaiSize roi, const float* kernel,
                 int, int flag, float* buf) {
   __m256 c[N];
@@ -196,9 +259,13 @@ void entry_rows(const T* src, int srcStep, T* dst, int dstStep, VxaiSize roi, co
     c[i] = _mm256_set1_ps(cf[i]);
   }
   if (flag != 0) {
+    if (roi.height < 1) return;
+    const int xs = roi.width & ~31;
+    if (xs > 0) entry_strips<T, N, Alpha>(src, srcStep, dst, dstStep, xs, roi.height, c);
+    if (xs == roi.width) return;
     for (int y = 0; y < roi.height; ++y) {
-      entry_row<T, N, false>(src + ptrdiff_t(srcStep) * y, srcStep, roi.width, c, cf, buf);
-      Cvt(buf, dst + ptrdiff_t(dstStep) * y, roi.width);
+      entry_row<T, N, false>(src + ptrdiff_t(srcStep) * y, srcStep, roi.width, c, cf, buf, xs);
+      Cvt(buf + xs, dst + ptrdiff_t(dstStep) * y + xs, roi.width - xs);
     }
   } else {
     entry_row<T, N, true>(src, srcStep, roi.width, c, cf, buf);
@@ -206,12 +273,12 @@ void entry_rows(const T* src, int srcStep, T* dst, int dstStep, VxaiSize roi, co
   }
 }
 
-template <class T, Converter<T> Cvt>
+template <class T, Converter<T> Cvt, bool Alpha>
 struct Table {
   static constexpr Entry<T> entries[8] = {
-      &entry_convert<T, Cvt>,   &entry_rows<T, 1, Cvt>, &entry_rows<T, 2, Cvt>,
-      &entry_rows<T, 3, Cvt>,   &entry_rows<T, 4, Cvt>, &entry_rows<T, 5, Cvt>,
-      &entry_rows<T, 6, Cvt>,   &entry_rows<T, 7, Cvt>};
+      &entry_convert<T, Cvt>,          &entry_rows<T, 1, Cvt, Alpha>, &entry_rows<T, 2, Cvt, Alpha>,
+      &entry_rows<T, 3, Cvt, Alpha>,   &entry_rows<T, 4, Cvt, Alpha>, &entry_rows<T, 5, Cvt, Alpha>,
+      &entry_rows<T, 6, Cvt, Alpha>,   &entry_rows<T, 7, Cvt, Alpha>};
 };
 
 // One 8-row block over a row: groups of 8, then 4 and 2 element by element
@@ -261,21 +328,21 @@ VXA_NS_END
 
 using namespace vxa::VXA_PREFIX::colint;
 
-#define VXA_COLINT_DRIVER(name, T, cvt)                                                     \
+#define VXA_COLINT_DRIVER(name, T, cvt, alpha)                                                     \
   void name(const T* pSrc, int srcStep, VxaiSize roiSize, const Vxa32f* pKernelLast,        \
             int kernelSize, T* pDst, int dstStep, Vxa32f* pBuffer) {                        \
     drive<T>(pSrc, srcStep, roiSize, pKernelLast, kernelSize, pDst, dstStep, pBuffer,       \
-             Table<T, &cvt>::entries);                                                      \
+             Table<T, &cvt, alpha>::entries);                                                      \
     _mm256_zeroupper();                                                                     \
   }
 
 extern "C" {
-VXA_COLINT_DRIVER(qe_ownFilterColumn32f_8u_C1R_avxk, Vxa8u, qe_ownvxasCnvrtFin_32f8u_AVX)
-VXA_COLINT_DRIVER(qe_ownFilterColumn32f_8u_AC4R_avxk, Vxa8u, qe_ownvxasCnvrtFin_32f8uA_AVX)
-VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16u_C1R_avxk, Vxa16u, qe_ownvxasCnvrtFin_32f16u_AVX)
-VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16u_AC4R_avxk, Vxa16u, qe_ownvxasCnvrtFin_32f16uA_AVX)
-VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16s_C1R_avxk, Vxa16s, qe_ownvxasCnvrtFin_32f16s_AVX)
-VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16s_AC4R_avxk, Vxa16s, qe_ownvxasCnvrtFin_32f16sA_AVX)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_8u_C1R_avxk, Vxa8u, qe_ownvxasCnvrtFin_32f8u_AVX, false)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_8u_AC4R_avxk, Vxa8u, qe_ownvxasCnvrtFin_32f8uA_AVX, true)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16u_C1R_avxk, Vxa16u, qe_ownvxasCnvrtFin_32f16u_AVX, false)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16u_AC4R_avxk, Vxa16u, qe_ownvxasCnvrtFin_32f16uA_AVX, true)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16s_C1R_avxk, Vxa16s, qe_ownvxasCnvrtFin_32f16s_AVX, false)
+VXA_COLINT_DRIVER(qe_ownFilterColumn32f_16s_AC4R_avxk, Vxa16s, qe_ownvxasCnvrtFin_32f16sA_AVX, true)
 }
 
 #endif
