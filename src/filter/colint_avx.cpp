@@ -43,9 +43,9 @@ template <class T>
 inline V8 load8(const T* p) {
   __m128i lo, hi;
   if constexpr (sizeof(T) == 1) {
-    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    lo = _mm_cvtepu8_epi32(b);
-    hi = _mm_cvtepu8_epi32(_mm_srli_si128(b, 4));
+    // Two 4-byte loads the zero-extension can take as its memory operand.
+    lo = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(ld<int32_t>(p)));
+    hi = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(ld<int32_t>(p + 4)));
   } else {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     if constexpr (std::is_signed_v<T>) {
@@ -187,9 +187,12 @@ inline __m256i finish8(__m256 x) {
   const __m256 half = _mm256_set1_ps(0.5f);
   if constexpr (std::is_same_v<T, Vxa16u>) {
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_max_ps(x, _mm256_setzero_ps()), half));
+  } else if constexpr (std::is_same_v<T, Vxa8u>) {
+    // Below zero, v - 0.5 and v + 0.5 both truncate to 0 or less, which
+    // saturates to 0: the sign test changes no byte and is left out.
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(x, _mm256_set1_ps(255.0f)), half));
   } else {
-    constexpr float hi = std::is_same_v<T, Vxa8u> ? 255.0f : 32767.0f;
-    const __m256 v = _mm256_min_ps(x, _mm256_set1_ps(hi));
+    const __m256 v = _mm256_min_ps(x, _mm256_set1_ps(32767.0f));
     const __m256 neg = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
     const __m256 o = _mm256_or_ps(half, _mm256_and_ps(neg, _mm256_set1_ps(-0.0f)));
     return _mm256_cvttps_epi32(_mm256_add_ps(v, o));
@@ -205,37 +208,45 @@ inline void store_finished(T* d, __m256 v) {
 }
 
 // Flag-1 entries over the columns [0, xs), xs a multiple of 32, in strips
-// of 32 values walked down the band: every source row of a strip is widened
+// of one cache line (64 bytes, 32 16-bit values) walked down the band: every source row of a strip is widened
 // once into a ring of N float rows, each destination row sums its N ring
 // rows in its grouping (the strips lie inside the blocks of 16 of a 3- to
 // 5-row entry) and is finished in registers as the row converter finishes
 // it. The values and the addition order are those of the row-by-row walk.
+template <class T, int N, bool Alpha, int kS>
+void entry_strip(const T* s, ptrdiff_t es, T* d, ptrdiff_t ed, int height, const __m256* c) {
+  constexpr int kAhead = 6;  // rows fetched ahead of the one widened
+  alignas(32) float ring[N][kS];
+  for (int i = 0; i < N - 1; ++i)
+    for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[i][v], load8(s + es * i + v).v);
+  int slot = N - 1;  // the ring row the next source row goes to
+  for (int y = 0; y < height; ++y) {
+    const T* row = s + es * (y + N - 1);
+    if (y + kAhead < height) _mm_prefetch(reinterpret_cast<const char*>(row + es * kAhead), _MM_HINT_T0);
+    for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[slot][v], load8(row + v).v);
+    slot = slot + 1 == N ? 0 : slot + 1;
+    // Window row i of this destination row is ring row (slot + i) mod N.
+    const float* w[N];
+    for (int i = 0, r = slot; i < N; ++i, r = r + 1 == N ? 0 : r + 1) w[i] = ring[r];
+    for (int v = 0; v < kS; v += 8) {
+      V8 P[N];
+      for (int i = 0; i < N; ++i) P[i] = V8{_mm256_load_ps(w[i] + v)} * V8{c[i]};
+      const V8 sum = entry_sum<N, false, Part::Block16>(P, V8{});
+      store_finished<T, Alpha>(d + ed * y + v, sum.v);
+    }
+  }
+}
+
+// Strips of one cache line of source values (64 bytes), a last half line
+// of 8u values as a strip of 32.
 template <class T, int N, bool Alpha>
 void entry_strips(const T* src, ptrdiff_t es, T* dst, ptrdiff_t ed, int xs, int height,
                   const __m256* c) {
-  constexpr int kS = 32;
-  alignas(32) float ring[N][kS];
-  for (int x = 0; x < xs; x += kS) {
-    const T* s = src + x;
-    T* d = dst + x;
-    for (int i = 0; i < N - 1; ++i)
-      for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[i][v], load8(s + es * i + v).v);
-    int slot = N - 1;  // the ring row the next source row goes to
-    for (int y = 0; y < height; ++y) {
-      const T* row = s + es * (y + N - 1);
-      for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[slot][v], load8(row + v).v);
-      slot = slot + 1 == N ? 0 : slot + 1;
-      // Window row i of this destination row is ring row (slot + i) mod N.
-      const float* w[N];
-      for (int i = 0, r = slot; i < N; ++i, r = r + 1 == N ? 0 : r + 1) w[i] = ring[r];
-      for (int v = 0; v < kS; v += 8) {
-        V8 P[N];
-        for (int i = 0; i < N; ++i) P[i] = V8{_mm256_load_ps(w[i] + v)} * V8{c[i]};
-        const V8 sum = entry_sum<N, false, Part::Block16>(P, V8{});
-        store_finished<T, Alpha>(d + ed * y + v, sum.v);
-      }
-    }
-  }
+  constexpr int kS = 64 / int(sizeof(T));
+  int x = 0;
+  for (; x + kS <= xs; x += kS) entry_strip<T, N, Alpha, kS>(src + x, es, dst + x, ed, height, c);
+  if constexpr (kS > 32)
+    for (; x < xs; x += 32) entry_strip<T, N, Alpha, 32>(src + x, es, dst + x, ed, height, c);
 }
 
 template <class T>
