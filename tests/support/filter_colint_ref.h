@@ -290,7 +290,7 @@ void reference(const Call& c, const Image<T>& src, Image<T>& dst) {
 
 template <class T>
 T random_value(std::mt19937& g) {
-  std::uniform_int_distribution<int> d(int(Range<T>::lo), int(Range<T>::hi));
+  std::uniform_int_distribution<int> d{static_cast<int>(Range<T>::lo), static_cast<int>(Range<T>::hi)};
   return T(d(g));
 }
 
