@@ -199,6 +199,33 @@ void run_no_block() {
 }
 
 TEST(FilterColintFront, NoScratchBlock8u) { run_no_block<Vxa8u>(); }
+
+// A thread count whose block would pass the allocator's 32-bit length: no
+// block is asked for (a small region runs on the calling thread), the
+// direct path filters it.
+TEST(FilterColintFront, BlockBeyond32BitsNotRequested) {
+  std::mt19937 g(5);
+  vxatest::ScopedThreads many(1 << 30);
+  for (int layout = 0; layout < 4; ++layout) {
+    const int w = 10, h = 9, k = 5, anchor = 2, V = w * channels(layout);
+    Image<Vxa16s> src(V, anchor - k + 1, h - 1 + anchor, 2 * V, 0);
+    fill(src, g);
+    const std::vector<float> K = {0.5f, -0.25f, 1.0f, 0.75f, 0.125f};
+    Image<Vxa16s> dst0(V, 0, h - 1, 2 * V, 0);
+    fill(dst0, g);
+    for (int level : colint_levels()) {
+      SCOPED_TRACE(testing::Message() << level_name(level) << " " << kLayoutName[layout]);
+      Image<Vxa16s> want = dst0, dst = dst0;
+      reference(Call{level, layout, w, h, K, anchor, false}, src, want);
+      MallocSpy spy(false);
+      ASSERT_EQ(member_of<Vxa16s>(level, layout)(src.region(), src.step, dst.region(), dst.step,
+                                                 {w, h}, K.data(), k, anchor),
+                vxaStsNoErr);
+      EXPECT_EQ(g_allocs, 0);
+      ASSERT_TRUE(dst.bytes == want.bytes);
+    }
+  }
+}
 TEST(FilterColintFront, NoScratchBlock16u) { run_no_block<Vxa16u>(); }
 TEST(FilterColintFront, NoScratchBlock16s) { run_no_block<Vxa16s>(); }
 

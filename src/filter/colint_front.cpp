@@ -196,9 +196,10 @@ VxaStatus filter_column(const T* pSrc, int srcStep, T* pDst, int dstStep, int64_
   if constexpr (sizeof(T) == 1) L = slice_floats_8u(k, values);
   else if constexpr (AC4) L = slice_floats_16_ac4(k, width);
   else L = slice_floats_16_c1(k, values);
+  // One block of n slices, asked for only when its byte count fits the
+  // allocator's 32-bit length (tested by division: L * n may not fit 64 bits).
   float* block = nullptr;
-  const int64_t floats = L * n;
-  if (floats <= INT32_MAX / 4) block = VXA_LEVEL_NAME(vxasMalloc_32f)(int(floats));
+  if (L <= int64_t(INT32_MAX / 4) / n) block = VXA_LEVEL_NAME(vxasMalloc_32f)(int(L * n));
   if (w >= kBandMin && height >= kBandMin && n > 1) {
     for_row_bands(height, n, [&](int y0, int y1, int id, int) {
       band_work<T, AC4>(row_ptr(pSrc, y0, srcStep), srcStep, row_ptr(pDst, y0, dstStep), dstStep,
