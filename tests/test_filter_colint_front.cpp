@@ -364,3 +364,75 @@ TEST(FilterColintKernels, AvxDriversEmptyBand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exported 8u pass kernels at every level, against their formulas: the
+// part group at the row's end, stores on the first row of a float row and
+// adds after it, and the float positions past the row never disturbing a
+// value below it.
+TEST(FilterColintKernels, Pass8uFormulas) {
+  using First = void (*)(const Vxa8u*, int, Vxa32f*, Vxa32f*, int, const Vxa32f*);
+  using B = void (*)(const Vxa8u*, Vxa32f*, Vxa32f*, Vxa32f*, int, const Vxa32f*, int);
+  using Last = First;
+  using One = void (*)(const Vxa8u*, Vxa32f*, int, const Vxa32f*, int);
+  const First first[] = {&qa_ownFirstFiltCol32f_8u, &qc_ownFirstFiltCol32f_8u,
+                         &qd_ownFirstFiltCol32f_8u, &qe_ownFirstFiltCol32f_8u};
+  const B bk[] = {&qa_ownBFilterColumn32f_8u_C1R, &qc_ownBFilterColumn32f_8u_C1R,
+                  &qd_ownBFilterColumn32f_8u_C1R, &qe_ownBFilterColumn32f_8u_C1R};
+  const Last last[] = {&qa_ownLastFiltCol32f_8u, &qc_ownLastFiltCol32f_8u,
+                       &qd_ownLastFiltCol32f_8u, &qe_ownLastFiltCol32f_8u};
+  const One one[] = {&qa_ownOneFiltCol32f_8u, &qc_ownOneFiltCol32f_8u, &qd_ownOneFiltCol32f_8u,
+                     &qe_ownOneFiltCol32f_8u};
+  const int ids[] = {0, 2, 3, 4};
+  const std::vector<int> levels = colint_levels();
+  std::mt19937 g(3);
+  alignas(16) float taps[12];
+  const float c[3] = {0.3f, -1.7f, 2.25f};
+  for (int i = 0; i < 3; ++i)
+    for (int l = 0; l < 4; ++l) taps[4 * i + l] = c[i];
+  for (int m = 0; m < 4; ++m) {
+    if (std::find(levels.begin(), levels.end(), ids[m]) == levels.end()) continue;
+    for (int len : {16, 17, 18, 19, 20, 21, 23, 28, 33}) {
+      SCOPED_TRACE(testing::Message() << level_name(ids[m]) << " rowLen " << len);
+      // Two source rows with nothing after the second: a read past it faults.
+      vxatest::rows::PageBlock page(size_t(2 * len + 3), true);
+      ASSERT_TRUE(page.ok());
+      Vxa8u* s0 = page.data();
+      Vxa8u* s1 = s0 + len + 3;
+      for (int x = 0; x < 2 * len + 3; ++x) s0[x] = Vxa8u(g());
+      const int W = (len + 3) & ~3;
+      alignas(16) float a0[40], a1[40], a2[40];
+      const auto v = [](const Vxa8u* p, int x) { return float(p[x]); };
+      first[m](s0, len + 3, a0, a1, len, taps);
+      for (int x = 0; x < len; ++x) {
+        ASSERT_EQ(a0[x], v(s0, x) * c[0] + v(s1, x) * c[1]) << x;
+        ASSERT_EQ(a1[x], v(s1, x) * c[0]) << x;
+      }
+      std::vector<float> b0(a0, a0 + W), b1(a1, a1 + W);
+      for (float& f : a2) f = 99.0f;
+      bk[m](s1, a0, a1, a2, len, taps, 2);  // stores row 2
+      for (int x = 0; x < len; ++x) {
+        ASSERT_EQ(a0[x], v(s1, x) * c[2] + b0[size_t(x)]) << x;
+        ASSERT_EQ(a1[x], v(s1, x) * c[1] + b1[size_t(x)]) << x;
+        ASSERT_EQ(a2[x], v(s1, x) * c[0]) << x;
+      }
+      std::vector<float> d2(a2, a2 + W);
+      bk[m](s1, a0, a1, a2, len, taps, 3);  // adds to row 2
+      for (int x = 0; x < len; ++x) ASSERT_EQ(a2[x], v(s1, x) * c[0] + d2[size_t(x)]) << x;
+      std::vector<float> e1(a1, a1 + W), e2(a2, a2 + W);
+      last[m](s0, len + 3, a1, a2, len, taps);
+      for (int x = 0; x < len; ++x) {
+        ASSERT_EQ(a1[x], v(s0, x) * c[1] + e1[size_t(x)]) << x;
+        ASSERT_EQ(a2[x], (v(s0, x) * c[0] + e2[size_t(x)]) + v(s1, x) * c[1]) << x;
+      }
+      one[m](s1, a0, len, taps, 0);
+      for (int x = 0; x < len; ++x) ASSERT_EQ(a0[x], v(s1, x) * c[0]) << x;
+      std::vector<float> f0(a0, a0 + W);
+      one[m](s1, a0, len, taps + 4, 1);
+      for (int x = 0; x < len; ++x) ASSERT_EQ(a0[x], v(s1, x) * c[1] + f0[size_t(x)]) << x;
+    }
+  }
+}
+
+}  // namespace
