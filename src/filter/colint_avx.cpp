@@ -207,6 +207,27 @@ inline void store_finished(T* d, __m256 v) {
   else cvt::store8(d, lo, hi);
 }
 
+// Sixteen finished values: bytes in one 16-byte store (alpha bytes kept
+// by a blend with the old ones), 16-bit values as two groups of eight.
+template <class T, bool Alpha>
+inline void store_finished16(T* d, __m256 a, __m256 b) {
+  if constexpr (sizeof(T) == 1) {
+    const __m256i i = finish8<T>(a), j = finish8<T>(b);
+    const __m128i w0 = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extractf128_si256(i, 1));
+    const __m128i w1 = _mm_packs_epi32(_mm256_castsi256_si128(j), _mm256_extractf128_si256(j, 1));
+    __m128i n = _mm_packus_epi16(w0, w1);
+    __m128i* q = reinterpret_cast<__m128i*>(d);
+    if constexpr (Alpha) {
+      const __m128i m = _mm_set1_epi32(0x00FFFFFF);
+      n = _mm_or_si128(_mm_and_si128(m, n), _mm_andnot_si128(m, _mm_loadu_si128(q)));
+    }
+    _mm_storeu_si128(q, n);
+  } else {
+    store_finished<T, Alpha>(d, a);
+    store_finished<T, Alpha>(d + 8, b);
+  }
+}
+
 // Flag-1 entries over the columns [0, xs), xs a multiple of 32, in strips
 // of one cache line (64 bytes, 32 16-bit values) walked down the band: every source row of a strip is widened
 // once into a ring of N float rows, each destination row sums its N ring
@@ -228,11 +249,14 @@ void entry_strip(const T* s, ptrdiff_t es, T* d, ptrdiff_t ed, int height, const
     // Window row i of this destination row is ring row (slot + i) mod N.
     const float* w[N];
     for (int i = 0, r = slot; i < N; ++i, r = r + 1 == N ? 0 : r + 1) w[i] = ring[r];
-    for (int v = 0; v < kS; v += 8) {
-      V8 P[N];
-      for (int i = 0; i < N; ++i) P[i] = V8{_mm256_load_ps(w[i] + v)} * V8{c[i]};
-      const V8 sum = entry_sum<N, false, Part::Block16>(P, V8{});
-      store_finished<T, Alpha>(d + ed * y + v, sum.v);
+    for (int v = 0; v < kS; v += 16) {
+      V8 P[N], Q[N];
+      for (int i = 0; i < N; ++i) {
+        P[i] = V8{_mm256_load_ps(w[i] + v)} * V8{c[i]};
+        Q[i] = V8{_mm256_load_ps(w[i] + v + 8)} * V8{c[i]};
+      }
+      store_finished16<T, Alpha>(d + ed * y + v, entry_sum<N, false, Part::Block16>(P, V8{}).v,
+                                 entry_sum<N, false, Part::Block16>(Q, V8{}).v);
     }
   }
 }
