@@ -66,13 +66,25 @@ inline __m128 load_tail(const uint8_t* row, int from, int rowLen) {
 // source row passed is widened at the group's positions.
 template <int Rows, class G>
 inline void each_group(const uint8_t* const (&rows)[Rows], int rowLen, G&& g) {
-  const int n8 = rowLen & ~7;
+  const int n16 = rowLen & ~15;
   int x = 0;
-  for (; x < n8; x += 8) {
+  for (; x < n16; x += 16) {
+    __m128 a[Rows], b[Rows], c[Rows], d[Rows];
+    for (int r = 0; r < Rows; ++r) {
+      load8(rows[r] + x, a[r], b[r]);
+      load8(rows[r] + x + 8, c[r], d[r]);
+    }
+    g(x, a);
+    g(x + 4, b);
+    g(x + 8, c);
+    g(x + 12, d);
+  }
+  if (rowLen & 8) {
     __m128 lo[Rows], hi[Rows];
     for (int r = 0; r < Rows; ++r) load8(rows[r] + x, lo[r], hi[r]);
     g(x, lo);
     g(x + 4, hi);
+    x += 8;
   }
   if (rowLen & 4) {
     __m128 v[Rows];
