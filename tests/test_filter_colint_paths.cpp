@@ -152,7 +152,7 @@ void run_thresholds() {
   std::mt19937 g(5);
   for (int layout = 0; layout < 4; ++layout)
     for (int w : {7, 8, 15, 16, 63, 64, 300})
-      for (int k : {3, 5, 7, 9, 15})
+      for (int k : {3, 5, 7, 9, 15, 33})
         for (int anchor : {0, k - 1, -1, -3})
           for (Data d : {Data::Cancel, Data::Halves}) {
             const Geometry geo{layout, w, 5, k, anchor, 2 * int(sizeof(T)), 0, 3, 1};

@@ -319,8 +319,9 @@ struct Table {
 // One 8-row block over a row: groups of 8, then 4 and 2 element by element
 // in the same grouping, then the single last element of an odd width.
 template <class T, bool Add>
-void block_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float* cf, float* buf) {
-  int x = 0;
+void block_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float* cf, float* buf,
+               int x0 = 0) {
+  int x = x0;
   const auto grp = [](const V8* P, V8 b) { return block_sum<Add, Part::Group>(P, b); };
   for (; x < (width & ~7); x += 8) rows_vec<T, 8, Add>(s, es, c, buf, x, grp);
   const auto grp1 = [](const float* P, float b) { return block_sum<Add, Part::Group>(P, b); };
@@ -330,9 +331,82 @@ void block_row(const T* s, ptrdiff_t es, int width, const __m256* c, const float
                    [](const float* P, float b) { return block_sum<Add, Part::Single>(P, b); });
 }
 
-template <class T>
+// Kernels of 8 to kMaxRing rows over the columns [0, xs), in strips walked
+// down the band as the flag-1 entries do: the 8-row blocks and the R last
+// rows of every value summed in registers in the drivers' grouping (the
+// strips lie inside the groups of 8 and the blocks of 16), then finished.
+constexpr int kMaxRing = 32;
+
+template <class T, bool Alpha, int R, int kS>
+void tall_strip(const T* s, ptrdiff_t es, T* d, ptrdiff_t ed, int height, int kh,
+                const __m256* c) {
+  constexpr int kAhead = 6;
+  alignas(32) float ring[kMaxRing][kS];
+  const int kh8 = kh & ~7;
+  for (int i = 0; i < kh - 1; ++i)
+    for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[i][v], load8(s + es * i + v).v);
+  int slot = kh - 1;
+  for (int y = 0; y < height; ++y) {
+    const T* row = s + es * (y + kh - 1);
+    if (y + kAhead < height) _mm_prefetch(reinterpret_cast<const char*>(row + es * kAhead), _MM_HINT_T0);
+    for (int v = 0; v < kS; v += 8) _mm256_store_ps(&ring[slot][v], load8(row + v).v);
+    slot = slot + 1 == kh ? 0 : slot + 1;
+    const float* w[kMaxRing];
+    for (int i = 0, r = slot; i < kh; ++i, r = r + 1 == kh ? 0 : r + 1) w[i] = ring[r];
+    for (int v = 0; v < kS; v += 16) {
+      V8 out[2];
+      for (int h = 0; h < 2; ++h) {
+        const int o = v + 8 * h;
+        V8 b{};
+        for (int j = 0; j < kh8; j += 8) {
+          V8 P[8];
+          for (int i = 0; i < 8; ++i) P[i] = V8{_mm256_load_ps(w[j + i] + o)} * V8{c[j + i]};
+          b = j == 0 ? block_sum<false, Part::Group>(P, b) : block_sum<true, Part::Group>(P, b);
+        }
+        if constexpr (R > 0) {
+          V8 Q[R];
+          for (int i = 0; i < R; ++i) Q[i] = V8{_mm256_load_ps(w[kh8 + i] + o)} * V8{c[kh8 + i]};
+          b = entry_sum<R, true, Part::Block16>(Q, b);
+        }
+        out[h] = b;
+      }
+      store_finished16<T, Alpha>(d + ed * y + v, out[0].v, out[1].v);
+    }
+  }
+}
+
+template <class T, bool Alpha, int R>
+void tall_strips(const T* src, ptrdiff_t es, T* dst, ptrdiff_t ed, int xs, int height, int kh,
+                 const __m256* c) {
+  constexpr int kS = 64 / int(sizeof(T));
+  int x = 0;
+  for (; x + kS <= xs; x += kS)
+    tall_strip<T, Alpha, R, kS>(src + x, es, dst + x, ed, height, kh, c);
+  if constexpr (kS > 32)
+    for (; x < xs; x += 32) tall_strip<T, Alpha, R, 32>(src + x, es, dst + x, ed, height, kh, c);
+}
+
+// The last R rows of one destination row over the columns [x0, width),
+// added to the row's block sums, then the converter on those columns.
+template <class T, int R, Converter<T> Cvt>
+void tail_entry(const T* s, ptrdiff_t es, int width, const float* kernel, float* buf, int x0,
+                T* d) {
+  if constexpr (R > 0) {
+    __m256 c[R];
+    float cf[R];
+    for (int i = 0; i < R; ++i) {
+      cf[i] = kernel[-i];
+      c[i] = _mm256_set1_ps(cf[i]);
+    }
+    entry_row<T, R, true>(s, es, width, c, cf, buf, x0);
+  }
+  Cvt(buf + x0, d + x0, width - x0);
+}
+
+template <class T, Converter<T> Cvt, bool Alpha>
 void drive(const T* src, int srcStep, VxaiSize roi, const float* last, int kh, T* dst, int dstStep,
-           float* buf, const Entry<T>* table) {
+           float* buf) {
+  const Entry<T>* table = Table<T, Cvt, Alpha>::entries;
   const int es = int(elem_step<T>(srcStep)), ed = int(elem_step<T>(dstStep));
   if (kh < 8) {
     table[kh](src, es, dst, ed, roi, last, kh, 1, buf);
@@ -340,6 +414,22 @@ void drive(const T* src, int srcStep, VxaiSize roi, const float* last, int kh, T
   }
   if (roi.height <= 0) return;
   const int kh8 = kh & ~7;
+  const int xs = kh <= kMaxRing ? roi.width & ~31 : 0;
+  if (xs > 0) {
+    __m256 c[kMaxRing];
+    for (int i = 0; i < kh; ++i) c[i] = _mm256_set1_ps(last[-i]);
+    switch (kh & 7) {
+      case 0: tall_strips<T, Alpha, 0>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      case 1: tall_strips<T, Alpha, 1>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      case 2: tall_strips<T, Alpha, 2>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      case 3: tall_strips<T, Alpha, 3>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      case 4: tall_strips<T, Alpha, 4>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      case 5: tall_strips<T, Alpha, 5>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      case 6: tall_strips<T, Alpha, 6>(src, es, dst, ed, xs, roi.height, kh, c); break;
+      default: tall_strips<T, Alpha, 7>(src, es, dst, ed, xs, roi.height, kh, c); break;
+    }
+    if (xs == roi.width) return;
+  }
   for (int y = 0; y < roi.height; ++y) {
     const T* s = src + ptrdiff_t(es) * y;
     for (int j = 0; j < kh8; j += 8) {
@@ -349,11 +439,26 @@ void drive(const T* src, int srcStep, VxaiSize roi, const float* last, int kh, T
         cf[i] = last[-(j + i)];
         c[i] = _mm256_set1_ps(cf[i]);
       }
-      if (j == 0) block_row<T, false>(s, es, roi.width, c, cf, buf);
-      else block_row<T, true>(s + ptrdiff_t(es) * j, es, roi.width, c, cf, buf);
+      if (j == 0) block_row<T, false>(s, es, roi.width, c, cf, buf, xs);
+      else block_row<T, true>(s + ptrdiff_t(es) * j, es, roi.width, c, cf, buf, xs);
     }
-    table[kh & 7](s + ptrdiff_t(es) * kh8, es, dst + ptrdiff_t(ed) * y, ed, roi, last - kh8, kh, 0,
-                  buf);
+    if (xs == 0) {
+      table[kh & 7](s + ptrdiff_t(es) * kh8, es, dst + ptrdiff_t(ed) * y, ed, roi, last - kh8, kh,
+                    0, buf);
+      continue;
+    }
+    const T* t = s + ptrdiff_t(es) * kh8;
+    T* d = dst + ptrdiff_t(ed) * y;
+    switch (kh & 7) {
+      case 0: tail_entry<T, 0, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      case 1: tail_entry<T, 1, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      case 2: tail_entry<T, 2, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      case 3: tail_entry<T, 3, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      case 4: tail_entry<T, 4, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      case 5: tail_entry<T, 5, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      case 6: tail_entry<T, 6, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+      default: tail_entry<T, 7, Cvt>(t, es, roi.width, last - kh8, buf, xs, d); break;
+    }
   }
 }
 
@@ -366,8 +471,8 @@ using namespace vxa::VXA_PREFIX::colint;
 #define VXA_COLINT_DRIVER(name, T, cvt, alpha)                                                     \
   void name(const T* pSrc, int srcStep, VxaiSize roiSize, const Vxa32f* pKernelLast,        \
             int kernelSize, T* pDst, int dstStep, Vxa32f* pBuffer) {                        \
-    drive<T>(pSrc, srcStep, roiSize, pKernelLast, kernelSize, pDst, dstStep, pBuffer,       \
-             Table<T, &cvt, alpha>::entries);                                                      \
+    drive<T, &cvt, alpha>(pSrc, srcStep, roiSize, pKernelLast, kernelSize, pDst, dstStep,   \
+                          pBuffer);                                                         \
     _mm256_zeroupper();                                                                     \
   }
 
