@@ -27,6 +27,7 @@
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/remap.h"
 #include "vxakit/filter_rowint.h"
+#include "vxakit/filter_colint.h"
 #include "vxakit/warp_geom.h"
 #include "vxakit/warp.h"
 #include "vxakit/warp_cubic.h"
