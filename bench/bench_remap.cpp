@@ -4,8 +4,16 @@
 // both Catmull-Rom and Lanczos) on the same image and maps. Maps stay inside
 // the image. Remap runs on the calling thread; the peer gets the thread count
 // of the last argument (0: its default).
+//
+// Also, run interleaved with the fastest pass of each side kept: smooth
+// edges against plain edges at each level (linear and cubic, a region whose
+// border the map crosses, so that the band is blended), and the public
+// vxaiRemap_32f_C1R against cv::remap at one thread and at the default
+// counts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -65,6 +73,51 @@ BENCHMARK(BM_VxaRemap32f)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+
+// Best of the interleaved passes of a and b: ratio a / b.
+template <class A, class B>
+void ab(benchmark::State& state, A&& a, B&& b) {
+  double bestA = 1e30, bestB = 1e30;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    a();
+    const auto t1 = std::chrono::steady_clock::now();
+    b();
+    const auto t2 = std::chrono::steady_clock::now();
+    bestA = std::min(bestA, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    bestB = std::min(bestB, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    benchmark::ClobberMemory();
+  }
+  state.counters["a_ms"] = bestA;
+  state.counters["b_ms"] = bestB;
+  state.counters["ratio"] = bestA / bestB;
+}
+
+// Arguments: interpolation (0 linear, 1 cubic), level id. a: smooth edges,
+// b: plain edges, same region {100, 100, 1720, 880}.
+void BM_SmoothVsPlain32f(benchmark::State& state) {
+  RemapData& d = data();
+  const Entry f = kLevels[state.range(1)];
+  const int step = kW * 4, interp = kInterp[state.range(0)];
+  const VxaiRect roi{100, 100, kW - 200, kH - 200};
+  std::vector<float> other(d.dst.size());
+  ab(
+      state,
+      [&] {
+        f(d.src.data(), {kW, kH}, step, roi, d.mx.data(), step, d.my.data(), step, d.dst.data(), step, {kW, kH},
+          interp | VXAI_SMOOTH_EDGE);
+      },
+      [&] {
+        f(d.src.data(), {kW, kH}, step, roi, d.mx.data(), step, d.my.data(), step, other.data(), step, {kW, kH},
+          interp);
+      });
+}
+BENCHMARK(BM_SmoothVsPlain32f)
+    ->ArgsProduct({{0, 1}, {4, 3, 2, 0}})
+    ->ArgNames({"interp", "level"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 #ifdef VXA_HAVE_OPENCV
 // Arguments: interpolation as above, threads (0: OpenCV's default).
 void BM_CvRemap32f(benchmark::State& state) {
@@ -84,6 +137,42 @@ void BM_CvRemap32f(benchmark::State& state) {
   cv::setNumThreads(defaultThreads);
 }
 BENCHMARK(BM_CvRemap32f)
+    ->ArgsProduct({{0, 1, 3}, {1, 0}})
+    ->ArgNames({"interp", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Arguments: interpolation (0 linear, 1 cubic, 3 Lanczos), threads for both
+// (0: each library's default). a: the public vxaiRemap_32f_C1R, b: cv::remap.
+void BM_PublicVsCv32f(benchmark::State& state) {
+  RemapData& d = data();
+  static const int cvDefault = cv::getNumThreads();
+  static const int ourDefault = [] {
+    int n = 1;
+    vxaGetNumThreads(&n);
+    return n;
+  }();
+  const int t = int(state.range(1));
+  cv::setNumThreads(t > 0 ? t : cvDefault);
+  vxaSetNumThreads(t > 0 ? t : ourDefault);
+  const int cvInterp[4] = {cv::INTER_LINEAR, cv::INTER_CUBIC, cv::INTER_LANCZOS4, cv::INTER_LANCZOS4};
+  const int k = int(state.range(0));
+  cv::Mat src(kH, kW, CV_32FC1, d.src.data());
+  cv::Mat mx(kH, kW, CV_32FC1, d.mx.data()), my(kH, kW, CV_32FC1, d.my.data());
+  std::vector<float> other(d.dst.size());
+  cv::Mat dst(kH, kW, CV_32FC1, other.data());
+  const int step = kW * 4;
+  ab(
+      state,
+      [&] {
+        vxaiRemap_32f_C1R(d.src.data(), {kW, kH}, step, {0, 0, kW, kH}, d.mx.data(), step, d.my.data(), step,
+                          d.dst.data(), step, {kW, kH}, kInterp[k]);
+      },
+      [&] { cv::remap(src, dst, mx, my, cvInterp[k], cv::BORDER_TRANSPARENT); });
+  state.counters["cv_threads"] = cv::getNumThreads();
+  cv::setNumThreads(cvDefault);
+  vxaSetNumThreads(ourDefault);
+}
+BENCHMARK(BM_PublicVsCv32f)
     ->ArgsProduct({{0, 1, 3}, {1, 0}})
     ->ArgNames({"interp", "threads"})
     ->Unit(benchmark::kMillisecond)

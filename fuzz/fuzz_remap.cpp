@@ -6,8 +6,10 @@
 // The status must follow the check order; on any status but success nothing
 // may be written; on success the destination must match the scalar
 // reference (or, for slots built on a row kernel, that kernel called row by
-// row), the source and the plane arrays must not change, and nothing outside
-// the blocks may be touched (the sanitizer's redzones).
+// row; with smooth edges the band and the SSE3-level frame by their scalar
+// reference, the smooth-edge row kernel above that level), the source and
+// the plane arrays must not change, and nothing outside the blocks may be
+// touched (the sanitizer's redzones).
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -16,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "support/remap_ref.h"
+#include "support/remap_smooth_ref.h"
 
 using namespace vxafuzz;
 namespace rm = vxatest::remap;
@@ -64,9 +66,6 @@ int expected_status(bool nullPtr, VxaiSize s, VxaiRect r, VxaiSize d, int interp
     if (steps[i] <= 0) return vxaStsStepErr;
   if (r.x >= s.width || r.y >= s.height) return vxaStsWrongIntersectROI;
   if (nullPlane) return vxaStsNullPtrErr;
-  // Smooth edges: only nearest neighbour (after the downgrade) is available.
-  if ((interp & VXAI_SMOOTH_EDGE) && rm::column(rm::downgrade(k, s.width, s.height)) != 0)
-    return vxaStsInterpolationErr;
   return vxaStsNoErr;
 }
 
@@ -86,6 +85,7 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
     for (int j = 0; j < dw; ++j) maps.set(j, i, pick_coord<M>(fdp, roi.x, W - 1), pick_coord<M>(fdp, roi.y, H - 1));
   static const int kInterp[] = {1, 2, 4, 6, 16};
   int interp = kInterp[fdp.ConsumeIntegralInRange<int>(0, 4)];
+  if (fdp.ConsumeBool()) interp |= VXAI_SMOOTH_EDGE;
   VxaiSize size{W, H}, dsz{dw, dh};
   int steps[4] = {src.step, dst.step, maps.step, maps.step};
   bool nullPtr = false;
@@ -99,7 +99,7 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
     case 5: interp = fdp.ConsumeIntegral<int>(); break;
     case 6: steps[fdp.ConsumeIntegralInRange<int>(0, 3)] = -fdp.ConsumeIntegralInRange<int>(0, 8); break;
     case 7: nullPlane = fdp.ConsumeIntegralInRange<int>(0, 2 * rm::planes(lay) - 1); break;
-    case 8: interp |= VXAI_SMOOTH_EDGE; break;
+    case 8: interp ^= VXAI_SMOOTH_EDGE; break;
     case 9: roi.y = H; break;
     default: break;
   }
@@ -120,7 +120,7 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
     dp.push_back(reinterpret_cast<T*>(db.back()->base));
   }
   const size_t mBytes = extent(maps.step, dh, dw * int(sizeof(M)));
-  Exact mxb(mBytes, lead & 1 ? int(sizeof(M)) : 0), myb(mBytes, 0);
+  Exact mxb(mBytes, lead), myb(mBytes, (lead * 3) & 7);  // maps at any byte address too
   std::memcpy(mxb.base, maps.x.data(), mBytes);
   std::memcpy(myb.base, maps.y.data(), mBytes);
 
@@ -132,7 +132,18 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
   }
   const auto sArrCopy = sArr;
   const auto dArrCopy = dArr;
-  const rm::AnyFn f = rm::entries<T>()[size_t(rm::lay_index(lay))][size_t(lv)];
+  rm::AnyFn f = rm::entries<T>()[size_t(rm::lay_index(lay))][size_t(lv)];
+  // The one-channel 32f and 64f functions also through their public stub,
+  // with the level forced (the SSSE3 code runs the qc member).
+  if constexpr (std::is_same_v<T, Vxa32f> || std::is_same_v<T, Vxa64f>) {
+    if (lay == rm::Lay::C1 && fdp.ConsumeBool()) {
+      static const int codes[5] = {0, 33, 36, 37, 70};
+      const int code = codes[lv == 2 && fdp.ConsumeBool() ? 1 : lv];
+      VXA_FUZZ_CHECK(vxaInitCpu(code) == vxaStsNoErr);
+      if constexpr (std::is_same_v<T, Vxa32f>) f = reinterpret_cast<rm::AnyFn>(&vxaiRemap_32f_C1R);
+      else f = reinterpret_cast<rm::AnyFn>(&vxaiRemap_64f_C1R);
+    }
+  }
   const M* px = reinterpret_cast<const M*>(mxb.base);
   const M* py = reinterpret_cast<const M*>(myb.base);
   VxaStatus st;
@@ -157,7 +168,7 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
     const rm::Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
     const int col = rm::column(rm::downgrade(interp & 0x7FFFFFFF, W, H));
     if (interp & VXAI_SMOOTH_EDGE) {
-      rm::ref_snn(src, want, maps, r, lv == 0);
+      rm::ref_smooth(lv, col, src, want, maps, r);
     } else if (col == 0) {
       rm::ref_nn(src, want, maps, r);
     } else if (rm::RowSlot s = rm::row_slot<T>(lv, lay, col); s.fn) {

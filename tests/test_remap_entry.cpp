@@ -61,9 +61,9 @@ const std::vector<Row>& rows() {
       {"null destination plane", [](Args& a) { a.nullPlane = 5; a.interp = VXAI_INTERP_LANCZOS; }, vxaStsNullPtrErr},
       {"null plane, bad step first", [](Args& a) { a.nullPlane = 1; a.xStep = 0; }, vxaStsStepErr},
       {"smooth nearest", [](Args& a) { a.interp = VXAI_INTERP_NEAREST | VXAI_SMOOTH_EDGE; }, vxaStsNoErr},
-      // The smooth-edge interpolating forms are not available yet: refused,
-      // nothing written; on a 1-pixel-high image they lower to nearest.
-      {"smooth linear", [](Args& a) { a.interp = VXAI_INTERP_LINEAR | VXAI_SMOOTH_EDGE; }, vxaStsInterpolationErr},
+      {"smooth linear", [](Args& a) { a.interp = VXAI_INTERP_LINEAR | VXAI_SMOOTH_EDGE; }, vxaStsNoErr},
+      {"smooth Lanczos, bad step", [](Args& a) { a.interp = VXAI_INTERP_LANCZOS | VXAI_SMOOTH_EDGE; a.dstStep = 0; }, vxaStsStepErr},
+      {"smooth cubic, region outside", [](Args& a) { a.interp = VXAI_INTERP_CUBIC | VXAI_SMOOTH_EDGE; a.roi.y = 8; }, vxaStsWrongIntersectROI},
       {"smooth Lanczos on one row", [](Args& a) { a.interp = VXAI_INTERP_LANCZOS | VXAI_SMOOTH_EDGE; a.size.height = 1; a.roi.height = 1; }, vxaStsNoErr},
   };
   return r;

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "support/levels.h"
-#include "support/remap_ref.h"
+#include "support/remap_smooth_ref.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void run_case(const vxatest::Level& lv, Lay lay, int interp, const Case& cs, std
 
   const int k = downgrade(interp & 0x7FFFFFFF, W, H), col = column(k);
   if (interp & VXAI_SMOOTH_EDGE) {
-    ref_snn(src, want, m, r, lv.id == 0);
+    ref_smooth(lv.id, col, src, want, m, r);
   } else if (col == 0) {
     ref_nn(src, want, m, r);
   } else if (RowSlot s = row_slot<T>(lv.id, lay, col); s.fn) {
@@ -104,12 +104,8 @@ void run_all(int seed) {
     SCOPED_TRACE(lv.prefix);
     for (Lay lay : kLays)
       for (int interp : {1, 2, 4, 6, 16, 1 | VXAI_SMOOTH_EDGE, 16 | VXAI_SMOOTH_EDGE})
-        for (const Case& cs : cases) {
-          // Smooth edges exist for nearest neighbour only, which the
-          // downgrade reaches on 1-pixel-wide or -high images.
-          if (interp == (16 | VXAI_SMOOTH_EDGE) && cs.W != 1 && cs.H != 1) continue;
+        for (const Case& cs : cases)
           for (int rep = 0; rep < 3; ++rep) run_case<T>(lv, lay, interp, cs, g);
-        }
   }
 }
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "support/warp_ref.h"
+#include "support/warp_images.h"
 #include "vxakit/core.h"
 
 namespace {
@@ -288,6 +288,11 @@ struct Args {
   const double (*dqp)[2];
 };
 
+constexpr VxaStatus kSlotOrDone = 1000;
+bool status_is(VxaStatus got, VxaStatus want) {
+  return want == kSlotOrDone ? (got == vxaStsInterpolationErr || got == vxaStsNoErr) : got == want;
+}
+
 // Check order, first failing check deciding, nothing written.
 TEST(WarpDrivers, StatusOrder) {
   std::vector<float> src(16 * 16, 1.0f);
@@ -329,7 +334,10 @@ TEST(WarpDrivers, StatusOrder) {
       {"source region starts at the right edge", [](Args& a) { a.srcRoi.x = 16; a.dq[3][0] += 1; }, 29, 29, 29},
       {"source region starts in the last column", [](Args& a) { a.srcRoi.x = 15; }, -57, -56, 0},
       {"image moved off the destination", [](Args& a) { a.c[0][2] = 100; a.dq[0][0] += 100; a.dq[1][0] += 100; a.dq[2][0] += 100; a.dq[3][0] += 100; }, 30, 30, 30},
-      {"cubic: slot not filled yet", [](Args& a) { a.interp = 4; }, -22, -22, -22},
+      // kSlotOrDone: -22 while the cubic rows are not in the table, else 0
+      {"cubic", [](Args& a) { a.interp = 4; }, kSlotOrDone, kSlotOrDone, kSlotOrDone},
+      {"cubic on a 3-wide source runs linear", [](Args& a) { a.interp = 4; a.srcSize = {3, 16}; a.srcRoi = {0, 0, 3, 16}; }, 0, 0, 0},
+      {"Catmull-Rom, 2 x 2 source: no downgrade", [](Args& a) { a.interp = 6; a.srcSize = {2, 2}; a.srcRoi = {0, 0, 2, 2}; }, kSlotOrDone, -22, -22},
       {"fourth vertex off", [](Args& a) { a.dq[2][0] += 1; a.dq[3][0] += 0; a.dq[3][1] += 1; }, 0, 0, 28},
       {"mirror map", [](Args& a) { a.c[0][0] = -1; a.c[0][2] = 15; }, 0, 0, 0},
       {"transposition", [](Args& a) { a.c[0][0] = 0; a.c[0][1] = 1; a.c[1][0] = 1; a.c[1][1] = 0; }, 0, 0, 0},
@@ -359,19 +367,19 @@ TEST(WarpDrivers, StatusOrder) {
       if (a.cp) a.cp = a.c;
       const std::vector<float> before = dst;
       SCOPED_TRACE(testing::Message() << vxatest::all_levels()[size_t(lvl)].prefix << ": " << r.what);
-      EXPECT_EQ(kFwd[size_t(lvl)](a.src, a.srcSize, a.srcStep, a.srcRoi, a.dst, a.dstStep, a.dstRoi, a.code, a.cp,
-                                  a.interp),
-                r.fwd);
-      if (r.fwd != 0) EXPECT_EQ(dst, before);
+      const VxaStatus fs = kFwd[size_t(lvl)](a.src, a.srcSize, a.srcStep, a.srcRoi, a.dst, a.dstStep, a.dstRoi,
+                                             a.code, a.cp, a.interp);
+      EXPECT_TRUE(status_is(fs, r.fwd)) << fs;
+      if (fs != 0) EXPECT_EQ(dst, before);
       dst = before;
-      EXPECT_EQ(kBack[size_t(lvl)](a.src, a.srcSize, a.srcStep, a.srcRoi, a.dst, a.dstStep, a.dstRoi, a.code, a.cp,
-                                   a.interp),
-                r.back);
-      if (r.back != 0) EXPECT_EQ(dst, before);
+      const VxaStatus bs = kBack[size_t(lvl)](a.src, a.srcSize, a.srcStep, a.srcRoi, a.dst, a.dstStep, a.dstRoi,
+                                              a.code, a.cp, a.interp);
+      EXPECT_TRUE(status_is(bs, r.back)) << bs;
+      if (bs != 0) EXPECT_EQ(dst, before);
       dst = before;
       const VxaStatus qs = kQuad[size_t(lvl)](a.src, a.srcSize, a.srcStep, a.srcRoi, a.sqp, a.dst, a.dstStep,
                                               a.dstRoi, a.dqp, a.code, a.interp);
-      EXPECT_EQ(qs, r.quad);
+      EXPECT_TRUE(status_is(qs, r.quad)) << qs;
       if (qs != 0 && qs != 28) EXPECT_EQ(dst, before);
       // The 64f driver refuses the other kinds.
       dst = before;

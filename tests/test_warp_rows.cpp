@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "support/interp_rows_crl3_pages.h"
-#include "support/warp_ref.h"
+#include "support/warp_images.h"
 
 namespace {
 

@@ -18,11 +18,24 @@
  * them nothing is read and nothing is written.
  *
  * VXAI_SMOOTH_EDGE ORed into the interpolation asks for a one-pixel smoothed
- * edge around the region: points in the band blend the region's edge pixel
- * into the destination's previous value. It is available for nearest
- * neighbour (and whatever the downgrade lowers to it); the other smoothed
- * interpolations are not available yet and return vxaStsInterpolationErr
- * with nothing written.
+ * edge around the region, with every interpolation: points inside the
+ * region are interpolated as usual; a point up to one pixel outside it
+ * blends the region's edge pixel E (the bound it lies beyond, else its
+ * coordinate truncated) into the destination's previous value D, D's share
+ * being the distance beyond the edge (1 - (1 - wx)(1 - wy) at a corner);
+ * points further out are left alone. The SSE3 level forms D w + E (1 - w)
+ * with two products in the map's precision and rounds integers half up
+ * (16s half away from zero); the other levels form E + (D - E) w and round
+ * integers to nearest even in interleaved layouts and toward zero in planar
+ * ones, except Lanczos of 64f images, which blends as the SSE3 level does
+ * at every level. Inside the region the SSE3-level smooth forms compute
+ * linear 8u in 16.16 fixed point and linear 16u, 16s, 32f in double
+ * (16u, 16s truncated), cubic through the cubic point kernels; above the
+ * SSE3 level each smooth form is its level's smooth-edge row kernel, but
+ * for 64f Lanczos, which works point by point at every level.
+ *
+ * vxaiRemap_32f_C1R and vxaiRemap_64f_C1R are also public, dispatched to
+ * the processor's level.
  *
  * The nearest-neighbour row functions ownpi_Remap_NN_<bits>_<layout> serve
  * every image type of their element width (16u and 16s alike) and are
@@ -57,6 +70,8 @@ typedef void(*ownpi_RemapRowFunc) VXA_RMP_ROWFN;
   VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiRemap_##S##_P3R, VXA_RMP_P(T, F, 3))          \
   VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiRemap_##S##_C4R, VXA_RMP_C(T, F))             \
   VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiRemap_##S##_P4R, VXA_RMP_P(T, F, 4))
+VXA_API VxaStatus vxaiRemap_32f_C1R VXA_RMP_C(Vxa32f, Vxa32f);
+VXA_API VxaStatus vxaiRemap_64f_C1R VXA_RMP_C(Vxa64f, Vxa64f);
 VXA_RMP_ENTRIES(8u, Vxa8u, Vxa32f)
 VXA_RMP_ENTRIES(16u, Vxa16u, Vxa32f)
 VXA_RMP_ENTRIES(16s, Vxa16s, Vxa32f)

@@ -22,11 +22,15 @@
 #include "vxakit/filter32f.h"
 #include "vxakit/median.h"
 #include "vxakit/filter_rowcol.h"
+#include "vxakit/filter_rowintavx.h"
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/remap.h"
+#include "vxakit/filter_rowint.h"
+#include "vxakit/filter_colint.h"
 #include "vxakit/warp_geom.h"
 #include "vxakit/warp.h"
+#include "vxakit/warp_cubic.h"
 #include "vxakit/rotate.h"
 
 #endif

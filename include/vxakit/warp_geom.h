@@ -25,7 +25,9 @@
  *                          is not finite).
  * ownpi_ClipPolygon       clips a convex polygon in place to the inclusive
  *                          rectangle; tmp is scratch. Polygons with a vertex
- *                          that is not finite clip to nothing.
+ *                          that is not finite clip to nothing, and so does a
+ *                          clip whose rounding (huge coordinates) leaves a
+ *                          vertex a pixel or more outside the rectangle.
  * ownpi_ClipUpper/Lower/Left/Right one-sided passes keeping y >= bound,
  *                          y <= bound, x >= bound, x <= bound; they write slot
  *                          *count of src (a copy of vertex 0).

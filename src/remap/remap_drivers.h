@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/access.h"
 #include "common/level.h"
@@ -64,56 +65,157 @@ void row_driver(VXA_RM_ARGS) {
   }
 }
 
-// The frame shared by the per-pixel drivers: rows, bounds test (a NaN
-// coordinate fails it), and the destination pixel or plane rows of point j.
-template <class T, class F, int S, int P, class Body>
+// Stores a band blend: integers rounded half up (16s: half away from zero)
+// from the value widened to double; floats as computed. The blend lies
+// between the two values it mixes, so no clamping is needed.
+template <class T, class M>
+inline T band_store(M r) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return T(r);
+  } else if constexpr (std::is_signed_v<T>) {
+    const double v = double(r);
+    return T(int(v > 0 ? v + 0.5 : v - 0.5));
+  } else {
+    return T(int(double(r) + 0.5));
+  }
+}
+
+// The frame shared by the per-pixel drivers: rows, the region test (a NaN
+// coordinate fails it), and the destination pixel or plane rows of point j
+// handed to the interpolating body.
+//
+// Smooth: points up to one pixel outside the region blend the region's edge
+// pixel E into the destination's value D as D w + E e (two products in the
+// map's precision, then one addition), w the distance beyond the edge and
+// 1 - (1 - wx)(1 - wy) at a corner; points further out (or NaN) are left
+// alone. The edge pixel is the bound the point lies beyond, else the
+// coordinate truncated, kept inside the region.
+template <class T, class F, int S, int N, int P, bool Smooth, class Body>
 inline void per_point(VXA_RM_ARGS, Body&& body) {
-  (void)pSrc;
-  (void)srcStep;
   (void)xLast;
   (void)yLast;
   if (height < 1) return;
+  constexpr int64_t E = sizeof(T);
+  constexpr int C = P > 0 ? P : N;
   const F fx0 = F(xMin), fx1 = F(xMax), fy0 = F(yMin), fy1 = F(yMax);
+  const F ox0 = F(xMin - 1), ox1 = F(xMax + 1), oy0 = F(yMin - 1), oy1 = F(yMax + 1);
   const char* mx = static_cast<const char*>(pxMap);
   const char* my = static_cast<const char*>(pyMap);
+  // Blends point j, whose map entries x, y lie in the band (inside the
+  // widened region, outside the region).
+  auto band = [&](F x, F y, T** dl, char* dp, int j) {
+    int ex = 0;
+    F wx = F(1);
+    bool hb = true;
+    if (x < fx0) {
+      ex = xMin;
+      wx = fx0 - x;
+    } else if (x > fx1) {
+      ex = xMax;
+      wx = x - fx1;
+    } else {
+      hb = false;
+    }
+    if (!hb) {
+      ex = int(x);
+      ex = ex < xMin ? xMin : ex > xMax ? xMax : ex;
+    }
+    int ey;
+    F wy = F(1);
+    bool vb = true;
+    if (y < fy0) {
+      ey = yMin;
+      wy = fy0 - y;
+    } else if (y > fy1) {
+      ey = yMax;
+      wy = y - fy1;
+    } else {
+      ey = int(y);
+      ey = ey < yMin ? yMin : ey > yMax ? yMax : ey;
+      vb = false;
+    }
+    F w, e;
+    if (hb && vb) {
+      const F a = F(1) - wx, b = F(1) - wy;
+      e = a * b;
+      w = F(1) - e;
+    } else if (vb) {
+      w = wx * wy;
+      e = F(1) - w;
+    } else {
+      w = wx;
+      e = F(1) - w;
+    }
+    const int64_t so = int64_t(ey) * srcStep + int64_t(ex) * (P > 0 ? 1 : S) * E;
+    for (int c = 0; c < C; ++c) {
+      const char* s;
+      char* d;
+      if constexpr (P > 0) {
+        s = static_cast<const char* const*>(pSrc)[c] + so;
+        d = reinterpret_cast<char*>(dl[c]) + int64_t(j) * E;
+      } else {
+        s = static_cast<const char*>(pSrc) + so + c * E;
+        d = dp + c * E;
+      }
+      const F D = F(ld<T>(d)), Ev = F(ld<T>(s));
+      const F pd = D * w;
+      const F pe = Ev * e;
+      st<T>(d, band_store<T, F>(pd + pe));
+    }
+  };
+  // Copies of the destination plane pointers, moved from row to row; the
+  // caller's array is never written.
+  T* rows[P > 0 ? P : 1] = {};
   if constexpr (P > 0) {
-    Planes<T, P> d(pDst);
-    for (int i = 0; i < height; ++i) {
-      for (int j = 0; j < width; ++j) {
-        const F x = ld<F>(mx + int64_t(j) * int64_t(sizeof(F)));
-        const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
-        if (x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1) body(x, y, j, d.row, nullptr);
+    for (int p = 0; p < P; ++p) rows[p] = static_cast<T* const*>(pDst)[p];
+  }
+  char* drow = P > 0 ? nullptr : static_cast<char*>(pDst);
+  for (int i = 0; i < height; ++i) {
+    for (int j = 0; j < width; ++j) {
+      const F x = ld<F>(mx + int64_t(j) * int64_t(sizeof(F)));
+      const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
+      T** dl = P > 0 ? rows : nullptr;
+      char* dp = P > 0 ? nullptr : drow + int64_t(j) * S * E;
+      if (x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1) {
+        body(x, y, j, dl, reinterpret_cast<T*>(dp));
+      } else if constexpr (Smooth) {
+        if (x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1) band(x, y, dl, dp, j);
       }
-      d.next(dstStep);
-      mx += xMapStep;
-      my += yMapStep;
     }
-  } else {
-    char* d = static_cast<char*>(pDst);
-    for (int i = 0; i < height; ++i) {
-      for (int j = 0; j < width; ++j) {
-        const F x = ld<F>(mx + int64_t(j) * int64_t(sizeof(F)));
-        const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
-        if (x >= fx0 && x <= fx1 && y >= fy0 && y <= fy1)
-          body(x, y, j, static_cast<T**>(nullptr), reinterpret_cast<T*>(d + int64_t(j) * S * int64_t(sizeof(T))));
-      }
-      d += dstStep;
-      mx += xMapStep;
-      my += yMapStep;
+    if constexpr (P > 0) {
+      for (int p = 0; p < P; ++p) rows[p] = reinterpret_cast<T*>(reinterpret_cast<char*>(rows[p]) + dstStep);
+    } else {
+      drow += dstStep;
     }
+    mx += xMapStep;
+    my += yMapStep;
   }
 }
+
+// The planar point kernels take the block's byte offset inside a plane as
+// a 32-bit value: they are handed plane origins already moved to the
+// block's first row, so that planes beyond 2 GiB do not wrap the offset
+// (a row's columns always fit: srcStep is a 32-bit value).
+template <class T, int P>
+struct PlaneRows {
+  const T* p[P];
+  PlaneRows(const void* pSrc, int srcStep, int row) {
+    for (int k = 0; k < P; ++k)
+      p[k] = reinterpret_cast<const T*>(static_cast<const char* const*>(pSrc)[k] + int64_t(row) * srcStep);
+  }
+};
 
 // Catmull-Rom (NT = 4) and Lanczos (NT = 6) through point kernels: the
 // interior form where the whole tap block lies in the image, otherwise the
 // border form over clamped tap indices.
-template <class T, class F, int NT, int S, int N, int P, auto Pix, auto PixB, auto Pl, auto PlB, auto SetIdx>
+template <class T, class F, int NT, int S, int N, int P, auto Pix, auto PixB, auto Pl, auto PlB, auto SetIdx,
+          bool Smooth = false>
 void point_driver(VXA_RM_ARGS) {
   constexpr int R = NT / 2 - 1;
   constexpr int64_t E = sizeof(T);
   const int W = xLast + 1, H = yLast + 1;
   const char* s = static_cast<const char*>(pSrc);
-  per_point<T, F, S, P>(
+  per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
         const int ix = int(double(x) + 1e-7);
@@ -128,8 +230,8 @@ void point_driver(VXA_RM_ARGS) {
         }
         if (ix >= R && ix <= W - NT + R && iy >= R && iy <= H - NT + R) {
           if constexpr (P > 0) {
-            const int64_t off = int64_t(iy - R) * srcStep + int64_t(ix - R) * E;
-            Pl(static_cast<const T* const*>(pSrc), srcStep, int(off), dl, j, P, fx, fy);
+            const PlaneRows<T, P> pr(pSrc, srcStep, iy - R);
+            Pl(pr.p, srcStep, int(int64_t(ix - R) * E), dl, j, P, fx, fy);
           } else {
             const char* first = s + int64_t(iy - R) * srcStep + int64_t(ix - R) * S * E;
             Pix(csrc<T>(first), srcStep, S, dp, N, fx, fy);
@@ -139,36 +241,54 @@ void point_driver(VXA_RM_ARGS) {
         int hx[NT], h[NT], hy[NT];
         SetIdx(W, hx, double(x));
         SetIdx(H, h, double(y));
-        const int64_t first = int64_t(h[0]) * srcStep + int64_t(hx[0]) * (P > 0 ? 1 : S) * E;
+        const int64_t first = int64_t(h[0]) * srcStep + int64_t(hx[0]) * S * E;
         for (int k = 1; k < NT; ++k) hx[k] -= hx[0];
         hy[0] = h[NT - 1] - h[0];
         for (int k = 1; k < NT; ++k) hy[k] = h[k] - h[k - 1];
         if constexpr (P > 0) {
-          PlB(static_cast<const T* const*>(pSrc), srcStep, int(first), dl, j, P, hx, hy, fx, fy);
+          const PlaneRows<T, P> pr(pSrc, srcStep, h[0]);
+          PlB(pr.p, srcStep, int(int64_t(hx[0]) * E), dl, j, P, hx, hy, fx, fy);
         } else {
           PixB(csrc<T>(s + first), srcStep, S, dp, N, hx, hy, fx, fy);
         }
       });
 }
 
-// Element c of pixel (ix, iy), or of plane c, widened to double.
+// The 2 x 2 cell of element (or plane) c whose top-left pixel lies `off`
+// bytes into the image (plane): top left, top right, bottom left, bottom
+// right.
 template <class T, int S, int P>
-inline double tap(const void* pSrc, int srcStep, int64_t ix, int64_t iy, int c) {
-  if constexpr (P > 0) {
-    const char* p = static_cast<const char* const*>(pSrc)[c];
-    return double(ld<T>(p + iy * srcStep + ix * int64_t(sizeof(T))));
-  } else {
-    const char* p = static_cast<const char*>(pSrc);
-    return double(ld<T>(p + iy * srcStep + (ix * S + c) * int64_t(sizeof(T))));
+struct Cell {
+  T a, b, c, d;
+  Cell(const void* pSrc, int srcStep, int64_t off, int ch) {
+    constexpr int64_t E = sizeof(T), X = (P > 0 ? 1 : S) * E;
+    const char* r0;
+    if constexpr (P > 0) {
+      r0 = static_cast<const char* const*>(pSrc)[ch] + off;
+    } else {
+      r0 = static_cast<const char*>(pSrc) + off + ch * E;
+    }
+    const char* r1 = r0 + srcStep;
+    a = ld<T>(r0);
+    b = ld<T>(r0 + X);
+    c = ld<T>(r1);
+    d = ld<T>(r1 + X);
   }
+};
+
+template <class T, int S, int P>
+inline int64_t cell_offset(int srcStep, int ix, int iy) {
+  return int64_t(iy) * srcStep + int64_t(ix) * (P > 0 ? 1 : S) * int64_t(sizeof(T));
 }
 
-// Linear per pixel (16s and 64f where no row kernel exists): indices from
-// the coordinate nudged by 1e-7, the last cell of the image moved back one.
-template <class T, class F, int S, int N, int P>
+// Linear per pixel in double (16s and 64f where no row kernel exists, and
+// the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
+// coordinate nudged by 1e-7, fractions in the map's precision, the last cell
+// of the image moved back one.
+template <class T, class F, int S, int N, int P, bool Smooth = false>
 void linear_driver(VXA_RM_ARGS) {
   const int W = xLast + 1, H = yLast + 1;
-  per_point<T, F, S, P>(
+  per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
         int ix = int(double(x) + 1e-7);
@@ -187,17 +307,16 @@ void linear_driver(VXA_RM_ARGS) {
           fy = double(F(y - F(iy)));
         }
         constexpr int C = P > 0 ? P : N;
+        const int64_t off = cell_offset<T, S, P>(srcStep, ix, iy);
         for (int c = 0; c < C; ++c) {
-          const double p00 = tap<T, S, P>(pSrc, srcStep, ix, iy, c);
-          const double p01 = tap<T, S, P>(pSrc, srcStep, ix + 1, iy, c);
-          const double p10 = tap<T, S, P>(pSrc, srcStep, ix, iy + 1, c);
-          const double p11 = tap<T, S, P>(pSrc, srcStep, ix + 1, iy + 1, c);
+          const Cell<T, S, P> q(pSrc, srcStep, off, c);
+          const double p00 = double(q.a), p01 = double(q.b), p10 = double(q.c), p11 = double(q.d);
           const double top = p00 + (p01 - p00) * fx;
           const double bottom = p10 + (p11 - p10) * fx;
           const double v = top + (bottom - top) * fy;
           T out;
-          if constexpr (sizeof(T) == 8) {
-            out = T(v);
+          if constexpr (std::is_floating_point_v<T>) {
+            out = T(v);  // 32f: rounded once, from double
           } else {
             out = T(int(v));  // truncated, not rounded
           }
@@ -210,14 +329,58 @@ void linear_driver(VXA_RM_ARGS) {
       });
 }
 
+// Linear 8u in 16.16 fixed point with six more fraction bits on the taps
+// (the SSE3-level smooth-edge form). The coordinates are held in 64 bits so
+// that sources wider or taller than 32768 pixels keep exact positions; the
+// tap arithmetic stays within 32 bits (64 * 255 * 65536 < 2^31).
+template <int S, int N, int P, bool Smooth>
+void linear8u_driver(VXA_RM_ARGS) {
+  const int64_t xl = int64_t(xLast) << 16, yl = int64_t(yLast) << 16;
+  per_point<Vxa8u, float, S, N, P, Smooth>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+      xLast, yLast, [&](float x, float y, int j, Vxa8u** dl, Vxa8u* dp) {
+        const int64_t X = int64_t(x * 65536.f), Y = int64_t(y * 65536.f);
+        int ix, iy, fx, fy;
+        if (X < xl) {
+          ix = int(X >> 16);
+          fx = int(X & 0xFFFF);
+        } else {
+          ix = xLast - 1;
+          fx = 0x10000;
+        }
+        if (Y < yl) {
+          iy = int(Y >> 16);
+          fy = int(Y & 0xFFFF);
+        } else {
+          iy = yLast - 1;
+          fy = 0x10000;
+        }
+        constexpr int C = P > 0 ? P : N;
+        const int64_t off = cell_offset<Vxa8u, S, P>(srcStep, ix, iy);
+        for (int c = 0; c < C; ++c) {
+          const Cell<Vxa8u, S, P> q(pSrc, srcStep, off, c);
+          const int a = int(q.a) * 64, b = int(q.b) * 64, cc = int(q.c) * 64, d = int(q.d) * 64;
+          const int top = a + (((b - a) * fx) >> 16);
+          const int bottom = cc + (((d - cc) * fx) >> 16);
+          const int v = top + (((bottom - top) * fy) >> 16);
+          const Vxa8u out = Vxa8u((v + 32) >> 6);
+          if constexpr (P > 0) {
+            dl[c][j] = out;
+          } else {
+            dp[c] = out;
+          }
+        }
+      });
+}
+
 // Cubic per pixel through the cubic point kernels: the 4 x 4 block held
 // inside the image, fractions measured from its second tap.
-template <class T, class F, int S, int N, int P, auto Pix, auto Pl>
+template <class T, class F, int S, int N, int P, auto Pix, auto Pl, bool Smooth = false>
 void cubic_driver(VXA_RM_ARGS) {
   constexpr int64_t E = sizeof(T);
   const int W = xLast + 1, H = yLast + 1;
   const char* s = static_cast<const char*>(pSrc);
-  per_point<T, F, S, P>(
+  per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
         const int ix = int(double(x) + 1e-7);
@@ -227,8 +390,8 @@ void cubic_driver(VXA_RM_ARGS) {
         const F tx = (x - F(1)) - F(x0);
         const F ty = (y - F(1)) - F(y0);
         if constexpr (P > 0) {
-          const int64_t off = int64_t(y0) * srcStep + int64_t(x0) * E;
-          Pl(static_cast<const T* const*>(pSrc), srcStep, int(off), dl, j, P, tx, ty);
+          const PlaneRows<T, P> pr(pSrc, srcStep, y0);
+          Pl(pr.p, srcStep, int(int64_t(x0) * E), dl, j, P, tx, ty);
         } else {
           Pix(csrc<T>(s + int64_t(y0) * srcStep + int64_t(x0) * S * E), srcStep, S, dp, N, tx, ty);
         }

@@ -105,26 +105,61 @@ constexpr RowFunc kPlain[30][5] = {
 };
 
 // Smooth edges: column 0 holds the smooth-edge nearest-neighbour functions.
-// Columns 1 to 4 are EMPTY SLOTS: the smooth-edge interpolating drivers are
-// not built yet, and a null slot makes the entry point refuse the request.
+// Columns 1 to 4: at the SSE3 level every point is treated by the driver
+// (band blended inline, interior inline or through point kernels); above it
+// every row goes to a smooth-edge row kernel, except Lanczos of double
+// images, which has no row kernel and works point by point at every level.
 #if VXA_LEVEL_ID == 0
 #define VXA_RM_SNN(TS, LAY) &remapsnn::ownpi_RemapS_NN_##TS##_##LAY
-#define VXA_RM_SNNF(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
 #else
 #define VXA_RM_SNN(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
-#define VXA_RM_SNNF(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
 #endif
-#define VXA_RM_SROW(TS, LAY) {VXA_RM_SNN(TS, LAY), nullptr, nullptr, nullptr, nullptr}
-#define VXA_RM_SROWF(TS, LAY) {VXA_RM_SNNF(TS, LAY), nullptr, nullptr, nullptr, nullptr}
+#define VXA_RM_SNNF(TS, LAY) VXA_RM_K(ownpi_RemapS_NN_##TS##_##LAY)
+#define VXA_RM_SPOINT(KIND, NT, TS, T, F, LAY)                                                                  \
+  &point_driver<T, F, NT, VXA_RM_LAYOUT(LAY), VXA_RM_K(ownpi_dInterPoint_##KIND##_Pixel_##TS),                \
+                VXA_RM_K(ownpi_dInterPoint_##KIND##_PixelB_##TS), VXA_RM_K(ownpi_dInterPoint_##KIND##_Plane_##TS), \
+                VXA_RM_K(ownpi_dInterPoint_##KIND##_PlaneB_##TS), VXA_RM_K(setIndex##KIND), true>
+#if VXA_LEVEL_ID == 0
+#define VXA_RM_SLIN_8u(LAY) &linear8u_driver<VXA_RM_LAYOUT(LAY), true>
+#define VXA_RM_SLIN_16u(LAY) &linear_driver<Vxa16u, float, VXA_RM_LAYOUT(LAY), true>
+#define VXA_RM_SLIN_16s(LAY) &linear_driver<Vxa16s, float, VXA_RM_LAYOUT(LAY), true>
+#define VXA_RM_SLIN_32f(LAY) &linear_driver<Vxa32f, float, VXA_RM_LAYOUT(LAY), true>
+#define VXA_RM_SLIN_64f(LAY) &linear_driver<Vxa64f, double, VXA_RM_LAYOUT(LAY), true>
+#define VXA_RM_SCOLS(TS, T, F, LAY)                                                                 \
+  VXA_RM_SLIN_##TS(LAY),                                                                            \
+      &cubic_driver<T, F, VXA_RM_LAYOUT(LAY), VXA_RM_K(ownpi_dInterPoint_C_Pixel_##TS),             \
+                    VXA_RM_K(ownpi_dInterPoint_C_Plane_##TS), true>,                                \
+      VXA_RM_SPOINT(CR, 4, TS, T, F, LAY), VXA_RM_SPOINT(L3, 6, TS, T, F, LAY)
+#else
+#define VXA_RM_SROWK(KIND, TS, T, F, LAY) \
+  &row_driver<T, F, VXA_RM_P_##LAY, VXA_RM_K(ownpi_dInterVectorClipS_##KIND##_##TS##_##LAY)>
+#define VXA_RM_SL3_8u(LAY) VXA_RM_SROWK(L3, 8u, Vxa8u, float, LAY)
+#define VXA_RM_SL3_16u(LAY) VXA_RM_SROWK(L3, 16u, Vxa16u, float, LAY)
+#define VXA_RM_SL3_16s(LAY) VXA_RM_SROWK(L3, 16s, Vxa16s, float, LAY)
+#define VXA_RM_SL3_32f(LAY) VXA_RM_SROWK(L3, 32f, Vxa32f, float, LAY)
+#define VXA_RM_SL3_64f(LAY) VXA_RM_SPOINT(L3, 6, 64f, Vxa64f, double, LAY)
+#define VXA_RM_SCOLS(TS, T, F, LAY)                                              \
+  VXA_RM_SROWK(L, TS, T, F, LAY), VXA_RM_SROWK(C, TS, T, F, LAY),                \
+      VXA_RM_SROWK(CR, TS, T, F, LAY), VXA_RM_SL3_##TS(LAY)
+#endif
+#define VXA_RM_SROW(TS, T, F, LAY) {VXA_RM_SNN(TS, LAY), VXA_RM_SCOLS(TS, T, F, LAY)}
+#define VXA_RM_SROWF(TS, T, F, LAY) {VXA_RM_SNNF(TS, LAY), VXA_RM_SCOLS(TS, T, F, LAY)}
 constexpr RowFunc kSmooth[30][5] = {
-    VXA_RM_SROW(8u, C1),    VXA_RM_SROW(8u, C3),    VXA_RM_SROW(8u, AC4),   VXA_RM_SROW(8u, P3),
-    VXA_RM_SROWF(32f, C1),  VXA_RM_SROWF(32f, C3),  VXA_RM_SROWF(32f, AC4), VXA_RM_SROWF(32f, P3),
-    VXA_RM_SROW(8u, C4),    VXA_RM_SROW(8u, P4),    VXA_RM_SROWF(32f, C4),  VXA_RM_SROWF(32f, P4),
-    VXA_RM_SROW(16u, C1),   VXA_RM_SROW(16u, C3),   VXA_RM_SROW(16u, AC4),  VXA_RM_SROW(16u, P3),
-    VXA_RM_SROW(16u, C4),   VXA_RM_SROW(16u, P4),   VXA_RM_SROWF(64f, C1),  VXA_RM_SROWF(64f, C3),
-    VXA_RM_SROWF(64f, AC4), VXA_RM_SROWF(64f, P3),  VXA_RM_SROWF(64f, C4),  VXA_RM_SROWF(64f, P4),
-    VXA_RM_SROW(16s, C1),   VXA_RM_SROW(16s, C3),   VXA_RM_SROW(16s, AC4),  VXA_RM_SROW(16s, P3),
-    VXA_RM_SROW(16s, C4),   VXA_RM_SROW(16s, P4),
+    VXA_RM_SROW(8u, Vxa8u, float, C1),      VXA_RM_SROW(8u, Vxa8u, float, C3),
+    VXA_RM_SROW(8u, Vxa8u, float, AC4),     VXA_RM_SROW(8u, Vxa8u, float, P3),
+    VXA_RM_SROWF(32f, Vxa32f, float, C1),   VXA_RM_SROWF(32f, Vxa32f, float, C3),
+    VXA_RM_SROWF(32f, Vxa32f, float, AC4),  VXA_RM_SROWF(32f, Vxa32f, float, P3),
+    VXA_RM_SROW(8u, Vxa8u, float, C4),      VXA_RM_SROW(8u, Vxa8u, float, P4),
+    VXA_RM_SROWF(32f, Vxa32f, float, C4),   VXA_RM_SROWF(32f, Vxa32f, float, P4),
+    VXA_RM_SROW(16u, Vxa16u, float, C1),    VXA_RM_SROW(16u, Vxa16u, float, C3),
+    VXA_RM_SROW(16u, Vxa16u, float, AC4),   VXA_RM_SROW(16u, Vxa16u, float, P3),
+    VXA_RM_SROW(16u, Vxa16u, float, C4),    VXA_RM_SROW(16u, Vxa16u, float, P4),
+    VXA_RM_SROWF(64f, Vxa64f, double, C1),  VXA_RM_SROWF(64f, Vxa64f, double, C3),
+    VXA_RM_SROWF(64f, Vxa64f, double, AC4), VXA_RM_SROWF(64f, Vxa64f, double, P3),
+    VXA_RM_SROWF(64f, Vxa64f, double, C4),  VXA_RM_SROWF(64f, Vxa64f, double, P4),
+    VXA_RM_SROW(16s, Vxa16s, float, C1),    VXA_RM_SROW(16s, Vxa16s, float, C3),
+    VXA_RM_SROW(16s, Vxa16s, float, AC4),   VXA_RM_SROW(16s, Vxa16s, float, P3),
+    VXA_RM_SROW(16s, Vxa16s, float, C4),    VXA_RM_SROW(16s, Vxa16s, float, P4),
 };
 
 // Column of a valid interpolation value (bit 31 removed); -1 for others.
@@ -173,9 +208,6 @@ VxaStatus entry(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect roi, c
   }
   if (null_plane<P>(pSrc, pDst)) return vxaStsNullPtrErr;
   const RowFunc f = (interpolation & VXAI_SMOOTH_EDGE ? kSmooth : kPlain)[Row][column(k)];
-  // The smooth-edge interpolating drivers are not available yet: refuse
-  // rather than run nothing.
-  if (f == nullptr) return vxaStsInterpolationErr;
   f(pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, dst.width, dst.height, roi.x, roi.y, xMax,
     yMax, W - 1, H - 1);
   return vxaStsNoErr;

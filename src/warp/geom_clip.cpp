@@ -80,8 +80,7 @@ void clip_pass(double* src, double* dst, int* count, int bound, double extreme) 
   *count = k;
 }
 
-void bounds(const double* poly, int n, double& minX, double& maxX, double& minY,
-            double& maxY) {
+void bounds(const double* poly, int n, double& minX, double& maxX, double& minY, double& maxY) {
   minX = maxX = poly[0];
   minY = maxY = poly[1];
   for (int i = 1; i < n; ++i) {
@@ -134,8 +133,8 @@ void VXA_LEVEL_NAME(ownpi_ClipRight)(double src[], double dst[], int* count, int
   clip_pass<0, false>(src, dst, count, bound, extreme);
 }
 
-void VXA_LEVEL_NAME(ownpi_ClipPolygon)(double poly[], double tmp[], int* count, int xMin,
-                                       int yMin, int xMax, int yMax) {
+void VXA_LEVEL_NAME(ownpi_ClipPolygon)(double poly[], double tmp[], int* count, int xMin, int yMin,
+                                       int xMax, int yMax) {
   const int n = *count;
   // Nothing to clip, or a vertex that is not finite: no comparison could
   // place such a polygon, so nothing of it is kept.
@@ -167,6 +166,18 @@ void VXA_LEVEL_NAME(ownpi_ClipPolygon)(double poly[], double tmp[], int* count, 
       ++i;
     }
   }
+  // With huge coordinates a crossing can be off by far more than a pixel
+  // (its rounding error scales with the coordinates), leaving a vertex
+  // outside the rectangle. Such a result is no clipped polygon: nothing is
+  // kept, so that the rows and columns derived from it stay inside.
+  const double lx = x0 - 1.0, hx = x1 + 1.0, ly = y0 - 1.0, hy = y1 + 1.0;
+  for (int i = 0; i < m; ++i) {
+    const double x = poly[2 * i], y = poly[2 * i + 1];
+    if (!(x > lx && x < hx && y > ly && y < hy)) {
+      m = 0;
+      break;
+    }
+  }
   *count = m;
 }
 
@@ -178,9 +189,6 @@ int VXA_LEVEL_NAME(ownpi_ClipQuad)(const double quad[4][2], VxaiPoint first, Vxa
   int n = 4;
   VXA_LEVEL_NAME(ownpi_ClipPolygon)(P, T, &n, first.x, first.y, last.x, last.y);
   if (n < 1) return 0;
-  // Huge finite vertices can overflow in a crossing; such a polygon has no
-  // meaningful spans.
-  if (!polygon_finite(P, n)) return 0;
   double minX, maxX, minY, maxY;
   bounds(P, n, minX, maxX, minY, maxY);
   const int32_t y0 = to_int_sat(std::ceil(minY));

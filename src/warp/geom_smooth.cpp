@@ -81,28 +81,39 @@ using namespace vxa::VXA_PREFIX::warpgeom;
 
 extern "C" {
 
-void VXA_LEVEL_NAME(ownpi_SmoothPel)(void* pDst, int dstStep, int typeCode, int x1, int y1,
-                                     int x2, int y2, double w1, double w2) {
+void VXA_LEVEL_NAME(ownpi_SmoothPel)(void* pDst, int dstStep, int typeCode, int x1, int y1, int x2,
+                                     int y2, double w1, double w2) {
   const int layout = typeCode & 7;
   if (layout > 5 || typeCode < 0) return;  // no such layout or kind
   switch (typeCode >> 3) {
-    case 0: smooth_pel<Vxa8u>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2); break;
-    case 1: smooth_pel<Vxa32f>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2); break;
-    case 2: smooth_pel<Vxa16u>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2); break;
-    case 3: smooth_pel<Vxa64f>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2); break;
-    case 4: smooth_pel<Vxa16s>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2); break;
-    default: break;
+    case 0:
+      smooth_pel<Vxa8u>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2);
+      break;
+    case 1:
+      smooth_pel<Vxa32f>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2);
+      break;
+    case 2:
+      smooth_pel<Vxa16u>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2);
+      break;
+    case 3:
+      smooth_pel<Vxa64f>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2);
+      break;
+    case 4:
+      smooth_pel<Vxa16s>(pDst, dstStep, layout, x1, y1, x2, y2, w1, w2);
+      break;
+    default:
+      break;
   }
 }
 
 void VXA_LEVEL_NAME(ownpi_SmoothBorder)(void* pDst, int dstStep, int typeCode,
-                                        const double quad[4][2], VxaiPoint first,
-                                        VxaiPoint last, int orientation) {
+                                        const double quad[4][2], VxaiPoint first, VxaiPoint last,
+                                        int orientation) {
   double V[2 * clip_capacity(4)], S[2 * clip_capacity(4)];
   std::memcpy(V, quad, sizeof(double) * 8);
   int n = 4;
   VXA_LEVEL_NAME(ownpi_ClipPolygon)(V, S, &n, first.x, first.y, last.x, last.y);
-  if (n < 3 || !polygon_finite(V, n)) return;
+  if (n < 3) return;
   // A pair is blended only when both its pixels lie in the rectangle: a
   // crossing rounded a hair past an edge end on the rectangle's border
   // would otherwise reach one pixel beyond it.

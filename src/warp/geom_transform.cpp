@@ -35,7 +35,7 @@ VXA_NS_END
 extern "C" {
 
 void VXA_LEVEL_NAME(ownpi_WarpAffineRect)(const double c[6], VxaiPoint p0, VxaiPoint p1,
-                                           double quad[4][2]) {
+                                          double quad[4][2]) {
   const double X0 = p0.x, Y0 = p0.y, X1 = p1.x, Y1 = p1.y;
   const double xs[4] = {X0, X1, X1, X0};
   const double ys[4] = {Y0, Y0, Y1, Y1};
@@ -46,9 +46,8 @@ void VXA_LEVEL_NAME(ownpi_WarpAffineRect)(const double c[6], VxaiPoint p0, VxaiP
 }
 
 VxaStatus VXA_LEVEL_NAME(vxaiGetAffineQuad)(VxaiRect srcRoi, double quad[4][2],
-                                             const double coeffs[2][3]) {
-  if (srcRoi.x < 0 || srcRoi.y < 0 || srcRoi.width < 1 || srcRoi.height < 1)
-    return vxaStsSizeErr;
+                                            const double coeffs[2][3]) {
+  if (srcRoi.x < 0 || srcRoi.y < 0 || srcRoi.width < 1 || srcRoi.height < 1) return vxaStsSizeErr;
   // The last corner in 64 bits: a region reaching past INT_MAX has no
   // integer last column or row.
   const int64_t x2 = int64_t(srcRoi.x) + srcRoi.width - 1;
@@ -62,7 +61,7 @@ VxaStatus VXA_LEVEL_NAME(vxaiGetAffineQuad)(VxaiRect srcRoi, double quad[4][2],
 }
 
 void VXA_LEVEL_NAME(ownpi_GetAffineTransform)(VxaiPoint p0, VxaiPoint p1, const double q[4][2],
-                                               double out[6], int* orientation, int forward) {
+                                              double out[6], int* orientation, int forward) {
   const double ax = q[1][0] - q[0][0], bx = q[2][0] - q[1][0];
   const double ay = q[1][1] - q[0][1], by = q[2][1] - q[1][1];
   // Extents as integer differences, formed in 64 bits so that no corner pair
@@ -94,7 +93,7 @@ void VXA_LEVEL_NAME(ownpi_GetAffineTransform)(VxaiPoint p0, VxaiPoint p1, const 
 }
 
 void VXA_LEVEL_NAME(ownpi_GetAffineTransformQ)(const double to[4][2], const double from[4][2],
-                                                double out[6], int* orientation) {
+                                               double out[6], int* orientation) {
   const double a = from[1][0] - from[0][0], b = from[2][0] - from[1][0];
   const double c = from[1][1] - from[0][1], d = from[2][1] - from[1][1];
   const double r = 1.0 / (a * d - b * c);

@@ -122,16 +122,29 @@ inline void lin_pixel(const Src<L>& s, Rows<L>& d, int64_t x, int64_t o, int src
   }
 }
 
-// 32f C1, four pixels at a time: the points still advance one addition per
-// pixel; the cells, fractions and weights of four pixels are formed together
-// with the same operations as the one-pixel form, so the results are equal.
-inline void lin32f_c1_span(const char* s, char* d, int srcStep, double& px, double& py, int64_t x, int64_t xe,
-                           double c0, double c3, int xMax, int yMax) {
+// 32f and 16u C1, four pixels at a time: the points still advance one
+// addition per pixel; the cells, fractions and weights of four pixels are
+// formed together with the same operations as the one-pixel form, so the
+// results are equal.
+template <class T>
+inline __m128 cell_row(const char* a) {
+  if constexpr (sizeof(T) == 4) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  } else {
+    const __m128i w = _mm_cvtsi32_si128(ld<int32_t>(a));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()));
+  }
+}
+
+template <class T>
+inline void lin_c1_span(const char* s, char* d, int srcStep, double& px, double& py, int64_t x, int64_t xe, double c0,
+                        double c3, int xMax, int yMax) {
   __m128d p = _mm_set_pd(py, px);
   const __m128d inc = _mm_set_pd(c3, c0);
   const __m128i lim = _mm_set_epi32(yMax, xMax, yMax, xMax);
   const __m128 one = _mm_set1_ps(1.0f);
   const int64_t step = srcStep;
+  constexpr int64_t E = sizeof(T);
   for (; x + 3 <= xe; x += 4) {
     const __m128d p0 = p, p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc), p3 = _mm_add_pd(p2, inc);
     p = _mm_add_pd(p3, inc);
@@ -150,24 +163,32 @@ inline void lin32f_c1_span(const char* s, char* d, int srcStep, double& px, doub
     const __m128 GX = _mm_sub_ps(one, FX), GY = _mm_sub_ps(one, FY);
     const int64_t q0 = _mm_cvtsi128_si64(i01), q1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(i01, i01));
     const int64_t q2 = _mm_cvtsi128_si64(i23), q3 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(i23, i23));
-    const char* a0 = s + (q0 >> 32) * step + int64_t(int32_t(q0)) * 4;
-    const char* a1 = s + (q1 >> 32) * step + int64_t(int32_t(q1)) * 4;
-    const char* a2 = s + (q2 >> 32) * step + int64_t(int32_t(q2)) * 4;
-    const char* a3 = s + (q3 >> 32) * step + int64_t(int32_t(q3)) * 4;
+    const char* a0 = s + (q0 >> 32) * step + int64_t(int32_t(q0)) * E;
+    const char* a1 = s + (q1 >> 32) * step + int64_t(int32_t(q1)) * E;
+    const char* a2 = s + (q2 >> 32) * step + int64_t(int32_t(q2)) * E;
+    const char* a3 = s + (q3 >> 32) * step + int64_t(int32_t(q3)) * E;
     // r_j = [p00 p01 p10 p11] of pixel j
-    __m128 r0 = _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + step))));
-    __m128 r1 = _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a1)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a1 + step))));
-    __m128 r2 = _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a2)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a2 + step))));
-    __m128 r3 = _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a3)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a3 + step))));
+    __m128 r0 = _mm_movelh_ps(cell_row<T>(a0), cell_row<T>(a0 + step));
+    __m128 r1 = _mm_movelh_ps(cell_row<T>(a1), cell_row<T>(a1 + step));
+    __m128 r2 = _mm_movelh_ps(cell_row<T>(a2), cell_row<T>(a2 + step));
+    __m128 r3 = _mm_movelh_ps(cell_row<T>(a3), cell_row<T>(a3 + step));
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);  // r0 = p00 of the four pixels, r1 = p01, r2 = p10, r3 = p11
-    const __m128 top = _mm_add_ps(_mm_mul_ps(r0, GX), _mm_mul_ps(r1, FX));
-    const __m128 bot = _mm_add_ps(_mm_mul_ps(r2, GX), _mm_mul_ps(r3, FX));
-    const __m128 v = _mm_add_ps(_mm_mul_ps(top, GY), _mm_mul_ps(bot, FY));
-    _mm_storeu_ps(reinterpret_cast<float*>(d + x * 4), v);
+    if constexpr (sizeof(T) == 4) {
+      // horizontal stage first
+      const __m128 top = _mm_add_ps(_mm_mul_ps(r0, GX), _mm_mul_ps(r1, FX));
+      const __m128 bot = _mm_add_ps(_mm_mul_ps(r2, GX), _mm_mul_ps(r3, FX));
+      const __m128 v = _mm_add_ps(_mm_mul_ps(top, GY), _mm_mul_ps(bot, FY));
+      _mm_storeu_ps(reinterpret_cast<float*>(d + x * 4), v);
+    } else {
+      // vertical stage first, rounded in the current mode, low 16 bits kept
+      const __m128 left = _mm_add_ps(_mm_mul_ps(r0, GY), _mm_mul_ps(r2, FY));
+      const __m128 right = _mm_add_ps(_mm_mul_ps(r1, GY), _mm_mul_ps(r3, FY));
+      const __m128i v = _mm_cvtps_epi32(_mm_add_ps(_mm_mul_ps(left, GX), _mm_mul_ps(right, FX)));
+      // gather the low halves of the four 32-bit lanes
+      const __m128i lo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 2, 0)), _MM_SHUFFLE(3, 3, 2, 0));
+      const __m128i packed = _mm_unpacklo_epi32(lo, _mm_unpackhi_epi64(lo, lo));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x * 2), packed);
+    }
   }
   px = _mm_cvtsd_f64(p);
   py = _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
@@ -182,8 +203,10 @@ inline void lin_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int
   const double c0 = c[0], c3 = c[3];
   walk<L, false>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double px, double py, Rows<L>& d, int xb, int xe) {
     int64_t x = xb;
-    if constexpr (sizeof(T) == 4 && L == kC1) lin32f_c1_span(s.s[0], d.r[0], srcStep, px, py, x, xe, c0, c3, xMax, yMax);
-    if constexpr (sizeof(T) == 4 && L == kC1) x = xb + (int64_t(xe) - xb + 1) / 4 * 4;
+    if constexpr ((sizeof(T) == 4 || sizeof(T) == 2) && L == kC1) {
+      lin_c1_span<T>(s.s[0], d.r[0], srcStep, px, py, x, xe, c0, c3, xMax, yMax);
+      x = xb + (int64_t(xe) - xb + 1) / 4 * 4;
+    }
     for (; x <= xe; ++x) {
       int ix, iy;
       double fx, fy;

@@ -1,6 +1,7 @@
-// Images of every warp type and layout, and a plain scalar reference of the
-// nearest-neighbour and linear warp rows written from their described
-// behaviour (walk, source points by additions, cell rule, arithmetic).
+// A plain scalar reference of the nearest-neighbour and linear warp rows,
+// written from their described behaviour (walk, source points by additions,
+// cell rule, arithmetic), over any image type I with members kind, lay and
+// el(plane, x, y, channel) giving the bytes of an element.
 #pragma once
 
 #include <array>
@@ -11,10 +12,6 @@
 #include <random>
 #include <vector>
 
-#include "support/guarded.h"
-#include "support/levels.h"
-#include "vxakit/warp.h"
-#include "vxakit/warp_geom.h"
 
 namespace vxatest::warp {
 
@@ -24,46 +21,6 @@ constexpr int kPlanes[6] = {0, 0, 0, 3, 0, 4};
 constexpr int kElem[4] = {1, 4, 2, 8};  // by element kind: 8u, 32f, 16u, 64f
 inline const char* kLayName[6] = {"C1", "C3", "AC4", "P3", "C4", "P4"};
 inline const char* kKindName[4] = {"8u", "32f", "16u", "64f"};
-
-// An image of one type-layout code as byte planes with guards around them.
-struct Img {
-  int kind, lay, w, h, pb;
-  std::vector<std::unique_ptr<GuardedImage<uint8_t>>> planes;
-  void* ptrs[4] = {};
-  Img(int kind_, int lay_, int w_, int h_, int extra, int offset) : kind(kind_), lay(lay_), w(w_), h(h_) {
-    const int np = kPlanes[lay] ? kPlanes[lay] : 1;
-    pb = kElem[kind] * (kPlanes[lay] ? 1 : kStride[lay]);
-    for (int p = 0; p < np; ++p) {
-      planes.push_back(std::make_unique<GuardedImage<uint8_t>>(w * pb, h, extra, offset));
-      ptrs[p] = planes.back()->data();
-    }
-  }
-  int step() const { return planes[0]->step(); }
-  void* arg() { return kPlanes[lay] ? static_cast<void*>(ptrs) : ptrs[0]; }
-  uint8_t* el(int p, int x, int y, int ch) { return planes[p]->row(y) + x * pb + ch * kElem[kind]; }
-  const uint8_t* el(int p, int x, int y, int ch) const {
-    return planes[p]->row(y) + x * pb + ch * kElem[kind];
-  }
-  // Random contents of the type (finite floats, small ranges so sums stay exact-ish).
-  void randomize(std::mt19937& g) {
-    for (auto& pl : planes)
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * pb / kElem[kind]; ++x) {
-          uint8_t* e = pl->row(y) + x * kElem[kind];
-          switch (kind) {
-            case 0: *e = uint8_t(g()); break;
-            case 1: { float v = float(int(g() % 20001) - 10000) / 37.0f; std::memcpy(e, &v, 4); } break;
-            case 2: { uint16_t v = uint16_t(g()); std::memcpy(e, &v, 2); } break;
-            default: { double v = double(int64_t(g() % 2000001) - 1000000) / 41.0; std::memcpy(e, &v, 8); }
-          }
-        }
-  }
-  std::vector<std::vector<uint8_t>> bytes() const {
-    std::vector<std::vector<uint8_t>> out;
-    for (auto& pl : planes) out.push_back(pl->snapshot());
-    return out;
-  }
-};
 
 template <class T>
 inline T rd(const uint8_t* p) {
@@ -76,7 +33,8 @@ inline void wr(uint8_t* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-inline double src_val(const Img& s, int p, int x, int y, int ch) {
+template <class I>
+inline double src_val(const I& s, int p, int x, int y, int ch) {
   const uint8_t* e = s.el(p, x, y, ch);
   switch (s.kind) {
     case 0: return *e;
@@ -89,7 +47,8 @@ inline double src_val(const Img& s, int p, int x, int y, int ch) {
 // One destination pixel by nearest neighbour or linear interpolation at
 // source point (px, py) for level `lvl` (0 qa .. 4 qe). The 8u C1 linear
 // form of the SSE4.1 and AVX levels is handled by the caller's points and here.
-inline void ref_pixel(int lvl, int interp, const Img& s, Img& d, int x, int y, double px, double py, int xMax,
+template <class I>
+inline void ref_pixel(int lvl, int interp, const I& s, I& d, int x, int y, double px, double py, int xMax,
                       int yMax) {
   const int lay = s.lay, kind = s.kind;
   const int np = kPlanes[lay] ? kPlanes[lay] : 1;
@@ -177,7 +136,8 @@ inline void ref_pixel(int lvl, int interp, const Img& s, Img& d, int x, int y, d
 }
 
 // The rows yBegin..yEnd of a warp (destination rows absolute in d).
-inline void ref_rows(int lvl, int interp, const Img& s, Img& d, int yBegin, int yEnd, const int32_t* xr,
+template <class I>
+inline void ref_rows(int lvl, int interp, const I& s, I& d, int yBegin, int yEnd, const int32_t* xr,
                      const double* c, int xMax, int yMax) {
   if (yEnd < yBegin) return;
   double bx = yBegin * c[1] + c[2], by = yBegin * c[4] + c[5];
@@ -227,23 +187,5 @@ inline void ref_rows(int lvl, int interp, const Img& s, Img& d, int yBegin, int 
     by += c[4];
   }
 }
-
-// Level members of the row kernels, by (kind * 6 + layout) and level id.
-using Members = std::array<ownpi_WarpRowKernel, 5>;
-#define VXA_WT_ROW6(K, TS)                                                                     \
-  VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_C1), VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_C3), \
-      VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_AC4), VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_P3), \
-      VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_C4), VXA_MEMBERS(ownpi_WarpAffine_##K##_##TS##_P4)
-inline const std::array<Members, 24>& nn_members() {
-  static const std::array<Members, 24> t{VXA_WT_ROW6(NN, 8), VXA_WT_ROW6(NN, 32), VXA_WT_ROW6(NN, 16),
-                                         VXA_WT_ROW6(NN, 64)};
-  return t;
-}
-inline const std::array<Members, 24>& lin_members() {
-  static const std::array<Members, 24> t{VXA_WT_ROW6(L, 8u), VXA_WT_ROW6(L, 32f), VXA_WT_ROW6(L, 16u),
-                                         VXA_WT_ROW6(L, 64f)};
-  return t;
-}
-#undef VXA_WT_ROW6
 
 }  // namespace vxatest::warp

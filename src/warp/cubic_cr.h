@@ -1,0 +1,277 @@
+// Catmull-Rom warp rows.
+//
+// SSSE3 and up: each point is split once, I = trunc(P + 1e-7) and the
+// fraction beyond I (single precision from the nudged point for 8u, 16u and
+// 32f, double from the plain point for 64f). A point whose 4 x 4 block lies
+// in the image is weighted inline by the row interpolators' Catmull-Rom
+// block (the same operations, the same order); any other goes to this
+// level's border point kernel at taps clamped by setIndexCR. At the AVX
+// level 32f points go in pairs: when either point of a pair is a border
+// point, both take the border kernel.
+//
+// SSE3: both paths run the double-precision point kernels, the interior form
+// where the block lies in the image, so the split changes no result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
+
+#include "vxakit/interp.h"
+
+#if VXA_LEVEL_ID == 1
+// The row interpolators' Catmull-Rom block names the 16s border kernels of
+// its level, which the SSSE3 level does not build (nothing there takes 16s
+// images); declared so the block compiles, never called from here.
+extern "C" void qb_ownpi_dInterPoint_CR_PixelB_16s(const Vxa16s*, int, int, Vxa16s*, int, const int*, const int*,
+                                                   float, float);
+extern "C" void qb_ownpi_dInterPoint_CR_PlaneB_16s(const Vxa16s* const*, int, int, Vxa16s* const*, int, int,
+                                                   const int*, const int*, float, float);
+#endif
+#include "interp/rows_cr_kernel.h"
+#include "warp/cubic_frame.h"
+
+VXA_NS_BEGIN
+namespace warp_cubic {
+
+using interp_rows::CatmullRom;
+using interp_rows::Real;
+using interp_rows::trunc_i32;
+
+// The row view the inline block works on: source planes, the destination
+// row of r (pixel x of the row is index x), the image's last column and row.
+template <class T, Lay L>
+struct CrRow {
+  interp_rows::Row<T, L> row;
+  T* planes[4];
+};
+
+template <class T, Lay L>
+inline void set_row(CrRow<T, L>& v, const DstRow<T, L>& d) {
+  if constexpr (kPlanar<L>) {
+    for (int k = 0; k < kCh<L>; ++k) {
+      v.planes[k] = d.planes[k];
+      v.row.dst[k] = d.p[k];
+    }
+    v.row.dstPlanes = v.planes;
+  } else {
+    v.row.dst[0] = d.p[0];
+  }
+}
+
+template <class T, Lay L>
+inline void init_row(CrRow<T, L>& v, const void* pSrc, int srcStep, int xMax, int yMax) {
+  v.row = interp_rows::Row<T, L>{};
+  v.row.step = srcStep;
+  v.row.xlast = xMax;
+  v.row.ylast = yMax;
+  src_planes<T, L>(pSrc, v.row.src);
+  if constexpr (kPlanar<L>) v.row.srcPlanes = static_cast<const T* const*>(pSrc);
+}
+
+// Split of one point: cell index and fraction.
+template <class T>
+struct Split {
+  int32_t ix, iy;
+  Real<T> tx, ty;
+};
+template <class T>
+inline Split<T> split(double px, double py) {
+  const double ux = px + 1e-7, uy = py + 1e-7;
+  Split<T> s;
+  s.ix = trunc_i32(ux);
+  s.iy = trunc_i32(uy);
+  if constexpr (std::is_same_v<T, Vxa64f>) {
+    s.tx = px - double(s.ix);
+    s.ty = py - double(s.iy);
+  } else {
+    s.tx = float(ux) - float(s.ix);
+    s.ty = float(uy) - float(s.iy);
+  }
+  return s;
+}
+
+// A border point: taps clamped by the index function from the plain point.
+template <class T, Lay L>
+inline void border(const interp_rows::Row<T, L>& row, int x, double px, double py, Real<T> tx, Real<T> ty) {
+  int xi[4], yi[4];
+  VXA_LEVEL_NAME(setIndexCR)(int(uint32_t(row.xlast) + 1u), xi, px);
+  VXA_LEVEL_NAME(setIndexCR)(int(uint32_t(row.ylast) + 1u), yi, py);
+  const int xo[4] = {xi[0], xi[1] - xi[0], xi[2] - xi[0], xi[3] - xi[0]};
+  const int yo[4] = {yi[3] - yi[0], yi[1] - yi[0], yi[2] - yi[1], yi[3] - yi[2]};
+  interp_rows::border_call<T, L>(row, x, xo, yo, xi[0], yi[0], [&](auto src, int off, const int* a, const int* b) {
+    if constexpr (kPlanar<L>)
+      interp_rows::planeB_CR(src, row.step, off, row.dstPlanes, x, kCh<L>, a, b, tx, ty);
+    else
+      interp_rows::pixelB_CR(src, row.step, kEpp<L>, reinterpret_cast<T*>(row.out(x, 0)), kCh<L>, a, b, tx, ty);
+  });
+}
+
+template <class T, Lay L>
+inline void point(const interp_rows::Row<T, L>& row, int x, double px, double py) {
+  const Split<T> s = split<T>(px, py);
+  if (CatmullRom::is_interior(s.ix, s.iy, row.xlast, row.ylast))
+    CatmullRom::interior<T, L>(row, x, s.ix, s.iy, s.tx, s.ty);
+  else
+    border<T, L>(row, x, px, py, s.tx, s.ty);
+}
+
+// Two interior points side by side. One-channel 32f at the AVX level: both
+// in one 256-bit register, each half taking the operations of the inline
+// block's 128-bit form in its order (the same bits); otherwise one after the
+// other.
+template <class T, Lay L>
+inline void interior_pair(const interp_rows::Row<T, L>& row, int x, const Split<T>& a, const Split<T>& b) {
+#if VXA_LEVEL_ID == 4
+  if constexpr (std::is_same_v<T, Vxa32f> && L == Lay::C1) {
+    const __m256 t = _mm256_setr_ps(a.tx, a.ty, 0.0f, 0.0f, b.tx, b.ty, 0.0f, 0.0f);
+    const __m256 h = _mm256_mul_ps(t, _mm256_set1_ps(0.5f));
+    const __m256 am = _mm256_add_ps(t, _mm256_set1_ps(-1.0f));
+    const __m256 p = _mm256_mul_ps(am, h);
+    const __m256 w0 = _mm256_mul_ps(_mm256_mul_ps(p, am), _mm256_set1_ps(-1.0f));
+    const __m256 w3 = _mm256_mul_ps(p, t);
+    const __m256 q = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_set1_ps(3.0f));
+    const __m256 w1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(q, _mm256_mul_ps(t, _mm256_set1_ps(5.0f))), h),
+                                    _mm256_set1_ps(1.0f));
+    const __m256 w2 = _mm256_mul_ps(
+        _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(4.0f)), q), _mm256_set1_ps(1.0f)), h);
+    const __m256 lo = _mm256_unpacklo_ps(w0, w1), hi = _mm256_unpacklo_ps(w2, w3);
+    const __m256 wx = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 wy = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 r[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m128 ra = _mm_loadu_ps(reinterpret_cast<const float*>(row.at(a.ix - 1, a.iy - 1 + k, 0)));
+      const __m128 rb = _mm_loadu_ps(reinterpret_cast<const float*>(row.at(b.ix - 1, b.iy - 1 + k, 0)));
+      r[k] = _mm256_mul_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(ra), rb, 1), wx);
+    }
+    const __m256 sums = _mm256_hadd_ps(_mm256_hadd_ps(r[0], r[1]), _mm256_hadd_ps(r[2], r[3]));
+    const __m256 m = _mm256_mul_ps(sums, wy);
+    const __m256 u = _mm256_add_ps(m, _mm256_permute_ps(m, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m256 v = _mm256_add_ps(u, _mm256_permute_ps(u, _MM_SHUFFLE(1, 1, 1, 1)));
+    st<float>(row.out(x, 0), _mm_cvtss_f32(_mm256_castps256_ps128(v)));
+    st<float>(row.out(x + 1, 0), _mm_cvtss_f32(_mm256_extractf128_ps(v, 1)));
+    return;
+  }
+#endif
+  CatmullRom::interior<T, L>(row, x, a.ix, a.iy, a.tx, a.ty);
+  CatmullRom::interior<T, L>(row, x + 1, b.ix, b.iy, b.tx, b.ty);
+}
+
+template <class T, Lay L>
+inline void cr_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd,
+                    const int* xRanges, const double* c, int xMax, int yMax) {
+  constexpr bool kPairs = VXA_LEVEL_ID == 4 && std::is_same_v<T, Vxa32f>;
+  CrRow<T, L> v;
+  init_row(v, pSrc, srcStep, xMax, yMax);
+  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
+    if (xe < xb) return;
+    set_row(v, DstRow<T, L>(pDst, dstStep, r));
+    const interp_rows::Row<T, L>& row = v.row;
+    double px = c[0] * double(xb) + bx;
+    double py = c[3] * double(xb) + by;
+    int x = xb;
+    if constexpr (kPairs) {
+      // Pairs from the first column: both inline or both on the border.
+      for (; x < xe; x += 2) {
+        const double qx = px + c[0], qy = py + c[3];
+        const Split<T> a = split<T>(px, py), b = split<T>(qx, qy);
+        if (CatmullRom::is_interior(a.ix, a.iy, xMax, yMax) && CatmullRom::is_interior(b.ix, b.iy, xMax, yMax)) {
+          interior_pair<T, L>(row, x, a, b);
+        } else {
+          border<T, L>(row, x, px, py, a.tx, a.ty);
+          border<T, L>(row, x + 1, qx, qy, b.tx, b.ty);
+        }
+        px = qx + c[0];
+        py = qy + c[3];
+      }
+      if (x == xe) point<T, L>(row, x, px, py);
+    } else {
+      for (;; ++x) {
+        point<T, L>(row, x, px, py);
+        if (x == xe) break;
+        px = px + c[0];
+        py = py + c[3];
+      }
+    }
+  });
+}
+
+#if VXA_LEVEL_ID == 0
+// SSE3: the point kernels of this level on both paths, fractions from the
+// plain point minus the index of the nudged one (float for 8u, 16u, 32f).
+#define VXA_WCR_QA_CALLS(SUF, T, F)                                                                          \
+  inline void qa_pixel(const T* p, int step, int stride, T* d, int ch, F tx, F ty) {                         \
+    VXA_LEVEL_NAME(ownpi_dInterPoint_CR_Pixel_##SUF)(p, step, stride, d, ch, tx, ty);                        \
+  }                                                                                                          \
+  inline void qa_plane(const T* const* s, int step, int off, T* const* d, int idx, int n, F tx, F ty) {      \
+    VXA_LEVEL_NAME(ownpi_dInterPoint_CR_Plane_##SUF)(s, step, off, d, idx, n, tx, ty);                       \
+  }
+VXA_WCR_QA_CALLS(8u, Vxa8u, float)
+VXA_WCR_QA_CALLS(16u, Vxa16u, float)
+VXA_WCR_QA_CALLS(32f, Vxa32f, float)
+VXA_WCR_QA_CALLS(64f, Vxa64f, double)
+#undef VXA_WCR_QA_CALLS
+
+template <class T, Lay L>
+inline void cr_rows_qa(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd,
+                       const int* xRanges, const double* c, int xMax, int yMax) {
+  using F = Real<T>;
+  CrRow<T, L> v;
+  init_row(v, pSrc, srcStep, xMax, yMax);
+  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
+    if (xe < xb) return;
+    set_row(v, DstRow<T, L>(pDst, dstStep, r));
+    const interp_rows::Row<T, L>& row = v.row;
+    double px = c[0] * double(xb) + bx;
+    double py = c[3] * double(xb) + by;
+    for (int x = xb;; ++x) {
+      const int32_t ix = trunc_i32(px + 1e-7), iy = trunc_i32(py + 1e-7);
+      const F tx = F(px - double(ix)), ty = F(py - double(iy));
+      if (ix > 0 && ix < xMax - 1 && iy > 0 && iy < yMax - 1) {
+        const int x0 = ix - 1, y0 = iy - 1;
+        if constexpr (kPlanar<L>) {
+          const int64_t off = int64_t(y0) * srcStep + int64_t(x0) * int64_t(sizeof(T));
+          if (off >= INT32_MIN && off <= INT32_MAX) {
+            qa_plane(row.srcPlanes, srcStep, int(off), row.dstPlanes, x, kCh<L>, tx, ty);
+          } else {
+            const T* moved[4];
+            for (int k = 0; k < kCh<L>; ++k) moved[k] = reinterpret_cast<const T*>(row.src[k] + off);
+            qa_plane(moved, srcStep, 0, row.dstPlanes, x, kCh<L>, tx, ty);
+          }
+        } else {
+          qa_pixel(reinterpret_cast<const T*>(row.at(x0, y0, 0)), srcStep, kEpp<L>,
+                   reinterpret_cast<T*>(row.out(x, 0)), kCh<L>, tx, ty);
+        }
+      } else {
+        border<T, L>(row, x, px, py, tx, ty);
+      }
+      if (x == xe) break;
+      px = px + c[0];
+      py = py + c[3];
+    }
+  });
+}
+#define VXA_WCR_RUN cr_rows_qa
+#else
+#define VXA_WCR_RUN cr_rows
+#endif
+
+}  // namespace warp_cubic
+VXA_NS_END
+
+#define VXA_WCR1(SUF, T, LAY)                                                                             \
+  extern "C" void VXA_LEVEL_NAME(ownpi_WarpAffine_CR_##SUF##_##LAY)(                                      \
+      const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd, const int* xRanges,  \
+      const double* coeffs, int xMax, int yMax, float*) {                                                \
+    vxa::VXA_PREFIX::warp_cubic::VXA_WCR_RUN<T, vxa::VXA_PREFIX::warp_cubic::Lay::LAY>(                   \
+        pSrc, pDst, srcStep, dstStep, yBegin, yEnd, xRanges, coeffs, xMax, yMax);                         \
+  }
+#define VXA_WCR_SIX(SUF, T) \
+  VXA_WCR1(SUF, T, C1)      \
+  VXA_WCR1(SUF, T, C3)      \
+  VXA_WCR1(SUF, T, AC4)     \
+  VXA_WCR1(SUF, T, P3)      \
+  VXA_WCR1(SUF, T, C4)      \
+  VXA_WCR1(SUF, T, P4)
