@@ -86,10 +86,10 @@ class AbMin {
 // minimum has dropped by more than `tolerance` for `stablePairs` pairs in a
 // row, or the time or pair budget is spent.
 struct AbOptions {
-  int minPairs = 5;
-  int stablePairs = 6;
-  double tolerance = 0.02;
-  double maxSeconds = 1.5;
+  int minPairs = 10;
+  int stablePairs = 10;
+  double tolerance = 0.01;
+  double maxSeconds = 2.0;
   int maxPairs = 2000;
 };
 
