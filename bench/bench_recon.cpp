@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../tests/support/recon_ref.h"
+#include "support/ab.h"
 #include "support/recon_baseline.h"
 #include "vxakit/vxakit.h"
 
@@ -86,21 +87,20 @@ void BM_Recon(benchmark::State& state) {
   int size = 0;
   vxaiMorphReconstructGetBufferSize_8u_C1({kW, kH}, &size);
   std::vector<Vxa8u> block(size + 128), out(im.marker.size());
-  double best = 1e30;  // the fastest single call: the figure least disturbed by other load
+  vxabench::Min best;  // the fastest single call: the figure least disturbed by other load
   Vxa8u* buf = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64 +
                int(state.range(3));
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(out.data(), im.marker.data(), out.size());
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    vxaiMorphReconstructDilate_8u_C1IR(im.mask.data(), kW, out.data(), kW, {kW, kH}, buf,
-                                       norm);
-    best = std::min(best, std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - t0).count());
+    best.time([&] {
+      vxaiMorphReconstructDilate_8u_C1IR(im.mask.data(), kW, out.data(), kW, {kW, kH}, buf,
+                                         norm);
+    });
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["best_ms"] = best;
+  state.counters["best_ms"] = best.ms();
   std::vector<Vxa8u> counted, base = im.marker;
   state.counters["passes"] = count_passes(im, norm, counted);
   Hybrid<Vxa8u>().run(im.mask.data(), base.data(), kW, kH, norm == VXAI_NORM_INF);
@@ -113,18 +113,15 @@ void BM_Hybrid(benchmark::State& state) {
   const bool eight = state.range(1) == VXAI_NORM_INF;
   Hybrid<Vxa8u> h;
   std::vector<Vxa8u> out(im.marker.size());
-  double best = 1e30;
+  vxabench::Min best;
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(out.data(), im.marker.data(), out.size());
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    h.run(im.mask.data(), out.data(), kW, kH, eight);
-    best = std::min(best, std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - t0).count());
+    best.time([&] { h.run(im.mask.data(), out.data(), kW, kH, eight); });
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["best_ms"] = best;
+  state.counters["best_ms"] = best.ms();
   state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
 

@@ -32,6 +32,23 @@ double time_ms(F&& f) {
   return ms_since(t0);
 }
 
+// The fastest call of one side of an interleaved loop: time() runs the call
+// and keeps the minimum (a loop with three or four sides keeps one each).
+class Min {
+ public:
+  template <class F>
+  double time(F&& f) {
+    last_ = time_ms(f);
+    best_ = std::min(best_, last_);
+    return last_;
+  }
+  double ms() const { return best_; }
+  double last_ms() const { return last_; }
+
+ private:
+  double best_ = 1e308, last_ = 0;
+};
+
 // Interleaved minimums of two sides, updated one pair at a time.
 class AbMin {
  public:
@@ -39,6 +56,7 @@ class AbMin {
   template <class A, class B>
   double pair(A&& a, B&& b) {
     const double ta = time_ms(a), tb = time_ms(b);
+    lastA_ = ta;
     ++pairs_;
     improved_ = false;
     if (ta < a_ * (1.0 - tolerance_)) improved_ = true;
@@ -51,12 +69,14 @@ class AbMin {
   template <class A>
   double single(A&& a) {
     const double ta = time_ms(a);
+    lastA_ = ta;
     ++pairs_;
     improved_ = ta < a_ * (1.0 - tolerance_);
     a_ = std::min(a_, ta);
     return ta * 1e-3;
   }
   double ours_ms() const { return a_; }
+  double last_ours_ms() const { return lastA_; }
   double peer_ms() const { return b_; }
   double ratio() const { return a_ / b_; }
   int pairs() const { return pairs_; }
@@ -77,7 +97,7 @@ class AbMin {
   }
 
  private:
-  double a_ = 1e308, b_ = 1e308, tolerance_ = 0.01;
+  double a_ = 1e308, b_ = 1e308, lastA_ = 0, tolerance_ = 0.01;
   int pairs_ = 0;
   bool improved_ = true;
 };
