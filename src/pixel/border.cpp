@@ -59,10 +59,7 @@ VxaStatus finished_rows(const void* pSrc, int32_t srcStep, VxaiSize src, void* p
   const u8* s = static_cast<const u8*>(pSrc);
   u8* d = firstRow;
   // Large regions go out with non-temporal stores (the fills stay ordinary).
-  bool stream = false;
-#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
-  stream = exceeds_cache(int64_t(sw * E) * src.height + int64_t(dw * E) * dst.height);
-#endif
+  const bool stream = exceeds_cache(int64_t(sw * E) * src.height + int64_t(dw * E) * dst.height);
   for (int32_t y = 0; y < src.height; ++y, s += srcStep, d += dstStep) {
     u8 first[E], last[E];  // read before anything is written (in-place use)
     std::memcpy(first, s, E);
