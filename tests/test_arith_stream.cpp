@@ -1,7 +1,8 @@
 // Multiply and absolute difference of regions larger than the largest cache,
-// where the destination is written with non-temporal stores: every level,
-// odd destination addresses, in-place use and thread counts give the
-// element-by-element results, and nothing outside the region is written.
+// where the 16u and float multiply and the absolute difference write with
+// non-temporal stores: every level, odd destination addresses, in-place use
+// and thread counts give the element-by-element results, and nothing outside
+// the region is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 
 #include "arith/mul_rows.h"
 #include "common/checks.h"
-#include "common/stream_policy.h"
 #include "common/level.h"
 #include "vxakit/types.h"
 
@@ -34,32 +33,25 @@ VxaStatus mul_sfs(const T* s1, int st1, const T* s2, int st2, T* d, int std_, Vx
   const int w = roi.width;
   // Formed in 64 bits: width + height can exceed the 32-bit range.
   const int64_t perimeter = int64_t(roi.width) + roi.height;
-  // Regions larger than the cache write through a cached piece buffer with
-  // non-temporal stores (see streamed_row).
-  const bool stream = exceeds_cache(3 * int64_t(sizeof(T)) * roi.width * roi.height);
-  auto run = [&](bool serial, auto&& row4) {
-    auto row = [&](const T* a, const T* b, T* o) {
-      if (stream) streamed_row(a, b, o, w, row4);
-      else row4(a, b, o, w);
-    };
+  auto run = [&](bool serial, auto&& row) {
     if (serial)
-      rows_serial(s1, st1, s2, st2, d, std_, roi.height, row, stream);
+      rows_serial(s1, st1, s2, st2, d, std_, roi.height, row);
     else
-      rows_threaded(s1, st1, s2, st2, d, std_, roi.height, row, stream);
+      rows_threaded(s1, st1, s2, st2, d, std_, roi.height, row);
   };
   if (sf == 0) {
-    run(false, [&](const T* a, const T* b, T* o, int n) { k.plain(a, b, o, n); });
+    run(false, [&](const T* a, const T* b, T* o) { k.plain(a, b, o, w); });
   } else if (sf > 0) {
     if (sf > k.maxRightShift) return k.zeroFill(d, std_, roi);
     if (sf == 1)
-      run(perimeter < 128, [&](const T* a, const T* b, T* o, int n) { k.halving(a, b, o, n); });
+      run(perimeter < 128, [&](const T* a, const T* b, T* o) { k.halving(a, b, o, w); });
     else
       run(perimeter < k.rightShiftSerial,
-          [&](const T* a, const T* b, T* o, int n) { k.rightShift(a, b, o, n, sf); });
+          [&](const T* a, const T* b, T* o) { k.rightShift(a, b, o, w, sf); });
   } else if (sf <= k.minLeftShift) {
-    run(false, [&](const T* a, const T* b, T* o, int n) { k.bound(a, b, o, n); });
+    run(false, [&](const T* a, const T* b, T* o) { k.bound(a, b, o, w); });
   } else {
-    run(false, [&](const T* a, const T* b, T* o, int n) { k.leftShift(a, b, o, n, -sf); });
+    run(false, [&](const T* a, const T* b, T* o) { k.leftShift(a, b, o, w, -sf); });
   }
   return vxaStsNoErr;
 }
