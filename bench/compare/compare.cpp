@@ -384,7 +384,7 @@ std::string short_name(const std::string& fn) {
 }
 
 void draw_chart(const std::vector<Row>& rows, const std::string& path) {
-  const int rowH = 16, left = 420, plotW = 700, top = 50, bottom = 40;
+  const int rowH = 16, left = 420, plotW = 700, top = 60, bottom = 40;
   const int H = top + bottom + rowH * int(rows.size()), W = left + plotW + 30;
   cv::Mat img(H, W, CV_8UC3, cv::Scalar(255, 255, 255));
   const double lo = std::log10(0.1), hi = std::log10(10.0);
@@ -393,7 +393,7 @@ void draw_chart(const std::vector<Row>& rows, const std::string& path) {
     return left + int((v - lo) / (hi - lo) * plotW);
   };
   const auto font = cv::FONT_HERSHEY_SIMPLEX;
-  cv::putText(img, "ours / peer (log scale), slowest page placement; green: target met", {10, 22}, font, 0.55,
+  cv::putText(img, "ours / peer (log scale), slowest page placement; green: target met; thin line: placements", {10, 22}, font, 0.55,
               {0, 0, 0}, 1, cv::LINE_AA);
   for (double g : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0}) {
     const int x = xOf(g);
@@ -401,6 +401,7 @@ void draw_chart(const std::vector<Row>& rows, const std::string& path) {
     char t[16];
     std::snprintf(t, sizeof t, "%g", g);
     cv::putText(img, t, {x - 8, H - bottom + 18}, font, 0.45, {60, 60, 60}, 1, cv::LINE_AA);
+    cv::putText(img, t, {x - 8, top - 10}, font, 0.45, {60, 60, 60}, 1, cv::LINE_AA);
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
