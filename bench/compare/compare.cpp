@@ -113,17 +113,18 @@ constexpr double value_hi() {
 }
 
 // Two sources and a destination of the same size: multiply, absolute
-// difference, division.
+// difference, division. lo1: the smallest value of the first source (the
+// divisors of a division, kept from zero so that both sides divide).
 template <class T, class Ours, class Peer>
-Make binary(Ours ours, Peer peer, double lo2 = 0.0) {
+Make binary(Ours ours, Peer peer, double lo1 = 0.0) {
   return [=](int w, int h, const std::array<size_t, 3>& off) {
     struct S {
       Image<T> a, b, d;
       cv::Mat ma, mb, md;
     };
     auto s = std::make_shared<S>();
-    s->a = Image<T>(w, h, 0, off[0], 1, 0.0, value_hi<T>());
-    s->b = Image<T>(w, h, 0, off[1], 2, lo2, value_hi<T>());
+    s->a = Image<T>(w, h, 0, off[0], 1, lo1, value_hi<T>());
+    s->b = Image<T>(w, h, 0, off[1], 2, 0.0, value_hi<T>());
     s->d = Image<T>(w, h, 0, off[2], 3, 0.0, 0.0);
     s->ma = s->a.mat();
     s->mb = s->b.mat();
