@@ -137,14 +137,13 @@ VxaStatus VXA_LEVEL_NAME(vxaiMul_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
   if (roiSize.width < 1 || roiSize.height < 1) return vxaStsSizeErr;
   const int w = roiSize.width;
   if (scaleFactor <= 16) {
-#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
+    // Regions larger than the cache go out with non-temporal stores.
     if (exceeds_cache(6 * int64_t(w) * roiSize.height)) {
       rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
                   [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* o) { mul16u_kernel<true>(a, b, o, w, scaleFactor); });
       _mm_sfence();
       return vxaStsNoErr;
     }
-#endif
     rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
                 [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* o) {
                   VXA_LEVEL_NAME(ownps_Mul_16u_Sfs)(a, b, o, w, scaleFactor);
