@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -41,10 +42,6 @@ struct Bench {
   const float* roi() const { return src.data() + size_t(k / 2) * bw + k / 2; }
 };
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Arguments: kernel size, level code for vxaInitCpu, threads (0: default).
 void BM_Filter32f_C1R_vs_cv(benchmark::State& state) {
   static const int defaultThreads = [] {
@@ -63,21 +60,20 @@ void BM_Filter32f_C1R_vs_cv(benchmark::State& state) {
   cv::Mat view = whole(cv::Rect(k / 2, k / 2, b.W, b.H));
   cv::Mat cvDst(b.H, b.W, CV_32F);
   cv::Mat cvKernel(k, k, CV_32F, b.flipped.data());
-  double ours = 1e30, peer = 1e30;
+  vxabench::AbMin ab;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
-                       {k / 2, k / 2});
-    benchmark::ClobberMemory();
-    const double a = seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
-    cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
-    benchmark::ClobberMemory();
-    const double c = seconds_since(t0);
-    ours = std::min(ours, a);
-    peer = std::min(peer, c);
-    state.SetIterationTime(a + c);
+    state.SetIterationTime(ab.pair(
+        [&] {
+          vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
+                             {k / 2, k / 2});
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+          benchmark::ClobberMemory();
+        }));
   }
+  const double ours = ab.ours_ms() * 1e-3, peer = ab.peer_ms() * 1e-3;
   state.counters["ours_us"] = ours * 1e6;
   state.counters["cv_us"] = peer * 1e6;
   state.counters["ratio"] = ours / peer;
@@ -116,21 +112,20 @@ void BM_Filter32f_C1R_sizes_vs_cv(benchmark::State& state) {
   cv::Mat view = whole(cv::Rect(k / 2, k / 2, b.W, b.H));
   cv::Mat cvDst(b.H, b.W, CV_32F);
   cv::Mat cvKernel(k, k, CV_32F, b.flipped.data());
-  double ours = 1e30, peer = 1e30;
+  vxabench::AbMin ab;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
-                       {k / 2, k / 2});
-    benchmark::ClobberMemory();
-    const double a = seconds_since(t0);
-    t0 = std::chrono::steady_clock::now();
-    cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
-    benchmark::ClobberMemory();
-    const double c = seconds_since(t0);
-    ours = std::min(ours, a);
-    peer = std::min(peer, c);
-    state.SetIterationTime(a + c);
+    state.SetIterationTime(ab.pair(
+        [&] {
+          vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
+                             {k / 2, k / 2});
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+          benchmark::ClobberMemory();
+        }));
   }
+  const double ours = ab.ours_ms() * 1e-3, peer = ab.peer_ms() * 1e-3;
   const double flops = 2.0 * k * k * double(W) * H;
   state.counters["ours_us"] = ours * 1e6;
   state.counters["cv_us"] = peer * 1e6;

@@ -66,25 +66,25 @@ void BM_Filter32f_8u_C1R(benchmark::State& state) {
   cv::Mat kf(n, n, CV_32FC1);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) kf.at<float>(n - 1 - j, n - 1 - i) = k[size_t(j) * n + i];
-  double bestPeer = 1e30;
+  vxabench::Min peer;
 #endif
-  double best = 1e30;
+  vxabench::Min ours;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    vxaiFilter32f_8u_C1R(im.region(), im.step, mut.dst.data(), kW, {kW, kH}, k.data(), {n, n}, anchor);
-    best = std::min(best, ms_since(t0));
+    ours.time([&] {
+      vxaiFilter32f_8u_C1R(im.region(), im.step, mut.dst.data(), kW, {kW, kH}, k.data(), {n, n}, anchor);
+    });
 #ifdef VXA_HAVE_OPENCV
-    t0 = std::chrono::steady_clock::now();
-    cv::filter2D(src, dst, CV_8U, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0,
-                 cv::BORDER_REPLICATE);
-    bestPeer = std::min(bestPeer, ms_since(t0));
+    peer.time([&] {
+      cv::filter2D(src, dst, CV_8U, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0,
+                   cv::BORDER_REPLICATE);
+    });
 #endif
     benchmark::ClobberMemory();
   }
-  state.counters["ours_ms"] = best;
+  state.counters["ours_ms"] = ours.ms();
 #ifdef VXA_HAVE_OPENCV
-  state.counters["opencv_ms"] = bestPeer;
-  state.counters["ratio"] = best / bestPeer;
+  state.counters["opencv_ms"] = peer.ms();
+  state.counters["ratio"] = ours.ms() / peer.ms();
 #endif
   vxaInit();
 }

@@ -74,25 +74,25 @@ void BM_Filter32fAvx1(benchmark::State& state) {
   cv::Mat kf(n, n, CV_32FC1);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) kf.at<float>(n - 1 - j, n - 1 - i) = k[size_t(j) * n + i];
-  double bestPeer = 1e30;
+  vxabench::Min peerMin;
 #endif
-  double best = 1e30;
+  vxabench::Min oursMin;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    ours<T>(f.region(), f.stride * es, f.dst.data(), kW * es, {kW, kH}, k.data(), {n, n}, anchor);
-    best = std::min(best, ms_since(t0));
+    oursMin.time([&] {
+      ours<T>(f.region(), f.stride * es, f.dst.data(), kW * es, {kW, kH}, k.data(), {n, n}, anchor);
+    });
 #ifdef VXA_HAVE_OPENCV
-    t0 = std::chrono::steady_clock::now();
-    cv::filter2D(src, dst, -1, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0,
-                 cv::BORDER_REPLICATE);
-    bestPeer = std::min(bestPeer, ms_since(t0));
+    peerMin.time([&] {
+      cv::filter2D(src, dst, -1, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0,
+                   cv::BORDER_REPLICATE);
+    });
 #endif
     benchmark::ClobberMemory();
   }
-  state.counters["ours_ms"] = best;
+  state.counters["ours_ms"] = oursMin.ms();
 #ifdef VXA_HAVE_OPENCV
-  state.counters["opencv_ms"] = bestPeer;
-  state.counters["ratio"] = best / bestPeer;
+  state.counters["opencv_ms"] = peerMin.ms();
+  state.counters["ratio"] = oursMin.ms() / peerMin.ms();
 #endif
   vxaInit();
 }

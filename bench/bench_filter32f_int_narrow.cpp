@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -45,10 +46,6 @@ std::vector<float> narrow_kernel(int n) {
   return k;
 }
 
-double ms_from(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Args: kernel side, threads (0: default) for the peer.
 void BM_Filter32f_8u_C1R_Narrow(benchmark::State& state) {
   const int n = int(state.range(0)), threads = int(state.range(1));
@@ -67,32 +64,32 @@ void BM_Filter32f_8u_C1R_Narrow(benchmark::State& state) {
   cv::Mat kf(n, n, CV_32FC1);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) kf.at<float>(n - 1 - j, n - 1 - i) = k[size_t(j) * n + i];
-  double bestPeer = 1e30;
+  vxabench::Min peerMin;
 #endif
   (void)threads;
-  double best = 1e30, bestDirect = 1e30;
+  vxabench::Min oursMin, directMin;
   for (auto _ : state) {
     vxaInitCpu(70);
-    auto t0 = std::chrono::steady_clock::now();
-    vxaiFilter32f_8u_C1R(im.region(), im.step, im.dst.data(), kW, {kW, kH}, k.data(), {n, n}, anchor);
-    best = std::min(best, ms_from(t0));
+    oursMin.time([&] {
+      vxaiFilter32f_8u_C1R(im.region(), im.step, im.dst.data(), kW, {kW, kH}, k.data(), {n, n}, anchor);
+    });
     vxaInitCpu(37);
-    t0 = std::chrono::steady_clock::now();
-    vxaiFilter32f_8u_C1R(im.region(), im.step, im.direct.data(), kW, {kW, kH}, k.data(), {n, n}, anchor);
-    bestDirect = std::min(bestDirect, ms_from(t0));
+    directMin.time([&] {
+      vxaiFilter32f_8u_C1R(im.region(), im.step, im.direct.data(), kW, {kW, kH}, k.data(), {n, n}, anchor);
+    });
 #ifdef VXA_HAVE_OPENCV
-    t0 = std::chrono::steady_clock::now();
-    cv::filter2D(src, dst, CV_8U, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0, cv::BORDER_REPLICATE);
-    bestPeer = std::min(bestPeer, ms_from(t0));
+    peerMin.time([&] {
+      cv::filter2D(src, dst, CV_8U, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0, cv::BORDER_REPLICATE);
+    });
 #endif
     benchmark::ClobberMemory();
   }
-  state.counters["ours_ms"] = best;
-  state.counters["direct_ms"] = bestDirect;
-  state.counters["vs_direct"] = best / bestDirect;
+  state.counters["ours_ms"] = oursMin.ms();
+  state.counters["direct_ms"] = directMin.ms();
+  state.counters["vs_direct"] = oursMin.ms() / directMin.ms();
 #ifdef VXA_HAVE_OPENCV
-  state.counters["opencv_ms"] = bestPeer;
-  state.counters["ratio"] = best / bestPeer;
+  state.counters["opencv_ms"] = peerMin.ms();
+  state.counters["ratio"] = oursMin.ms() / peerMin.ms();
 #endif
   vxaInit();
 }

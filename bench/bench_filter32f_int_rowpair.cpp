@@ -73,44 +73,44 @@ void BM_Filter32f_8u_C1R_RowPair(benchmark::State& state) {
   cv::Mat kf(n, n, CV_32FC1);
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) kf.at<float>(n - 1 - j, n - 1 - i) = k[size_t(j) * n + i];
-  double bestPeer = 1e30;
+  vxabench::Min peerMin;
 #endif
-  double rowPair = 1e30, direct = 1e30, avx = 1e30;
+  vxabench::Min rowPair, direct, avx;
   for (auto _ : state) {
     vxaInitCpu(kQd);
-    auto t0 = std::chrono::steady_clock::now();
-    call();
-    rowPair = std::min(rowPair, ms_since(t0));
+    rowPair.time([&] {
+      call();
+    });
     void* (*saved)(size_t) = i_malloc;
     i_malloc = &refuse;
-    t0 = std::chrono::steady_clock::now();
-    call();
-    direct = std::min(direct, ms_since(t0));
+    direct.time([&] {
+      call();
+    });
     i_malloc = saved;
     if (haveAvx) {
       vxaInitCpu(kQe);
-      t0 = std::chrono::steady_clock::now();
-      call();
-      avx = std::min(avx, ms_since(t0));
+      avx.time([&] {
+        call();
+      });
     }
 #ifdef VXA_HAVE_OPENCV
-    t0 = std::chrono::steady_clock::now();
-    cv::filter2D(src, dst, CV_8U, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0,
-                 cv::BORDER_REPLICATE);
-    bestPeer = std::min(bestPeer, ms_since(t0));
+    peerMin.time([&] {
+      cv::filter2D(src, dst, CV_8U, kf, cv::Point(n - 1 - anchor.x, n - 1 - anchor.y), 0,
+                   cv::BORDER_REPLICATE);
+    });
 #endif
     benchmark::ClobberMemory();
   }
-  state.counters["rowpair_ms"] = rowPair;
-  state.counters["direct_ms"] = direct;
-  state.counters["rowpair/direct"] = rowPair / direct;
+  state.counters["rowpair_ms"] = rowPair.ms();
+  state.counters["direct_ms"] = direct.ms();
+  state.counters["rowpair/direct"] = rowPair.ms() / direct.ms();
   if (haveAvx) {
-    state.counters["avx_ms"] = avx;
-    state.counters["rowpair/avx"] = rowPair / avx;
+    state.counters["avx_ms"] = avx.ms();
+    state.counters["rowpair/avx"] = rowPair.ms() / avx.ms();
   }
 #ifdef VXA_HAVE_OPENCV
-  state.counters["opencv_ms"] = bestPeer;
-  state.counters["rowpair/opencv"] = rowPair / bestPeer;
+  state.counters["opencv_ms"] = peerMin.ms();
+  state.counters["rowpair/opencv"] = rowPair.ms() / peerMin.ms();
 #endif
   vxaInit();
 }

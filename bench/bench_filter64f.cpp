@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -40,10 +41,6 @@ struct Setup {
   }
   const Vxa64f* region() const { return src.data() + size_t(k / 2) * cols + k / 2; }
 };
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Arguments: kernel side, level index 0..4, threads (0: the default count).
 void BM_Filter64f(benchmark::State& state) {
@@ -77,28 +74,25 @@ void BM_Filter64f(benchmark::State& state) {
     for (int x = 0; x < kW; ++x) worst = std::max(worst, std::abs(cvDst.at<double>(y, x) - s.dst[size_t(y) * kW + x]));
   if (worst > 1e-9) state.SkipWithError("results differ from OpenCV's");
 #endif
-  double bestOurs = 1e30, bestPeer = 1e30;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+  vxabench::AbMin ab;
+  const auto mine = [&] {
     ours();
     benchmark::ClobberMemory();
-    const double a = seconds_since(t0);
-    bestOurs = std::min(bestOurs, a);
+  };
+  for (auto _ : state) {
 #ifdef VXA_HAVE_OPENCV
-    t0 = std::chrono::steady_clock::now();
-    peer();
-    benchmark::ClobberMemory();
-    bestPeer = std::min(bestPeer, seconds_since(t0));
+    ab.pair(mine, [&] {
+      peer();
+      benchmark::ClobberMemory();
+    });
+#else
+    ab.single(mine);
 #endif
-    state.SetIterationTime(a);
+    state.SetIterationTime(ab.last_ours_ms() * 1e-3);
   }
   state.SetLabel(kNames[level]);
   state.counters["threads"] = threads;
-  state.counters["ours_ms"] = bestOurs * 1e3;
-#ifdef VXA_HAVE_OPENCV
-  state.counters["peer_ms"] = bestPeer * 1e3;
-  state.counters["ratio"] = bestOurs / bestPeer;
-#endif
+  ab.report(state);
   vxaInit();
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -76,26 +77,23 @@ void BM_SepFilter32f_1x7_7x1(benchmark::State& state) {
   const cv::Mat roi = whole(cv::Rect(kMargin, kMargin, kW, kH));
   cv::Mat peer(kH, kW, CV_32FC1, im.peer.data());
   const cv::Mat kx(1, kTaps, CV_32FC1, im.kx), ky(kTaps, 1, CV_32FC1, im.ky);
-  using Clock = std::chrono::steady_clock;
-  double bestOurs = 1e30, bestPeer = 1e30;
+  vxabench::AbMin ab;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    lvl.row(rowRegion, srcStep, im.tmp.data(), rowStep, VxaiSize{kW, im.srcRows}, im.kx, kTaps,
-            kAnchor);
-    lvl.column(im.tmp.data() + size_t(kW) * kMargin, rowStep, im.ours.data(), rowStep,
-               VxaiSize{kW, kH}, im.ky, kTaps, kAnchor);
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    // The ROI keeps its frame: OpenCV reads the same neighbouring pixels.
-    cv::sepFilter2D(roi, peer, CV_32F, kx, ky, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    bestOurs = std::min(bestOurs, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    bestPeer = std::min(bestPeer, std::chrono::duration<double, std::milli>(t2 - t1).count());
+    ab.pair(
+        [&] {
+          lvl.row(rowRegion, srcStep, im.tmp.data(), rowStep, VxaiSize{kW, im.srcRows}, im.kx, kTaps,
+                  kAnchor);
+          lvl.column(im.tmp.data() + size_t(kW) * kMargin, rowStep, im.ours.data(), rowStep,
+                     VxaiSize{kW, kH}, im.ky, kTaps, kAnchor);
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          // The ROI keeps its frame: OpenCV reads the same neighbouring pixels.
+          cv::sepFilter2D(roi, peer, CV_32F, kx, ky, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+          benchmark::ClobberMemory();
+        });
   }
-  state.counters["ours_ms"] = bestOurs;
-  state.counters["peer_ms"] = bestPeer;
-  state.counters["ratio"] = bestOurs / bestPeer;
+  ab.report(state);
   state.counters["threads"] = threads;
   state.SetLabel(lvl.name);
   vxaSetNumThreads(defaults);

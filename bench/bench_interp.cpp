@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -155,19 +156,14 @@ void scalar_loop(Kind k, bool atBorder, Vxa8u* out) {
 
 template <class Ours, class Peer>
 void ab(benchmark::State& state, Ours&& ours, Peer&& peer) {
-  double bestOurs = 1e30, bestPeer = 1e30;
+  vxabench::AbMin m;
   std::vector<Vxa8u> a(scene().mx.size()), b(a.size());
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    ours(a.data());
-    auto t1 = std::chrono::steady_clock::now();
-    peer(b.data());
-    auto t2 = std::chrono::steady_clock::now();
-    bestOurs = std::min(bestOurs, std::chrono::duration<double, std::nano>(t1 - t0).count());
-    bestPeer = std::min(bestPeer, std::chrono::duration<double, std::nano>(t2 - t1).count());
+    m.pair([&] { ours(a.data()); }, [&] { peer(b.data()); });
     benchmark::DoNotOptimize(a.data());
     benchmark::DoNotOptimize(b.data());
   }
+  const double bestOurs = m.ours_ms() * 1e6, bestPeer = m.peer_ms() * 1e6;  // ns
   const double pts = double(a.size());
   state.counters["ours_ns_pt"] = bestOurs / pts;
   state.counters["peer_ns_pt"] = bestPeer / pts;

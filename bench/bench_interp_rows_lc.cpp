@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -139,19 +140,14 @@ void ours(Kernel k, int lv, void* out) {
 
 template <class Ours, class Peer>
 void ab(benchmark::State& state, size_t bytes, Ours&& a, Peer&& b) {
-  double bestOurs = 1e30, bestPeer = 1e30;
+  vxabench::AbMin m;
   std::vector<uint8_t> x(bytes), y(bytes);
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    a(x.data());
-    auto t1 = std::chrono::steady_clock::now();
-    b(y.data());
-    auto t2 = std::chrono::steady_clock::now();
-    bestOurs = std::min(bestOurs, std::chrono::duration<double, std::nano>(t1 - t0).count());
-    bestPeer = std::min(bestPeer, std::chrono::duration<double, std::nano>(t2 - t1).count());
+    m.pair([&] { a(x.data()); }, [&] { b(y.data()); });
     benchmark::DoNotOptimize(x.data());
     benchmark::DoNotOptimize(y.data());
   }
+  const double bestOurs = m.ours_ms() * 1e6, bestPeer = m.peer_ms() * 1e6;  // ns
   const double pts = double(kMapW) * kMapH;
   state.counters["ours_ns_pt"] = bestOurs / pts;
   state.counters["peer_ns_pt"] = bestPeer / pts;

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 namespace {
@@ -29,10 +30,6 @@ const Level kLevels[5] = {{0, &qa_ownvxaiFilterMedianCom_8u},
                           {37, &qd_ownvxaiFilterMedianCom_8u},
                           {70, &qe_ownvxaiFilterMedianCom_8u}};
 
-double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 void BM_MedianLine_8u(benchmark::State& state) {
   const VxaiSize mask = state.range(0) == 0 ? VxaiSize{5, 1} : VxaiSize{1, 5};
   const Level& lv = kLevels[state.range(1)];
@@ -46,26 +43,20 @@ void BM_MedianLine_8u(benchmark::State& state) {
     for (int x = 0; x < cols; ++x) src[size_t(y) * step + x] = Vxa8u(((x / 7 + y / 5) % 200) + int(g() % 48));
   const Vxa8u* region = src.data() + size_t(mask.height / 2) * step + mask.width / 2;
   const VxaiPoint anchor{mask.width / 2, mask.height / 2};
-  double bestLine = 1e30, bestGeneral = 1e30;
+  vxabench::AbMin ab;
   for (auto _ : state) {
-    auto a = std::chrono::steady_clock::now();
-    vxaiFilterMedian_8u_C1R(region, step, dst.data(), kW, {kW, kH}, mask, anchor);
-    auto b = std::chrono::steady_clock::now();
-    benchmark::ClobberMemory();
-    double total = seconds(a, b);
-    bestLine = std::min(bestLine, total);
-    a = std::chrono::steady_clock::now();
-    lv.general(src.data(), step, ref.data(), kW, {kW, kH}, mask, 1, 0);
-    b = std::chrono::steady_clock::now();
-    benchmark::ClobberMemory();
-    bestGeneral = std::min(bestGeneral, seconds(a, b));
-    total += seconds(a, b);
-    state.SetIterationTime(total);
+    state.SetIterationTime(ab.pair(
+        [&] {
+          vxaiFilterMedian_8u_C1R(region, step, dst.data(), kW, {kW, kH}, mask, anchor);
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          lv.general(src.data(), step, ref.data(), kW, {kW, kH}, mask, 1, 0);
+          benchmark::ClobberMemory();
+        }));
   }
   if (dst != ref) state.SkipWithError("the line route and the general route differ");
-  state.counters["line_ms"] = bestLine * 1e3;
-  state.counters["general_ms"] = bestGeneral * 1e3;
-  state.counters["ratio"] = bestLine / bestGeneral;
+  ab.report(state, "line_ms", "general_ms");
   vxaInit();
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ab.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -51,10 +52,6 @@ int threads_of(const benchmark::State& state) {
   return state.range(2) > 0 ? int(state.range(2)) : defaultThreads;
 }
 
-double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 template <class T, class Ours>
 void run(benchmark::State& state, Ours ours, int cvType, int cpuCode = 70) {
   const int t = threads_of(state);
@@ -63,35 +60,28 @@ void run(benchmark::State& state, Ours ours, int cvType, int cpuCode = 70) {
   Bordered<T> im(int(state.range(0)), int(state.range(1)));
   const VxaiSize roi{im.w, im.h}, mask{im.k, im.k};
   const VxaiPoint anchor{im.k / 2, im.k / 2};
-  double bestOurs = 1e30, bestPeer = 1e30;
+  vxabench::AbMin ab;
 #ifdef VXA_HAVE_OPENCV
   cv::setNumThreads(t);
   const cv::Mat src(im.h, im.w, cvType, const_cast<T*>(im.region()), size_t(im.step));
   cv::Mat out(im.h, im.w, cvType);
 #endif
-  for (auto _ : state) {
-    auto a = std::chrono::steady_clock::now();
+  const auto mine = [&] {
     ours(im.region(), im.step, im.dst.data(), im.w * int(sizeof(T)), roi, mask, anchor);
-    auto b = std::chrono::steady_clock::now();
     benchmark::ClobberMemory();
-    double total = seconds(a, b);
-    bestOurs = std::min(bestOurs, total);
+  };
+  for (auto _ : state) {
 #ifdef VXA_HAVE_OPENCV
-    a = std::chrono::steady_clock::now();
-    cv::medianBlur(src, out, im.k);
-    b = std::chrono::steady_clock::now();
-    benchmark::ClobberMemory();
-    bestPeer = std::min(bestPeer, seconds(a, b));
-    total += seconds(a, b);
+    state.SetIterationTime(ab.pair(mine, [&] {
+      cv::medianBlur(src, out, im.k);
+      benchmark::ClobberMemory();
+    }));
+#else
+    state.SetIterationTime(ab.single(mine));
 #endif
-    state.SetIterationTime(total);
   }
-  state.counters["ours_ms"] = bestOurs * 1e3;
+  ab.report(state, "ours_ms", "opencv_ms");
   state.counters["threads"] = t;
-#ifdef VXA_HAVE_OPENCV
-  state.counters["opencv_ms"] = bestPeer * 1e3;
-  state.counters["ratio"] = bestOurs / bestPeer;
-#endif
 }
 
 void BM_MedianSquare_8u(benchmark::State& s) { run<Vxa8u>(s, &vxaiFilterMedian_8u_C1R, 0 /* CV_8UC1 */); }

@@ -1,11 +1,13 @@
 // What the integer-image convolution benchmarks share: the kernel they
-// filter with and their millisecond clock.
+// filter with, and (from the shared harness) their millisecond clock.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "support/ab.h"  // ms_since, the A/B minimums
 
 namespace vxabench {
 
@@ -17,10 +19,6 @@ inline std::vector<float> kernel(int n) {
   for (auto& v : k) sum += (v = float(g() % 100) + 1.0f);
   for (auto& v : k) v /= sum;
   return k;
-}
-
-inline double ms_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace vxabench

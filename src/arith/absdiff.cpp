@@ -5,12 +5,16 @@
 #if VXA_LEVEL_IN(1, 1, 0, 1, 1)
 
 #include <emmintrin.h>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
 
 #include <cstdint>
 #include <type_traits>
 
 #include "arith/absdiff_ops.h"
 #include "arith/mul_rows.h"
+#include "common/stream_policy.h"
 #include "common/bands.h"
 #include "common/checks.h"
 #include "core/cpu.h"
@@ -27,32 +31,65 @@ constexpr int64_t kThreadedPixels = 262144;
 
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
 // Inline rows: 16-byte blocks for the integer types (four per step while they
-// last), single elements after them; float pixels one at a time.
-template <class T>
+// last), float pixels in vectors of four (eight at the AVX level), single
+// elements around them. Stream: the blocks go out with non-temporal stores,
+// after a scalar head that aligns the destination (rows whose destination
+// is not element-aligned keep ordinary stores), and one fence at the end.
+template <bool Stream, class T>
 void rows_inline(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height, int width) {
   using Op = AbsDiffOp<T>;
+  constexpr bool kWide = VXA_LEVEL_ID == 4 && std::is_floating_point_v<T>;
+  constexpr int kVecBytes = kWide ? 32 : 16;
+  constexpr int kLanes = kVecBytes / int(sizeof(T));
   for (int y = 0; y < height; ++y) {
     const T* a = row_ptr(s1, y, st1);
     const T* b = row_ptr(s2, y, st2);
     T* o = row_ptr(d, y, std_);
     int x = 0;
-    if constexpr (!std::is_floating_point_v<T>) {
-      constexpr int kLanes = 16 / int(sizeof(T));
-      auto block = [&](int i) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), Op::vec(va, vb));
-      };
-      for (; x + 4 * kLanes <= width; x += 4 * kLanes) {
-        block(x);
-        block(x + kLanes);
-        block(x + 2 * kLanes);
-        block(x + 3 * kLanes);
+    bool stream = false;
+    if constexpr (Stream) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(o);
+      if (at % sizeof(T) == 0 && width >= 4 * kLanes) {
+        stream = true;
+        const int head = int(((kVecBytes - at % kVecBytes) % kVecBytes) / sizeof(T));
+        for (; x < head; ++x) px::st(o + x, Op::one(px::ld<T>(a + x), px::ld<T>(b + x)));
       }
-      for (; x + kLanes <= width; x += kLanes) block(x);
     }
+    auto put = [&](T* p, __m128i v) {
+      if (Stream && stream) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+      else _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    };
+#if VXA_LEVEL_ID == 4
+    // Float lanes in vectors: the packed difference and sign clear give the
+    // same bits as the scalar pair (the same NaN is kept, the same rounding
+    // and flush modes apply).
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    auto block = [&](int i) {
+      if constexpr (kWide) {
+        const __m256 r = _mm256_and_ps(_mm256_sub_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)), absMask);
+        if (Stream && stream) _mm256_stream_ps(o + i, r);
+        else _mm256_storeu_ps(o + i, r);
+      } else {
+        put(o + i, Op::vec(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+      }
+    };
+#else
+    auto block = [&](int i) {
+      put(o + i, Op::vec(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    };
+#endif
+    for (; x + 4 * kLanes <= width; x += 4 * kLanes) {
+      block(x);
+      block(x + kLanes);
+      block(x + 2 * kLanes);
+      block(x + 3 * kLanes);
+    }
+    for (; x + kLanes <= width; x += kLanes) block(x);
     for (; x < width; ++x) px::st(o + x, Op::one(px::ld<T>(a + x), px::ld<T>(b + x)));
   }
+  if constexpr (Stream) _mm_sfence();
 }
 #endif
 
@@ -73,10 +110,17 @@ VxaStatus abs_diff(const T* s1, int st1, const T* s2, int st2, T* d, int std_, V
   // size is asked before any team thread exists; 0 (unknown) always streams.
   int cacheSize = 0;
   if (streamRows) vxaGetMaxCacheSizeB(&cacheSize);
+  // The inline rows stream when the whole call's data (two sources and the
+  // destination) exceed the largest cache: the destination would not stay
+  // cached anyway, and ordinary stores first read every line they write.
+#if VXA_LEVEL_IN(0, 0, 0, 1, 1)
+  const bool streamInline = exceeds_cache(3 * es * int64_t(roi.width) * roi.height);
+#endif
 
   auto band = [&](const T* a, const T* b, T* o, int rows) {
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
-    rows_inline(a, st1, b, st2, o, std_, rows, w);
+    if (streamInline) rows_inline<true>(a, st1, b, st2, o, std_, rows, w);
+    else rows_inline<false>(a, st1, b, st2, o, std_, rows, w);
 #else
     const bool stream = streamRows && 3 * es * int64_t(w) * rows >= int64_t(cacheSize);
     (stream ? streamRows : plainRows)(a, st1, b, st2, o, std_, rows, w);

@@ -9,6 +9,7 @@
 #endif
 
 #include "arith/mul_rows.h"
+#include "common/stream_policy.h"
 #include "common/checks.h"
 #include "common/rounding.h"
 #include "vxakit/arith.h"
@@ -23,6 +24,13 @@ inline Vxa16u mul16u_scalar(Vxa16u a, Vxa16u b, int sf) {
 
 inline __m128i load(const Vxa16u* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store(Vxa16u* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Streaming rows: a non-temporal store wherever the block is aligned (the
+// row walk aligns the destination unless its address is odd).
+template <bool Stream>
+inline void put(Vxa16u* p, __m128i v) {
+  if (Stream && (reinterpret_cast<uintptr_t>(p) & 15) == 0) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+  else store(p, v);
+}
 
 // Narrows unsigned 32-bit lanes below 2^31 to 16 bits, saturating at 65535.
 inline __m128i pack_u32_sat(__m128i r0, __m128i r1) {
@@ -37,14 +45,14 @@ inline __m128i pack_u32_sat(__m128i r0, __m128i r1) {
 }
 
 // f(lo, hi) gives eight results from the low and high halves of the products.
-template <int Block, class F>
+template <int Block, bool Stream = false, class F>
 inline void mul16u_row(const Vxa16u* a, const Vxa16u* b, Vxa16u* d, int len, int sf, F&& f) {
   walk_row<Block>(a, b, d, len, Block == 16 ? 23 : 15, 16,
                   [sf](Vxa16u x, Vxa16u y) { return mul16u_scalar(x, y, sf); },
                   [&](const Vxa16u* x, const Vxa16u* y, Vxa16u* o) {
                     for (int h = 0; h < Block; h += 8) {
                       const __m128i va = load(x + h), vb = load(y + h);
-                      store(o + h, f(_mm_mullo_epi16(va, vb), _mm_mulhi_epu16(va, vb)));
+                      put<Stream>(o + h, f(_mm_mullo_epi16(va, vb), _mm_mulhi_epu16(va, vb)));
                     }
                   });
 }
@@ -54,37 +62,37 @@ inline __m128i nonzero16(__m128i v) {
   return _mm_xor_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(-1));
 }
 
-}  // namespace
-VXA_NS_END
-
-using namespace vxa::VXA_PREFIX;
-
-extern "C" {
-
-void VXA_LEVEL_NAME(ownps_Mul_16u_Sfs)(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst,
-                                       int len, int s) {
+// The row kernel; Stream: non-temporal stores (the caller fences).
+template <bool Stream>
+void mul16u_kernel(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int s) {
   if (s == 0) {
     // min(p, 65535): the low half with every bit set where the high half is non-zero.
-    mul16u_row<16>(pSrc1, pSrc2, pDst, len, 0,
+    mul16u_row<16, Stream>(pSrc1, pSrc2, pDst, len, 0,
                    [](__m128i lo, __m128i hi) { return _mm_or_si128(lo, nonzero16(hi)); });
   } else if (s <= -16) {
-    mul16u_row<8>(pSrc1, pSrc2, pDst, len, s,
+    mul16u_row<8, Stream>(pSrc1, pSrc2, pDst, len, s,
                   [](__m128i lo, __m128i hi) { return nonzero16(_mm_or_si128(lo, hi)); });
   } else if (s == 1) {
-    // Halving: t = p >> 1, plus 1 where a half lands on an odd t (p & t & 1).
-    const __m128i one = _mm_set1_epi32(1);
-    mul16u_row<8>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
-      auto halve = [&](__m128i p) {
-        const __m128i t = _mm_srli_epi32(p, 1);
-        return _mm_add_epi32(t, _mm_and_si128(_mm_and_si128(p, t), one));
-      };
-      return pack_u32_sat(halve(_mm_unpacklo_epi16(lo, hi)), halve(_mm_unpackhi_epi16(lo, hi)));
+    // Halving in 16-bit lanes, without widening: with p = hi * 2^16 + lo,
+    // t = p >> 1 has the low 16 bits (lo >> 1) | (hi << 15) and is exact
+    // while hi <= 1; a half on an odd t rounds up, and p & t & 1 reads
+    // bits 0 and 1 of lo. From hi = 2 on t passes 65535, so the result
+    // saturates; below, only t = 65535 plus the rounding bit can, which the
+    // saturating add catches.
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    mul16u_row<8, Stream>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
+      const __m128i half = _mm_srli_epi16(lo, 1);
+      const __m128i t = _mm_or_si128(half, _mm_slli_epi16(hi, 15));
+      const __m128i up = _mm_and_si128(_mm_and_si128(lo, half), one);
+      const __m128i over = _mm_cmpgt_epi16(_mm_srli_epi16(hi, 1), zero);
+      return _mm_or_si128(_mm_adds_epu16(t, up), over);
     });
   } else if (s >= 2) {
     const __m128i bias = _mm_set1_epi32((1 << (s - 1)) - 1);
     const __m128i one = _mm_set1_epi32(1);
     const __m128i sh = _mm_cvtsi32_si128(s);
-    mul16u_row<8>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
+    mul16u_row<8, Stream>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
       // p + 2^(s-1) - 1 + bit s of p stays below 2^32 for s <= 16.
       auto round = [&](__m128i p) {
         const __m128i odd = _mm_and_si128(_mm_srl_epi32(p, sh), one);
@@ -97,11 +105,23 @@ void VXA_LEVEL_NAME(ownps_Mul_16u_Sfs)(const Vxa16u* pSrc1, const Vxa16u* pSrc2,
     const int n = -s;
     const __m128i sh = _mm_cvtsi32_si128(n);
     const __m128i back = _mm_cvtsi32_si128(16 - n);
-    mul16u_row<8>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
+    mul16u_row<8, Stream>(pSrc1, pSrc2, pDst, len, s, [&](__m128i lo, __m128i hi) {
       const __m128i over = nonzero16(_mm_or_si128(_mm_srl_epi16(lo, back), hi));
       return _mm_or_si128(_mm_sll_epi16(lo, sh), over);
     });
   }
+}
+
+}  // namespace
+VXA_NS_END
+
+using namespace vxa::VXA_PREFIX;
+
+extern "C" {
+
+void VXA_LEVEL_NAME(ownps_Mul_16u_Sfs)(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst,
+                                       int len, int s) {
+  mul16u_kernel<false>(pSrc1, pSrc2, pDst, len, s);
 }
 
 VxaStatus VXA_LEVEL_NAME(vxaiMul_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, const Vxa16u* pSrc2,
@@ -117,6 +137,13 @@ VxaStatus VXA_LEVEL_NAME(vxaiMul_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
   if (roiSize.width < 1 || roiSize.height < 1) return vxaStsSizeErr;
   const int w = roiSize.width;
   if (scaleFactor <= 16) {
+    // Regions larger than the cache go out with non-temporal stores.
+    if (exceeds_cache(6 * int64_t(w) * roiSize.height)) {
+      rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
+                  [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* o) { mul16u_kernel<true>(a, b, o, w, scaleFactor); });
+      _mm_sfence();
+      return vxaStsNoErr;
+    }
     rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
                 [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* o) {
                   VXA_LEVEL_NAME(ownps_Mul_16u_Sfs)(a, b, o, w, scaleFactor);

@@ -9,6 +9,7 @@
 
 #include "arith/mul_rows.h"
 #include "common/checks.h"
+#include "common/stream_policy.h"
 #include "vxakit/arith.h"
 
 VXA_NS_BEGIN
@@ -47,17 +48,28 @@ VxaStatus VXA_LEVEL_NAME(vxaiMul_32f_C1R)(const Vxa32f* pSrc1, int src1Step, con
   if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
   if (roiSize.height < 1 || roiSize.width < 1) return vxaStsSizeErr;
   const int w = roiSize.width;
+  // Regions larger than the cache write through a cached piece buffer with
+  // non-temporal stores (see streamed_row).
+  const bool stream = exceeds_cache(12 * int64_t(roiSize.width) * roiSize.height);
 #if VXA_LEVEL_ID == 4
-    // On the calling thread alone; the destination is brought to a 32-byte boundary.
-    rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
-                [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* o) {
-                  walk_row<8>(a, b, o, w, 15, 32, mul32f_scalar, mul32f_block);
-                });
+  // On the calling thread alone; the destination is brought to a 32-byte boundary.
+  const auto row4 = [](const Vxa32f* a, const Vxa32f* b, Vxa32f* o, int n) {
+    walk_row<8>(a, b, o, n, 15, 32, mul32f_scalar, mul32f_block);
+  };
+  rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
+              [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* o) {
+                if (stream) streamed_row(a, b, o, w, row4);
+                else row4(a, b, o, w);
+              }, stream);
 #else
+  const auto row4 = [](const Vxa32f* a, const Vxa32f* b, Vxa32f* o, int n) {
+    VXA_LEVEL_NAME(ownsMul_32f)(a, b, o, n);
+  };
   rows_threaded(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
-                  [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* o) {
-                    VXA_LEVEL_NAME(ownsMul_32f)(a, b, o, w);
-                  });
+                [&](const Vxa32f* a, const Vxa32f* b, Vxa32f* o) {
+                  if (stream) streamed_row(a, b, o, w, row4);
+                  else row4(a, b, o, w);
+                }, stream);
 #endif
   return vxaStsNoErr;
 }

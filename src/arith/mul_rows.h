@@ -7,6 +7,7 @@
 #include "common/checks.h"
 #include "common/level.h"
 #include "core/cpu.h"
+#include "pixel/copy_rows.h"
 #include "pixel/simd.h"
 
 VXA_NS_BEGIN
@@ -39,20 +40,44 @@ inline void walk_row(const T* a, const T* b, U* d, int len, int threshold, unsig
 }
 
 // Calls row(s1, s2, d) for every row of the region, on the calling thread.
+// fence: the rows wrote with non-temporal stores, which are fenced after the
+// last row.
 template <class T, class Row>
 inline void rows_serial(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height,
-                        Row&& row) {
+                        Row&& row, bool fence = false) {
   for (int y = 0; y < height; ++y) row(row_ptr(s1, y, st1), row_ptr(s2, y, st2), row_ptr(d, y, std_));
+  if (fence) _mm_sfence();
 }
 
-// The same over row bands of a parallel region with the library thread count.
+// The same over row bands of a parallel region with the library thread count
+// (each thread fences its own band).
 template <class T, class Row>
 inline void rows_threaded(const T* s1, int st1, const T* s2, int st2, T* d, int std_, int height,
-                          Row&& row) {
+                          Row&& row, bool fence = false) {
   for_row_bands(height, vxa::core::ownGetNumThreads(), [&](int y0, int y1, int, int) {
     for (int y = y0; y < y1; ++y)
       row(row_ptr(s1, y, st1), row_ptr(s2, y, st2), row_ptr(d, y, std_));
+    if (fence) _mm_sfence();
   });
+}
+
+// row(a, b, o, n) over a row of len elements in pieces of 4 KiB, each
+// computed into a buffer that stays in the first-level cache and then
+// copied out with non-temporal stores (unfenced: the row walks fence). The
+// kernel sees other addresses than the destination's, so its head and its
+// blocks fall differently, but every element is computed alone: the results
+// are the same. A destination equal to a source row is read piece by piece
+// before the piece is written.
+template <class T, class U, class Row>
+inline void streamed_row(const T* a, const T* b, U* d, int len, Row&& row) {
+  constexpr int kPiece = int(4096 / sizeof(U));
+  alignas(64) U piece[kPiece];
+  for (int i = 0; i < len; i += kPiece) {
+    const int n = len - i < kPiece ? len - i : kPiece;
+    row(a + i, b + i, piece, n);
+    px::row_copy(reinterpret_cast<const px::u8*>(piece), reinterpret_cast<px::u8*>(d + i),
+                 uint64_t(n) * sizeof(U), true, false);
+  }
 }
 
 VXA_NS_END

@@ -3,6 +3,7 @@
 // bits (16u runs the 16s body, 32f the 32s body), so NaN payloads and -0
 // survive unchanged.
 #include "common/checks.h"
+#include "common/stream_policy.h"
 #include "pixel/copy_rows.h"
 #include "vxakit/pixel.h"
 
@@ -57,18 +58,21 @@ VxaStatus finished_rows(const void* pSrc, int32_t srcStep, VxaiSize src, void* p
   u8* const firstRow = base + row_offset(top, dstStep);
   const u8* s = static_cast<const u8*>(pSrc);
   u8* d = firstRow;
+  // Large regions go out with non-temporal stores (the fills stay ordinary).
+  const bool stream = exceeds_cache(int64_t(sw * E) * src.height + int64_t(dw * E) * dst.height);
   for (int32_t y = 0; y < src.height; ++y, s += srcStep, d += dstStep) {
     u8 first[E], last[E];  // read before anything is written (in-place use)
     std::memcpy(first, s, E);
     std::memcpy(last, s + (sw - 1) * E, E);
     fill_run<E>(d, uint64_t(left), first, kLeftVectorFrom);
-    row_copy(s, d + uint64_t(left) * E, sw * E, false);
+    row_copy(s, d + uint64_t(left) * E, sw * E, stream, false);
     if (right > 0) fill_run<E>(d + (uint64_t(left) + sw) * E, right, last, 7);
   }
   const u8* lastRow = d - dstStep;
   u8* r = d;
-  for (int64_t b = 0; b < bottom; ++b, r += dstStep) row_copy(lastRow, r, dw * E, false);
-  for (int64_t k = 0; k < top; ++k) row_copy(firstRow, base + row_offset(k, dstStep), dw * E, false);
+  for (int64_t b = 0; b < bottom; ++b, r += dstStep) row_copy(lastRow, r, dw * E, stream, false);
+  for (int64_t k = 0; k < top; ++k) row_copy(firstRow, base + row_offset(k, dstStep), dw * E, stream, false);
+  if (stream) _mm_sfence();
   leave_vector_state();
   return vxaStsNoErr;
 }

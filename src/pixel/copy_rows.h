@@ -91,7 +91,9 @@ inline Region merge_rows(int64_t rowBytes, int64_t height, int32_t srcStep, int3
 // The row copier: an unaligned head that aligns the destination, 64-byte
 // blocks into aligned (or, streaming, non-temporal) stores, then a tail of
 // 8-byte and smaller pieces.
-inline void row_copy(const u8* s, u8* d, uint64_t n, bool streaming) {
+// fence: end a streaming row with a store fence (a caller that streams many
+// rows can fence once after the last).
+inline void row_copy(const u8* s, u8* d, uint64_t n, bool streaming, bool fence = true) {
 #if VXA_LEVEL_ID == 4
   if (n >= 64 && !streaming) {
     wide_blocks(s, d, n);
@@ -111,7 +113,7 @@ inline void row_copy(const u8* s, u8* d, uint64_t n, bool streaming) {
     if (n >= 64) {
       if (streaming) {
         blocks64(s, d, n, load_unaligned, store_streaming);
-        _mm_sfence();
+        if (fence) _mm_sfence();
       } else if (aligned(s, 16)) {
         blocks64(s, d, n, load_aligned, store_aligned);
       } else if (aligned(s, 8)) {

@@ -1,0 +1,579 @@
+// One table of every public dispatched function against its nearest OpenCV
+// peer (for reconstruction: the hybrid queue baseline), on 1920x1080 and
+// 3840x2160, at the AVX level (qe) and the SSE4.1 level (qd) forced through
+// the core interface, at one thread and at the default thread count of both
+// libraries.
+//
+// Every pair runs interleaved in one process (ours, peer, ours, peer, ...)
+// until both minimums are stable (bench/support/ab.h), once for each of
+// several placements of the source and destination images within their
+// pages. A row reports the slowest placement of each side (what a caller
+// with unlucky buffers sees) and the spread between placements. Targets:
+// ours/peer <= 1.0 on integer images, <= 0.8 on float and double images.
+//
+// Writes the table to stdout, as CSV (compare.csv) and as a bar chart of the
+// ratios on a log scale with the target lines (compare.png).
+//
+//   vxakit_compare [--filter SUBSTR]... [--size 1080|2160] [--threads 1|default]
+//                  [--level qe|qd] [--quick] [--out DIR]
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "support/ab.h"
+#include "support/recon_baseline.h"
+#include "vxakit/vxakit.h"
+
+namespace {
+
+using vxabench::Placed;
+
+// Byte offsets within a page of the first source, the second source and the
+// destination. The first is what separately allocated large images get by
+// default; the last puts each destination a little ahead of its sources
+// modulo 4 KiB, where a store and a later load can look alike to the core.
+struct Placement {
+  const char* name;
+  std::array<size_t, 3> off;
+};
+const Placement kPlacements[] = {
+    {"0/0/0", {0, 0, 0}},
+    {"0/64/128", {0, 64, 128}},
+    {"0/2048/1024", {0, 2048, 1024}},
+    {"3968/3904/0", {3968, 3904, 0}},
+};
+
+template <class T>
+constexpr int cv_type() {
+  if constexpr (std::is_same_v<T, Vxa8u>) return CV_8UC1;
+  if constexpr (std::is_same_v<T, Vxa16u>) return CV_16UC1;
+  if constexpr (std::is_same_v<T, Vxa16s>) return CV_16SC1;
+  if constexpr (std::is_same_v<T, Vxa32f>) return CV_32FC1;
+  return CV_64FC1;
+}
+
+// An image of w x h pixels inside a frame of `border` pixels, rows 64-byte
+// multiples apart, its first framed row `offset` bytes into a page.
+template <class T>
+struct Image {
+  int w = 0, h = 0, border = 0, step = 0;
+  Placed buf;
+  Image() = default;
+  Image(int w_, int h_, int border_, size_t offset, unsigned seed, double lo, double hi)
+      : w(w_), h(h_), border(border_),
+        step(int(((size_t(w_) + 2 * size_t(border_)) * sizeof(T) + 63) / 64 * 64)),
+        buf(size_t(step) * size_t(h_ + 2 * border_), offset) {
+    std::mt19937 g(seed);
+    const size_t n = size_t(step) * size_t(h + 2 * border) / sizeof(T);
+    T* p = buf.as<T>();
+    if constexpr (std::is_floating_point_v<T>) {
+      std::uniform_real_distribution<double> d(lo, hi);
+      for (size_t i = 0; i < n; ++i) p[i] = T(d(g));
+    } else {
+      std::uniform_int_distribution<int> d{int(lo), int(hi)};
+      for (size_t i = 0; i < n; ++i) p[i] = T(d(g));
+    }
+  }
+  T* region() const {
+    return reinterpret_cast<T*>(buf.data() + size_t(border) * size_t(step) + size_t(border) * sizeof(T));
+  }
+  cv::Mat mat() const { return cv::Mat(h, w, cv_type<T>(), region(), size_t(step)); }
+  VxaiSize size() const { return {w, h}; }
+};
+
+// One measured pair: the two calls and what they run on (kept alive by hold).
+struct Job {
+  std::function<void()> ours, peer, prepOurs, prepPeer;
+  std::shared_ptr<void> hold;
+};
+using Make = std::function<Job(int w, int h, const std::array<size_t, 3>& off)>;
+
+struct Entry {
+  const char* fn;    // our function
+  const char* peer;  // the peer call
+  bool floating;     // float or double pixels (target 0.8, else 1.0)
+  Make make;
+};
+
+template <class T>
+constexpr double value_hi() {
+  return std::is_same_v<T, Vxa8u> ? 255.0 : std::is_floating_point_v<T> ? 1000.0 : 999.0;
+}
+
+// Two sources and a destination of the same size: multiply, absolute
+// difference, division. lo1: the smallest value of the first source (the
+// divisors of a division, kept from zero so that both sides divide).
+template <class T, class Ours, class Peer>
+Make binary(Ours ours, Peer peer, double lo1 = 0.0) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    struct S {
+      Image<T> a, b, d;
+      cv::Mat ma, mb, md;
+    };
+    auto s = std::make_shared<S>();
+    s->a = Image<T>(w, h, 0, off[0], 1, lo1, value_hi<T>());
+    s->b = Image<T>(w, h, 0, off[1], 2, 0.0, value_hi<T>());
+    s->d = Image<T>(w, h, 0, off[2], 3, 0.0, 0.0);
+    s->ma = s->a.mat();
+    s->mb = s->b.mat();
+    s->md = s->d.mat();
+    S* p = s.get();
+    return Job{[=] { ours(p->a.region(), p->a.step, p->b.region(), p->b.step, p->d.region(), p->d.step, p->a.size()); },
+               [=] { peer(p->ma, p->mb, p->md); }, nullptr, nullptr, s};
+  };
+}
+
+// Border replication with an 8-pixel frame on every side.
+template <class T, class Ours>
+Make border(Ours ours) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    constexpr int b = 8;
+    struct S {
+      Image<T> s, d;
+      cv::Mat ms, md;
+    };
+    auto st = std::make_shared<S>();
+    st->s = Image<T>(w, h, 0, off[0], 1, 0.0, value_hi<T>());
+    st->d = Image<T>(w + 2 * b, h + 2 * b, 0, off[2], 3, 0.0, 0.0);
+    st->ms = st->s.mat();
+    st->md = st->d.mat();
+    S* p = st.get();
+    return Job{[=] { ours(p->s.region(), p->s.step, p->s.size(), p->d.region(), p->d.step, p->d.size(), b, b); },
+               [=] { cv::copyMakeBorder(p->ms, p->md, b, b, b, b, cv::BORDER_REPLICATE); }, nullptr, nullptr,
+               st};
+  };
+}
+
+// A neighbourhood operation on a framed source (the frame holds the real
+// neighbours; OpenCV reads them through a view into the framed image).
+template <class T, class Ours, class Peer>
+Make framed(int frame, Ours ours, Peer peer) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    struct S {
+      Image<T> s, d, pd;
+      cv::Mat ms, md;
+    };
+    auto st = std::make_shared<S>();
+    st->s = Image<T>(w, h, frame, off[0], 1, 0.0, value_hi<T>());
+    st->d = Image<T>(w, h, 0, off[2], 3, 0.0, 0.0);
+    st->pd = Image<T>(w, h, 0, off[2], 4, 0.0, 0.0);
+    st->ms = st->s.mat();
+    st->md = st->pd.mat();
+    S* p = st.get();
+    return Job{[=] { ours(p->s.region(), p->s.step, p->d.region(), p->d.step, p->d.size()); },
+               [=] { peer(p->ms, p->md); }, nullptr, nullptr, st};
+  };
+}
+
+// A k x k float kernel (weights summing to 1) and the same kernel flipped for
+// filter2D, which correlates where ours convolves.
+template <class K>
+struct Kernel {
+  std::vector<K> k;
+  cv::Mat flipped;
+  explicit Kernel(int n) : k(size_t(n) * n) {
+    std::mt19937 g(n);
+    K sum = 0;
+    for (auto& v : k) sum += (v = K(g() % 100) + K(1));
+    for (auto& v : k) v /= sum;
+    cv::Mat m(n, n, cv::DataType<K>::type, k.data());
+    cv::flip(m, flipped, -1);
+  }
+};
+
+template <class T, class K, class Ours>
+Make filter(int n, Ours ours) {
+  auto kern = std::make_shared<Kernel<K>>(n);
+  return framed<T>(
+      n / 2,
+      [=](const T* s, int ss, T* d, int ds, VxaiSize roi) {
+        ours(s, ss, d, ds, roi, kern->k.data(), VxaiSize{n, n}, VxaiPoint{n / 2, n / 2});
+      },
+      [=](const cv::Mat& s, cv::Mat& d) {
+        cv::filter2D(s, d, -1, kern->flipped, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+      });
+}
+
+template <class T, class Ours>
+Make morph(bool dilate, Ours ours) {
+  static const cv::Mat rect = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+  return framed<T>(1, ours, [=](const cv::Mat& s, cv::Mat& d) {
+    if (dilate) cv::dilate(s, d, rect);
+    else cv::erode(s, d, rect);
+  });
+}
+
+// Medians with an n x n mask; `PeerT` is the pixel type OpenCV is given
+// (medianBlur has no 16s form: the nearest is 16u of the same size).
+template <class T, class PeerT, class Ours>
+Make median(int n, Ours ours) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    struct S {
+      Image<T> s, d;
+      Image<PeerT> ps, pd;
+      cv::Mat ms, md;
+    };
+    auto st = std::make_shared<S>();
+    st->s = Image<T>(w, h, n / 2, off[0], 1, 0.0, value_hi<T>());
+    st->d = Image<T>(w, h, 0, off[2], 3, 0.0, 0.0);
+    st->ps = Image<PeerT>(w, h, n / 2, off[0], 1, 0.0, value_hi<PeerT>());
+    st->pd = Image<PeerT>(w, h, 0, off[2], 4, 0.0, 0.0);
+    st->ms = st->ps.mat();
+    st->md = st->pd.mat();
+    S* p = st.get();
+    return Job{[=] { ours(p->s.region(), p->s.step, p->d.region(), p->d.step, p->d.size(), VxaiSize{n, n},
+                          VxaiPoint{n / 2, n / 2}); },
+               [=] { cv::medianBlur(p->ms, p->md, n); }, nullptr, nullptr, st};
+  };
+}
+
+// Reconstruction by dilation (8-connected) of the natural test image against
+// the hybrid baseline; the marker is put back before every call.
+template <class T, class Ours, class Size>
+Make recon(Ours ours, Size bufferSize) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    struct S {
+      Image<T> mask, marker, work;
+      std::vector<T> baseMarker, baseWork;
+      std::vector<Vxa8u> buffer;
+      vxabench::Hybrid<T> hybrid;
+    };
+    auto st = std::make_shared<S>();
+    const vxabench::Images im = vxabench::natural(w, h);
+    st->mask = Image<T>(w, h, 0, off[0], 1, 0.0, 0.0);
+    st->marker = Image<T>(w, h, 0, off[1], 1, 0.0, 0.0);
+    st->work = Image<T>(w, h, 0, off[2], 1, 0.0, 0.0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        reinterpret_cast<T*>(reinterpret_cast<Vxa8u*>(st->mask.region()) + size_t(y) * st->mask.step)[x] =
+            T(im.mask[size_t(y) * w + x]);
+        reinterpret_cast<T*>(reinterpret_cast<Vxa8u*>(st->marker.region()) + size_t(y) * st->marker.step)[x] =
+            T(im.marker[size_t(y) * w + x]);
+      }
+    int size = 0;
+    bufferSize(VxaiSize{w, h}, &size);
+    st->buffer.resize(size_t(size) + 64);
+    st->baseMarker.resize(size_t(w) * h);
+    st->baseWork.resize(size_t(w) * h);
+    std::vector<T> packedMask(size_t(w) * h);
+    for (size_t i = 0; i < packedMask.size(); ++i) packedMask[i] = T(im.mask[i]);
+    S* p = st.get();
+    auto maskCopy = std::make_shared<std::vector<T>>(std::move(packedMask));
+    auto markerCopy = std::make_shared<std::vector<T>>(size_t(w) * h);
+    for (size_t i = 0; i < markerCopy->size(); ++i) (*markerCopy)[i] = T(im.marker[i]);
+    const size_t rowBytes = size_t(w) * sizeof(T);
+    return Job{[=] { ours(p->mask.region(), p->mask.step, p->work.region(), p->work.step, p->mask.size(),
+                          p->buffer.data(), VXAI_NORM_INF); },
+               [=] { p->hybrid.run(maskCopy->data(), p->baseWork.data(), w, h, true); },
+               [=] {
+                 for (int y = 0; y < h; ++y)
+                   std::memcpy(reinterpret_cast<Vxa8u*>(p->work.region()) + size_t(y) * p->work.step,
+                               reinterpret_cast<const Vxa8u*>(p->marker.region()) + size_t(y) * p->marker.step,
+                               rowBytes);
+               },
+               [=] { std::memcpy(p->baseWork.data(), markerCopy->data(), markerCopy->size() * sizeof(T)); },
+               st};
+  };
+}
+
+// The rows: one line per public dispatched function. Families that land
+// later add their line here.
+std::vector<Entry> entries() {
+  const auto mulPeer = [](double scale) {
+    return [scale](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::multiply(a, b, d, scale); };
+  };
+  const auto absPeer = [](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::absdiff(a, b, d); };
+  // Ours divides the second source by the first.
+  const auto divPeer = [](double scale) {
+    return [scale](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::divide(b, a, d, scale); };
+  };
+  auto sfs = [](auto fn, int sf) {
+    return [=](auto... args) { fn(args..., sf); };
+  };
+  return {
+      // Arithmetic (integer scale factor 1: a halving with ties to even).
+      {"vxaiMul_8u_C1RSfs", "cv::multiply", false, binary<Vxa8u>(sfs(&vxaiMul_8u_C1RSfs, 1), mulPeer(0.5))},
+      {"vxaiMul_16u_C1RSfs", "cv::multiply", false, binary<Vxa16u>(sfs(&vxaiMul_16u_C1RSfs, 1), mulPeer(0.5))},
+      {"vxaiMul_16s_C1RSfs", "cv::multiply", false, binary<Vxa16s>(sfs(&vxaiMul_16s_C1RSfs, 1), mulPeer(0.5))},
+      {"vxaiMul_32f_C1R", "cv::multiply", true, binary<Vxa32f>(&vxaiMul_32f_C1R, mulPeer(1.0))},
+      {"vxaiAbsDiff_8u_C1R", "cv::absdiff", false, binary<Vxa8u>(&vxaiAbsDiff_8u_C1R, absPeer)},
+      {"vxaiAbsDiff_16u_C1R", "cv::absdiff", false, binary<Vxa16u>(&vxaiAbsDiff_16u_C1R, absPeer)},
+      {"vxaiAbsDiff_32f_C1R", "cv::absdiff", true, binary<Vxa32f>(&vxaiAbsDiff_32f_C1R, absPeer)},
+      {"vxaiDiv_8u_C1RSfs", "cv::divide", false, binary<Vxa8u>(sfs(&vxaiDiv_8u_C1RSfs, 0), divPeer(1.0), 1.0)},
+      {"vxaiDiv_16u_C1RSfs", "cv::divide", false, binary<Vxa16u>(sfs(&vxaiDiv_16u_C1RSfs, 0), divPeer(1.0), 1.0)},
+      {"vxaiDiv_16s_C1RSfs", "cv::divide", false, binary<Vxa16s>(sfs(&vxaiDiv_16s_C1RSfs, 0), divPeer(1.0), 1.0)},
+      {"vxaiDiv_32f_C1R", "cv::divide", true, binary<Vxa32f>(&vxaiDiv_32f_C1R, divPeer(1.0), 1.0)},
+      // Border replication, 8 pixels on every side.
+      {"vxaiCopyReplicateBorder_8u_C1R", "cv::copyMakeBorder", false, border<Vxa8u>(&vxaiCopyReplicateBorder_8u_C1R)},
+      {"vxaiCopyReplicateBorder_16u_C1R", "cv::copyMakeBorder", false, border<Vxa16u>(&vxaiCopyReplicateBorder_16u_C1R)},
+      {"vxaiCopyReplicateBorder_32f_C1R", "cv::copyMakeBorder", true, border<Vxa32f>(&vxaiCopyReplicateBorder_32f_C1R)},
+      // 3x3 erosion and dilation.
+      {"vxaiErode3x3_8u_C1R", "cv::erode", false, morph<Vxa8u>(false, &vxaiErode3x3_8u_C1R)},
+      {"vxaiErode3x3_16u_C1R", "cv::erode", false, morph<Vxa16u>(false, &vxaiErode3x3_16u_C1R)},
+      {"vxaiErode3x3_32f_C1R", "cv::erode", true, morph<Vxa32f>(false, &vxaiErode3x3_32f_C1R)},
+      {"vxaiDilate3x3_8u_C1R", "cv::dilate", false, morph<Vxa8u>(true, &vxaiDilate3x3_8u_C1R)},
+      {"vxaiDilate3x3_16u_C1R", "cv::dilate", false, morph<Vxa16u>(true, &vxaiDilate3x3_16u_C1R)},
+      {"vxaiDilate3x3_32f_C1R", "cv::dilate", true, morph<Vxa32f>(true, &vxaiDilate3x3_32f_C1R)},
+      // 5x5 convolutions.
+      {"vxaiFilter32f_8u_C1R", "cv::filter2D", false, filter<Vxa8u, float>(5, &vxaiFilter32f_8u_C1R)},
+      {"vxaiFilter32f_16s_C1R", "cv::filter2D", false, filter<Vxa16s, float>(5, &vxaiFilter32f_16s_C1R)},
+      {"vxaiFilter32f_16u_C1R", "cv::filter2D", false, filter<Vxa16u, float>(5, &vxaiFilter32f_16u_C1R)},
+      {"vxaiFilter_32f_C1R", "cv::filter2D", true, filter<Vxa32f, float>(5, &vxaiFilter_32f_C1R)},
+      {"vxaiFilter_64f_C1R", "cv::filter2D", true,
+       filter<Vxa64f, double>(5, [](const Vxa64f* s, int ss, Vxa64f* d, int ds, VxaiSize roi, const Vxa64f* k,
+                                    VxaiSize ks, VxaiPoint a) {
+         thread_local std::vector<Vxa8u> buf;
+         int size = 0;
+         vxaiFilterGetBufSize_64f_C1R(ks, roi.width, &size);
+         if (buf.size() < size_t(size)) buf.resize(size_t(size));
+         vxaiFilter_64f_C1R(s, ss, d, ds, roi, k, ks, a, buf.data());
+       })},
+      // 5x5 medians.
+      {"vxaiFilterMedian_8u_C1R", "cv::medianBlur", false, median<Vxa8u, Vxa8u>(5, &vxaiFilterMedian_8u_C1R)},
+      {"vxaiFilterMedian_16s_C1R", "cv::medianBlur(16u)", false, median<Vxa16s, Vxa16u>(5, &vxaiFilterMedian_16s_C1R)},
+      {"vxaiFilterMedian_16u_C1R", "cv::medianBlur", false, median<Vxa16u, Vxa16u>(5, &vxaiFilterMedian_16u_C1R)},
+      {"vxaiFilterMedian_32f_C1R", "cv::medianBlur", true, median<Vxa32f, Vxa32f>(5, &vxaiFilterMedian_32f_C1R)},
+      // Reconstruction by dilation against the hybrid baseline.
+      {"vxaiMorphReconstructDilate_8u_C1IR", "hybrid queue", false,
+       recon<Vxa8u>(&vxaiMorphReconstructDilate_8u_C1IR, &vxaiMorphReconstructGetBufferSize_8u_C1)},
+      {"vxaiMorphReconstructDilate_16u_C1IR", "hybrid queue", false,
+       recon<Vxa16u>(&vxaiMorphReconstructDilate_16u_C1IR, &vxaiMorphReconstructGetBufferSize_16u_C1)},
+      {"vxaiMorphReconstructDilate_32f_C1IR", "hybrid queue", true,
+       recon<Vxa32f>(&vxaiMorphReconstructDilate_32f_C1IR, &vxaiMorphReconstructGetBufferSize_32f_C1)},
+      {"vxaiMorphReconstructDilate_64f_C1IR", "hybrid queue", true,
+       recon<Vxa64f>(&vxaiMorphReconstructDilate_64f_C1IR, &vxaiMorphReconstructGetBufferSize_64f_C1)},
+  };
+}
+
+struct Level {
+  const char* name;
+  VxaCpuCode code;
+};
+const Level kLevels[] = {{"qe", 70}, {"qd", 37}};
+
+struct Row {
+  std::string fn, peer;
+  int w, h, threads;
+  std::string threadsName, level;
+  bool floating;
+  double ours, peerMs;       // slowest placement of each side
+  double oursBest, peerBest;  // fastest placement
+  double ratioLo, ratioHi;    // per-placement ratios
+  int pairs;
+  std::string perPlacement;  // "ours/peer" of each placement, ms
+  double target() const { return floating ? 0.8 : 1.0; }
+  double ratio() const { return ours / peerMs; }
+  bool met() const { return ratio() <= target(); }
+};
+
+std::string short_name(const std::string& fn) {
+  std::string s = fn;
+  if (s.rfind("vxai", 0) == 0) s = s.substr(4);
+  return s;
+}
+
+void draw_chart(const std::vector<Row>& rows, const std::string& path) {
+  const int rowH = 16, left = 420, plotW = 700, top = 60, bottom = 40;
+  const int H = top + bottom + rowH * int(rows.size()), W = left + plotW + 30;
+  cv::Mat img(H, W, CV_8UC3, cv::Scalar(255, 255, 255));
+  const double lo = std::log10(0.1), hi = std::log10(10.0);
+  auto xOf = [&](double r) {
+    const double v = std::clamp(std::log10(std::max(r, 1e-9)), lo, hi);
+    return left + int((v - lo) / (hi - lo) * plotW);
+  };
+  const auto font = cv::FONT_HERSHEY_SIMPLEX;
+  cv::putText(img, "ours / peer (log scale), slowest page placement; green: target met; thin line: placements", {10, 22}, font, 0.55,
+              {0, 0, 0}, 1, cv::LINE_AA);
+  for (double g : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0}) {
+    const int x = xOf(g);
+    cv::line(img, {x, top - 5}, {x, H - bottom}, {225, 225, 225}, 1);
+    char t[16];
+    std::snprintf(t, sizeof t, "%g", g);
+    cv::putText(img, t, {x - 8, H - bottom + 18}, font, 0.45, {60, 60, 60}, 1, cv::LINE_AA);
+    cv::putText(img, t, {x - 8, top - 10}, font, 0.45, {60, 60, 60}, 1, cv::LINE_AA);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    const int y = top + int(i) * rowH;
+    const int x1 = xOf(1.0), x2 = xOf(r.ratio());
+    const cv::Scalar colour = r.met() ? cv::Scalar(80, 170, 60) : cv::Scalar(60, 60, 210);
+    cv::rectangle(img, {std::min(x1, x2), y + 2}, {std::max(x1, x2), y + rowH - 3}, colour, cv::FILLED);
+    // The spread over placements as a thin line.
+    cv::line(img, {xOf(r.ratioLo), y + rowH / 2}, {xOf(r.ratioHi), y + rowH / 2}, {40, 40, 40}, 1);
+    char label[160];
+    std::snprintf(label, sizeof label, "%s %dx%d t%s %s", short_name(r.fn).c_str(), r.w, r.h, r.threadsName.c_str(),
+                  r.level.c_str());
+    cv::putText(img, label, {6, y + rowH - 4}, font, 0.4, {0, 0, 0}, 1, cv::LINE_AA);
+    // Target line of this row.
+    const int xt = xOf(r.target());
+    cv::line(img, {xt, y}, {xt, y + rowH - 1}, {0, 0, 0}, 2);
+  }
+  cv::putText(img, "black ticks: target (1.0 integer, 0.8 float/double)", {left, H - 6}, font, 0.45, {0, 0, 0}, 1,
+              cv::LINE_AA);
+  cv::imwrite(path, img);
+}
+
+bool wanted(const std::vector<std::string>& filters, const std::string& fn) {
+  if (filters.empty()) return true;
+  for (const auto& f : filters)
+    if (fn.find(f) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> filters;
+  std::vector<int> heights;
+  std::vector<std::string> threadSel, levelSel;
+  bool quick = false;
+  std::string out = ".";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--filter") filters.push_back(next());
+    else if (a == "--size") heights.push_back(std::stoi(next()));
+    else if (a == "--threads") threadSel.push_back(next());
+    else if (a == "--level") levelSel.push_back(next());
+    else if (a == "--quick") quick = true;
+    else if (a == "--out") out = next();
+    else {
+      std::fprintf(stderr,
+                   "usage: %s [--filter SUBSTR]... [--size 1080|2160]... [--threads 1|default]... "
+                   "[--level qe|qd]... [--quick] [--out DIR]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+  if (heights.empty()) heights = {1080, 2160};
+  vxaInit();
+  int defaultThreads = 1;
+  vxaGetNumThreads(&defaultThreads);
+  struct Threads {
+    std::string name;
+    int n;
+  };
+  std::vector<Threads> threadCounts;
+  for (const Threads& t : {Threads{"1", 1}, Threads{"default", defaultThreads}})
+    if (threadSel.empty() || std::find(threadSel.begin(), threadSel.end(), t.name) != threadSel.end())
+      threadCounts.push_back(t);
+  std::vector<Level> levels;
+  for (const Level& l : kLevels)
+    if (levelSel.empty() || std::find(levelSel.begin(), levelSel.end(), l.name) != levelSel.end())
+      levels.push_back(l);
+  const size_t nPlacements = quick ? 2 : std::size(kPlacements);
+  vxabench::AbOptions opt;
+  if (quick) opt.maxSeconds = 0.5;
+
+  std::printf("default threads %d (OpenCV %s); load average at start: ", defaultThreads, CV_VERSION);
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    char buf[128] = {};
+    if (std::fgets(buf, sizeof buf, f)) std::printf("%s", buf);
+    std::fclose(f);
+  } else {
+    std::printf("?\n");
+  }
+  std::fflush(stdout);
+
+  std::vector<Row> rows;
+  for (const Entry& e : entries()) {
+    if (!wanted(filters, e.fn)) continue;
+    for (int h : heights) {
+      const int w = h == 2160 ? 3840 : 1920;
+      const int hh = h == 2160 ? 2160 : 1080;
+      // results[level][threads][placement]
+      std::vector<std::vector<std::vector<vxabench::AbResult>>> res(
+          levels.size(), std::vector<std::vector<vxabench::AbResult>>(threadCounts.size()));
+      for (size_t p = 0; p < nPlacements; ++p) {
+        Job job = e.make(w, hh, kPlacements[p].off);
+        for (size_t l = 0; l < levels.size(); ++l) {
+          vxaInitCpu(levels[l].code);
+          for (size_t t = 0; t < threadCounts.size(); ++t) {
+            vxaSetNumThreads(threadCounts[t].n);
+            cv::setNumThreads(threadCounts[t].n);
+            auto nop = [] {};
+            vxabench::AbResult r =
+                job.prepOurs
+                    ? vxabench::ab_min(job.ours, job.peer, opt, job.prepOurs, job.prepPeer)
+                    : vxabench::ab_min(job.ours, job.peer, opt, nop, nop);
+            res[l][t].push_back(r);
+          }
+        }
+      }
+      for (size_t l = 0; l < levels.size(); ++l)
+        for (size_t t = 0; t < threadCounts.size(); ++t) {
+          const auto& v = res[l][t];
+          Row r{e.fn, e.peer, w, hh, threadCounts[t].n, threadCounts[t].name, levels[l].name, e.floating,
+                0, 0, 1e308, 1e308, 1e308, 0, 0, ""};
+          for (size_t p = 0; p < v.size(); ++p) {
+            r.ours = std::max(r.ours, v[p].ours_ms);
+            r.peerMs = std::max(r.peerMs, v[p].peer_ms);
+            r.oursBest = std::min(r.oursBest, v[p].ours_ms);
+            r.peerBest = std::min(r.peerBest, v[p].peer_ms);
+            r.ratioLo = std::min(r.ratioLo, v[p].ratio());
+            r.ratioHi = std::max(r.ratioHi, v[p].ratio());
+            r.pairs += v[p].pairs;
+            char b[64];
+            std::snprintf(b, sizeof b, "%s%.3f/%.3f", p ? " " : "", v[p].ours_ms, v[p].peer_ms);
+            r.perPlacement += b;
+          }
+          rows.push_back(r);
+          std::printf("%-36s %-20s %4dx%-4d t=%-7s %s  ours %9.3f ms  peer %9.3f ms  ratio %6.3f  %s  "
+                      "(placements %.2f..%.2f)\n",
+                      r.fn.c_str(), r.peer.c_str(), r.w, r.h, r.threadsName.c_str(), r.level.c_str(), r.ours,
+                      r.peerMs, r.ratio(), r.met() ? "ok  " : "OVER", r.ratioLo, r.ratioHi);
+          std::fflush(stdout);
+        }
+    }
+  }
+
+  // The table again, sorted as the rows were made, in one block.
+  std::printf("\n%-36s %-20s %-9s %-7s %-5s %10s %10s %7s %6s %s\n", "function", "peer", "size", "threads", "level",
+              "ours_ms", "peer_ms", "ratio", "target", "placements(ratio lo..hi)");
+  for (const Row& r : rows) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%dx%d", r.w, r.h);
+    std::printf("%-36s %-20s %-9s %-7s %-5s %10.3f %10.3f %7.3f %4.1f%s %.2f..%.2f\n", r.fn.c_str(), r.peer.c_str(),
+                size, r.threadsName.c_str(), r.level.c_str(), r.ours, r.peerMs, r.ratio(), r.target(),
+                r.met() ? "  " : " !", r.ratioLo, r.ratioHi);
+  }
+  int met = 0;
+  for (const Row& r : rows) met += r.met();
+  std::printf("%d of %zu rows at target\n", met, rows.size());
+
+  const std::string csv = out + "/compare.csv", png = out + "/compare.png";
+  if (FILE* f = std::fopen(csv.c_str(), "w")) {
+    std::fprintf(f, "function,peer,width,height,threads,level,ours_ms,peer_ms,ratio,target,met,ours_best_ms,"
+                    "peer_best_ms,ratio_lo,ratio_hi,pairs,placements_ours_peer_ms\n");
+    for (const Row& r : rows)
+      std::fprintf(f, "%s,%s,%d,%d,%d,%s,%.4f,%.4f,%.4f,%.1f,%d,%.4f,%.4f,%.4f,%.4f,%d,%s\n", r.fn.c_str(),
+                   r.peer.c_str(), r.w, r.h, r.threads, r.level.c_str(), r.ours, r.peerMs, r.ratio(), r.target(),
+                   int(r.met()), r.oursBest, r.peerBest, r.ratioLo, r.ratioHi, r.pairs, r.perPlacement.c_str());
+    std::fclose(f);
+    std::printf("wrote %s\n", csv.c_str());
+  }
+  if (!rows.empty()) {
+    draw_chart(rows, png);
+    std::printf("wrote %s\n", png.c_str());
+  }
+  vxaInit();
+  return 0;
+}
