@@ -12,7 +12,7 @@
 #include <random>
 
 #include "support/levels.h"
-#include "support/warp_ref.h"
+#include "support/warp_images.h"
 #include "vxakit/rotate.h"
 #include "vxakit/warp.h"
 
@@ -431,6 +431,57 @@ TEST(Rotate, QuarterTurnThereAndBack) {
               vxaStsNoErr);
     EXPECT_EQ(back, src) << id;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The public stubs run the member of the forced level's slot: SSSE3 runs
+// the in-order member, except for the double rotation, which has its own.
+TEST(Rotate, PublicStubsRunTheirSlotMembers) {
+  using R8 = VxaStatus (*)(const Vxa8u*, VxaiSize, int, VxaiRect, Vxa8u*, int, VxaiRect, double, double, double, int);
+  using R64 = VxaStatus (*)(const Vxa64f*, VxaiSize, int, VxaiRect, Vxa64f*, int, VxaiRect, double, double, double,
+                            int);
+  using W32 = VxaStatus (*)(const Vxa32f*, VxaiSize, int, VxaiRect, Vxa32f*, int, VxaiRect, const double[2][3], int);
+  const R8 r8[5] = {&qa_vxaiRotate_8u_C1R, &qc_vxaiRotate_8u_C1R, &qc_vxaiRotate_8u_C1R, &qd_vxaiRotate_8u_C1R,
+                    &qe_vxaiRotate_8u_C1R};
+  const std::array<R64, 5> r64 = VXA_MEMBERS(vxaiRotate_64f_C1R);
+  const W32 w32[5] = {&qa_vxaiWarpAffine_32f_C1R, &qc_vxaiWarpAffine_32f_C1R, &qc_vxaiWarpAffine_32f_C1R,
+                      &qd_vxaiWarpAffine_32f_C1R, &qe_vxaiWarpAffine_32f_C1R};
+  constexpr int W = 40, H = 30;
+  std::vector<Vxa8u> s8(W * H);
+  std::vector<Vxa64f> s64(W * H);
+  std::vector<Vxa32f> s32(W * H);
+  std::mt19937 g(6);
+  for (int i = 0; i < W * H; ++i) {
+    s8[size_t(i)] = Vxa8u(g());
+    s64[size_t(i)] = double(g() % 1000) / 7.0;
+    s32[size_t(i)] = float(g() % 1000) / 7.0f;
+  }
+  const VxaiRect all{0, 0, W, H};
+  const double c[2][3] = {{0.9, 0.3, 1.5}, {-0.3, 0.9, 9.25}};
+  vxatest::for_each_level([&](const vxatest::Level& l) {
+    const size_t m = size_t(l.id);
+    for (int interp : {1, 2, 4, 6}) {
+      std::vector<Vxa8u> a8(W * H, 7), b8(W * H, 7);
+      std::vector<Vxa64f> a64(W * H, 7), b64(W * H, 7);
+      std::vector<Vxa32f> a32(W * H, 7), b32(W * H, 7);
+      EXPECT_EQ(vxaiRotate_8u_C1R(s8.data(), {W, H}, W, all, a8.data(), W, all, 17.5, 3, -4, interp),
+                r8[m](s8.data(), {W, H}, W, all, b8.data(), W, all, 17.5, 3, -4, interp));
+      EXPECT_EQ(a8, b8);
+      EXPECT_EQ(vxaiRotate_64f_C1R(s64.data(), {W, H}, W * 8, all, a64.data(), W * 8, all, -12, 0.5, 6, interp),
+                r64[m](s64.data(), {W, H}, W * 8, all, b64.data(), W * 8, all, -12, 0.5, 6, interp));
+      EXPECT_EQ(a64, b64);
+      EXPECT_EQ(vxaiWarpAffine_32f_C1R(s32.data(), {W, H}, W * 4, all, a32.data(), W * 4, all, c, interp),
+                w32[m](s32.data(), {W, H}, W * 4, all, b32.data(), W * 4, all, c, interp));
+      EXPECT_EQ(a32, b32);
+    }
+    double x = 0, y = 0;
+    EXPECT_EQ(vxaiGetRotateShift(10, 4, 90, &x, &y), vxaStsNoErr);
+    EXPECT_EQ(x, 6);
+    EXPECT_EQ(y, 14);
+  });
 }
 
 }  // namespace

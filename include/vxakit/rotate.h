@@ -46,6 +46,12 @@ VXA_EXTERN_C_BEGIN
   (const T* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi, T* pDst, int dstStep,      \
    VxaiRect dstRoi, double angle, double xShift, double yShift, int interpolation)
 
+VXA_API VxaStatus vxaiRotate_8u_C1R VXA_ROTATE_PARAMS(Vxa8u);
+VXA_API VxaStatus vxaiRotate_16u_C1R VXA_ROTATE_PARAMS(Vxa16u);
+VXA_API VxaStatus vxaiRotate_32f_C1R VXA_ROTATE_PARAMS(Vxa32f);
+VXA_API VxaStatus vxaiRotate_64f_C1R VXA_ROTATE_PARAMS(Vxa64f);
+VXA_API VxaStatus vxaiGetRotateShift(double xCenter, double yCenter, double angle, double* xShift,
+                                     double* yShift);
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiRotate_8u_C1R, VXA_ROTATE_PARAMS(Vxa8u))
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiRotate_16u_C1R, VXA_ROTATE_PARAMS(Vxa16u))
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiRotate_32f_C1R, VXA_ROTATE_PARAMS(Vxa32f))

@@ -1,7 +1,6 @@
 /* Affine warp: a source region of interest mapped through a 2 x 3 affine
  * transform into a destination region, with nearest-neighbour, linear, cubic
- * or Catmull-Rom interpolation (cubic and Catmull-Rom are not available yet:
- * they return vxaStsInterpolationErr with nothing written).
+ * or Catmull-Rom interpolation. It runs on the calling thread.
  *
  * Coefficients c[0][0..2], c[1][0..2] map a source point (x, y) to the
  * destination point (c00 x + c01 y + c02, c10 x + c11 y + c12), both absolute
@@ -51,6 +50,10 @@ typedef void(*ownpi_WarpRowKernel) VXA_WARP_ROWFN;
   (const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi, void* pDst, int dstStep, \
    VxaiRect dstRoi, int typeCode, const double coeffs[2][3], int interpolation)
 
+VXA_API VxaStatus vxaiWarpAffine_32f_C1R(const Vxa32f* pSrc, VxaiSize srcSize, int srcStep,
+                                         VxaiRect srcRoi, Vxa32f* pDst, int dstStep,
+                                         VxaiRect dstRoi, const double coeffs[2][3],
+                                         int interpolation);
 VXA_LEVELS(1, 0, 1, 1, 1, VxaStatus, vxaiWarpAffine_32f_C1R,
            (const Vxa32f* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi, Vxa32f* pDst,
             int dstStep, VxaiRect dstRoi, const double coeffs[2][3], int interpolation))
