@@ -288,8 +288,88 @@ Make recon(Ours ours, Size bufferSize) {
   };
 }
 
-// The rows: one line per public dispatched function. Families that land
-// later add their line here.
+// Remap through a gently rotated and scaled map (every point inside the
+// source), linear interpolation; OpenCV gets the same map as floats.
+template <class T, class Ours>
+Make remap(Ours ours) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    struct S {
+      Image<T> s, d, pd;
+      std::vector<T> mx, my;
+      cv::Mat ms, md, cmx, cmy;
+    };
+    auto st = std::make_shared<S>();
+    st->s = Image<T>(w, h, 0, off[0], 1, 0.0, value_hi<T>());
+    st->d = Image<T>(w, h, 0, off[2], 3, 0.0, 0.0);
+    st->pd = Image<T>(w, h, 0, off[2], 4, 0.0, 0.0);
+    st->mx.resize(size_t(w) * h);
+    st->my.resize(size_t(w) * h);
+    st->cmx.create(h, w, CV_32FC1);
+    st->cmy.create(h, w, CV_32FC1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double u = 0.95 * x + 0.02 * y + 4.25, v = -0.02 * x + 0.95 * y + 40.5;
+        st->mx[size_t(y) * w + x] = T(u);
+        st->my[size_t(y) * w + x] = T(v);
+        st->cmx.template at<float>(y, x) = float(T(u));
+        st->cmy.template at<float>(y, x) = float(T(v));
+      }
+    st->ms = st->s.mat();
+    st->md = st->pd.mat();
+    S* p = st.get();
+    const int ms = w * int(sizeof(T));
+    return Job{[=] { ours(p->s.region(), p->s.size(), p->s.step, VxaiRect{0, 0, w, h}, p->mx.data(), ms,
+                          p->my.data(), ms, p->d.region(), p->d.step, p->d.size(), VXAI_INTERP_LINEAR); },
+               [=] { cv::remap(p->ms, p->md, p->cmx, p->cmy, cv::INTER_LINEAR); }, nullptr, nullptr, st};
+  };
+}
+
+// The rotation by `angle` degrees about the image centre (a quarter turn:
+// the whole image onto a destination of swapped sides), linear
+// interpolation, against cv::warpAffine with the same matrix or cv::rotate.
+template <class T, class Ours>
+Make rotation(double angle, Ours ours) {
+  return [=](int w, int h, const std::array<size_t, 3>& off) {
+    const bool quarter = angle == 90.0;
+    const int dw = quarter ? h : w, dh = quarter ? w : h;
+    struct S {
+      Image<T> s, d, pd;
+      cv::Mat ms, md, m;
+      double xs = 0, ys = 0;
+    };
+    auto st = std::make_shared<S>();
+    st->s = Image<T>(w, h, 0, off[0], 1, 0.0, value_hi<T>());
+    st->d = Image<T>(dw, dh, 0, off[2], 3, 0.0, 0.0);
+    st->pd = Image<T>(dw, dh, 0, off[2], 4, 0.0, 0.0);
+    if (quarter) st->ys = w - 1;
+    else vxaiGetRotateShift(w / 2.0, h / 2.0, angle, &st->xs, &st->ys);
+    const double t = angle / 180.0 * 3.141592653589793;
+    st->m = (cv::Mat_<double>(2, 3) << std::cos(t), std::sin(t), st->xs, -std::sin(t), std::cos(t), st->ys);
+    st->ms = st->s.mat();
+    st->md = st->pd.mat();
+    S* p = st.get();
+    return Job{[=] { ours(p->s.region(), p->s.size(), p->s.step, VxaiRect{0, 0, w, h}, p->d.region(), p->d.step,
+                          VxaiRect{0, 0, dw, dh}, angle, p->xs, p->ys, VXAI_INTERP_LINEAR); },
+               [=] {
+                 if (quarter) cv::rotate(p->ms, p->md, cv::ROTATE_90_COUNTERCLOCKWISE);
+                 else cv::warpAffine(p->ms, p->md, p->m, p->md.size(), cv::INTER_LINEAR);
+               },
+               nullptr, nullptr, st};
+  };
+}
+
+// The affine warp with the coefficients of a 30-degree rotation about the
+// centre, linear interpolation, against cv::warpAffine.
+inline Make warp32f() {
+  return rotation<Vxa32f>(30.0, [](const Vxa32f* s, VxaiSize ss, int sst, VxaiRect sr, Vxa32f* d, int ds,
+                                   VxaiRect dr, double angle, double xs, double ys, int interp) {
+    const double t = angle / 180.0 * 3.141592653589793;
+    const double c[2][3] = {{std::cos(t), std::sin(t), xs}, {-std::sin(t), std::cos(t), ys}};
+    vxaiWarpAffine_32f_C1R(s, ss, sst, sr, d, ds, dr, c, interp);
+  });
+}
+
+// The rows: one line per public dispatched function.
 std::vector<Entry> entries() {
   const auto mulPeer = [](double scale) {
     return [scale](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::multiply(a, b, d, scale); };
@@ -354,6 +434,16 @@ std::vector<Entry> entries() {
        recon<Vxa32f>(&vxaiMorphReconstructDilate_32f_C1IR, &vxaiMorphReconstructGetBufferSize_32f_C1)},
       {"vxaiMorphReconstructDilate_64f_C1IR", "hybrid queue", true,
        recon<Vxa64f>(&vxaiMorphReconstructDilate_64f_C1IR, &vxaiMorphReconstructGetBufferSize_64f_C1)},
+      // Remap, the affine warp and rotation, linear interpolation.
+      {"vxaiRemap_32f_C1R", "cv::remap", true, remap<Vxa32f>(&vxaiRemap_32f_C1R)},
+      {"vxaiRemap_64f_C1R", "cv::remap", true, remap<Vxa64f>(&vxaiRemap_64f_C1R)},
+      {"vxaiWarpAffine_32f_C1R", "cv::warpAffine", true, warp32f()},
+      {"vxaiRotate_8u_C1R", "cv::warpAffine", false, rotation<Vxa8u>(30.0, &vxaiRotate_8u_C1R)},
+      {"vxaiRotate_16u_C1R", "cv::warpAffine", false, rotation<Vxa16u>(30.0, &vxaiRotate_16u_C1R)},
+      {"vxaiRotate_32f_C1R", "cv::warpAffine", true, rotation<Vxa32f>(30.0, &vxaiRotate_32f_C1R)},
+      {"vxaiRotate_64f_C1R", "cv::warpAffine", true, rotation<Vxa64f>(30.0, &vxaiRotate_64f_C1R)},
+      {"vxaiRotate_8u_C1R 90", "cv::rotate", false, rotation<Vxa8u>(90.0, &vxaiRotate_8u_C1R)},
+      {"vxaiRotate_32f_C1R 90", "cv::rotate", true, rotation<Vxa32f>(90.0, &vxaiRotate_32f_C1R)},
   };
 }
 
