@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -512,7 +513,8 @@ void draw_chart(const std::vector<Row>& rows, const std::string& path) {
   }
   cv::putText(img, "black ticks: target (1.0 integer, 0.8 float/double)", {left, H - 6}, font, 0.45, {0, 0, 0}, 1,
               cv::LINE_AA);
-  cv::imwrite(path, img);
+  if (!cv::imwrite(path, img)) std::fprintf(stderr, "could not write %s\n", path.c_str());
+  else std::printf("wrote %s\n", path.c_str());
 }
 
 bool wanted(const std::vector<std::string>& filters, const std::string& fn) {
@@ -649,8 +651,12 @@ int main(int argc, char** argv) {
   for (const Row& r : rows) met += r.met();
   std::printf("%d of %zu rows at target\n", met, rows.size());
 
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
   const std::string csv = out + "/compare.csv", png = out + "/compare.png";
-  if (FILE* f = std::fopen(csv.c_str(), "w")) {
+  FILE* f = std::fopen(csv.c_str(), "w");
+  if (f == nullptr) std::fprintf(stderr, "could not write %s\n", csv.c_str());
+  if (f != nullptr) {
     std::fprintf(f, "function,peer,width,height,threads,level,ours_ms,peer_ms,ratio,target,met,ours_best_ms,"
                     "peer_best_ms,ratio_lo,ratio_hi,pairs,placements_ours_peer_ms\n");
     for (const Row& r : rows)
@@ -660,10 +666,7 @@ int main(int argc, char** argv) {
     std::fclose(f);
     std::printf("wrote %s\n", csv.c_str());
   }
-  if (!rows.empty()) {
-    draw_chart(rows, png);
-    std::printf("wrote %s\n", png.c_str());
-  }
+  if (!rows.empty()) draw_chart(rows, png);
   vxaInit();
   return 0;
 }
