@@ -27,6 +27,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/level.h"
 #include "filter/filter32f_ops.h"
@@ -73,6 +74,13 @@ struct AnyRows {
 // AVX, one channel: 8-float blocks, then one 4-, one 2- and one 1-float block.
 struct C1Avx {
   static constexpr int nc = 1;
+  // The leading pixels whose 8-float blocks all take the wide grouping.
+  static int wide_pixels(int W) { return W & ~7; }
+  template <int n, class V>
+  static V wide_store(const V* p) { return tapgrp::c1avx_wide_store<n>(p); }
+  template <int n, class V>
+  static V wide_add(const V* p, V d) { return tapgrp::c1avx_wide_add<n>(p, d); }
+  static void put(u8* o, __m256 v) { st8(o, v); }
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -126,6 +134,12 @@ struct C1Avx {
 // 2-pixel block and the 1-pixel block with its own adding form.
 struct C3Avx {
   static constexpr int nc = 3;
+  static int wide_pixels(int W) { return W & ~7; }
+  template <int n, class V>
+  static V wide_store(const V* p) { return tapgrp::c3_store<n>(p); }
+  template <int n, class V>
+  static V wide_add(const V* p, V d) { return tapgrp::c3avx_add<n>(p, d); }
+  static void put(u8* o, __m256 v) { st8(o, v); }
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -179,6 +193,15 @@ struct C4Avx {
   static constexpr int nc = 4;
   static __m256i pair_mask() { return _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0); }
   static __m128i one_mask() { return _mm_setr_epi32(-1, -1, -1, 0); }
+  static int wide_pixels(int W) { return W & ~1; }
+  template <int n, class V>
+  static V wide_store(const V* p) { return tapgrp::c4avx_store<n>(p); }
+  template <int n, class V>
+  static V wide_add(const V* p, V d) { return tapgrp::c4avx_add<n>(p, d); }
+  static void put(u8* o, __m256 v) {
+    if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pair_mask(), v);
+    else st8(o, v);
+  }
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -297,6 +320,58 @@ struct C4Sse {
 };
 #endif
 
+#if VXA_LEVEL_ID == 4
+// Vectors a step of the AVX row-fused sweep for n taps (0: no fused sweep).
+// The n source vectors of each of them stay in registers while every window
+// row they feed is applied, so a source vector is loaded once per source row
+// instead of once per window row (the coefficients become broadcast loads,
+// shared by the step's vectors). Measured on Zen 4 at 1920 pixels: a gain
+// for 4 and 5 taps; for 1 to 3 taps the extra destination streams cost more
+// than the saved loads, and 6 or 7 taps leave no registers for two vectors.
+template <int n>
+inline constexpr int kFusedVectors = n == 4 || n == 5 ? 2 : 0;
+
+// Source row `s` (n vectors per destination vector of the wide leading
+// floats [0, Q)) applied to destination rows s - j, j = j0 .. j1, in that
+// order; `dst` is destination row 0. Window row 0 is stored when `store`.
+// Every destination float gets the same products, grouped the same way, in
+// the same window-row order as the per-row passes give it.
+template <class Family, int n, int V>
+inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const u8* corner, int64_t ks, int sr, int j0,
+                      int j1, bool store) {
+  constexpr int nc = Family::nc;
+  int64_t q = 0;
+  auto step = [&]<int U>(std::integral_constant<int, U>) {
+    __m256 x[U][n];
+    for (int v = 0; v < U; ++v)
+      for (int c = 0; c < n; ++c) x[v][c] = ld8(s + 4 * (q + 8 * v + nc * c));
+    for (int j = j0; j <= j1; ++j) {
+      const float* k = reinterpret_cast<const float*>(corner - j * ks);
+      u8* o = dst + (sr - j) * ds + 4 * q;
+      __m256 r[U];
+      if (store && j == 0) {
+        for (int v = 0; v < U; ++v) {
+          __m256 p[n];
+          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k - c);
+          r[v] = Family::template wide_store<n>(p);
+        }
+      } else {
+        __m256 a[U];
+        for (int v = 0; v < U; ++v) a[v] = ld8(o + 32 * v);
+        for (int v = 0; v < U; ++v) {
+          __m256 p[n];
+          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k - c);
+          r[v] = Family::template wide_add<n>(p, a[v]);
+        }
+      }
+      for (int v = 0; v < U; ++v) Family::put(o + 32 * v, r[v]);
+    }
+  };
+  for (; q + 8 * V <= Q; q += 8 * V) step(std::integral_constant<int, V>{});
+  for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
+}
+#endif
+
 // The n-tap kernel of a family: the row schedule around the family's pass.
 template <class Family, int n>
 void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSize roi, const float* pKernel,
@@ -307,6 +382,34 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
   u8* dst = bytes(pDst);
   const int64_t ss = 4 * int64_t(srcStep), ds = 4 * int64_t(dstStep), ks = 4 * int64_t(kernelStep);
   const u8* corner = bytes(pKernel);
+#if VXA_LEVEL_ID == 4
+  if constexpr (requires { Family::wide_pixels(0); }) {
+    if constexpr (kFusedVectors<n> > 0) {
+      // Each source row feeds destination rows s - j for the window rows j
+      // the band holds, in ascending order: the scatter of scatter_rows,
+      // with the wide leading pixels swept once per source row and the
+      // remaining pixels (their own row-end groupings) by the per-row pass.
+      const int P = Family::wide_pixels(W);
+      const int64_t Q = int64_t(Family::nc) * P;
+      for (int s = 0; s < H + kh - 1; ++s) {
+        const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+        const int j1 = s < kh - 1 ? s : kh - 1;
+        const u8* r = src + s * ss;
+        fused_row<Family, n, kFusedVectors<n>>(r, dst, ds, Q, corner, ks, s, j0, j1, flag != 0);
+        if (P < W) {
+          for (int j = j0; j <= j1; ++j) {
+            float t[n];
+            const u8* k = corner - j * ks;
+            for (int c = 0; c < n; ++c) t[c] = ldf(k - 4 * c);
+            Family::template pass<n>(r + 4 * Q, dst + (s - j) * ds + 4 * Q, W - P, t, flag != 0 && j == 0);
+          }
+        }
+      }
+      leave_vector_state();
+      return;
+    }
+  }
+#endif
   scatter_rows(H, kh, flag != 0, [&](int s, int j, int y, bool store) {
     float t[n];
     const u8* k = corner - j * ks;
