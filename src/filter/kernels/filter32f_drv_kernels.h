@@ -372,6 +372,85 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const u8* cor
 }
 #endif
 
+#if VXA_LEVEL_ID == 4
+// Every window row of n taps applied to one destination row in turn (rows
+// 0 .. kh - 1 ascending), the running values held in registers: `s0` is the
+// row's window row 0, `o` the destination row; the wide leading floats
+// [0, Q) only. Row 0 is stored when `store`, else added to what `o` holds.
+// The sums are those of the per-row passes, without the destination's round
+// trip per window row; each broadcast coefficient serves V vectors.
+template <class Family, int n>
+inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const u8* corner, int64_t ks, int kh,
+                       bool store) {
+  constexpr int nc = Family::nc;
+  int64_t q = 0;
+  auto step = [&]<int U>(std::integral_constant<int, U>) {
+    __m256 acc[U];
+    int j = 0;
+    if (store) {
+      const float* k = reinterpret_cast<const float*>(corner);
+      __m256 b[n];
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k - c);
+      for (int v = 0; v < U; ++v) {
+        __m256 p[n];
+        for (int c = 0; c < n; ++c) p[c] = ld8(s0 + 4 * (q + 8 * v + nc * c)) * b[c];
+        acc[v] = Family::template wide_store<n>(p);
+      }
+      j = 1;
+    } else {
+      for (int v = 0; v < U; ++v) acc[v] = ld8(o + 4 * (q + 8 * v));
+    }
+    for (; j < kh; ++j) {
+      const float* k = reinterpret_cast<const float*>(corner - j * ks);
+      const u8* r = s0 + j * ss;
+      __m256 b[n];
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k - c);
+      for (int v = 0; v < U; ++v) {
+        __m256 p[n];
+        for (int c = 0; c < n; ++c) p[c] = ld8(r + 4 * (q + 8 * v + nc * c)) * b[c];
+        acc[v] = Family::template wide_add<n>(p, acc[v]);
+      }
+    }
+    for (int v = 0; v < U; ++v) Family::put(o + 4 * (q + 8 * v), acc[v]);
+  };
+  for (; q + 32 <= Q; q += 32) step(std::integral_constant<int, 4>{});
+  for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
+}
+
+// gather_row over a whole destination row of W pixels: the wide leading
+// pixels, then the rest by the family's per-row pass, window row by row.
+template <class Family, int n>
+inline void gather_full_row(const u8* s0, int64_t ss, u8* o, int W, const u8* corner, int64_t ks, int kh,
+                            bool store) {
+  const int P = Family::wide_pixels(W);
+  const int64_t Q = int64_t(Family::nc) * P;
+  gather_row<Family, n>(s0, ss, o, Q, corner, ks, kh, store);
+  if (P < W) {
+    for (int j = 0; j < kh; ++j) {
+      float t[n];
+      const u8* k = corner - j * ks;
+      for (int c = 0; c < n; ++c) t[c] = ldf(k - 4 * c);
+      Family::template pass<n>(s0 + j * ss + 4 * Q, o + 4 * Q, W - P, t, store && j == 0);
+    }
+  }
+}
+
+// The same for a tap count known at run time (1 to 7).
+template <class Family>
+inline void gather_full_row_n(int n, const u8* s0, int64_t ss, u8* o, int W, const u8* corner, int64_t ks, int kh,
+                              bool store) {
+  switch (n) {
+    case 1: gather_full_row<Family, 1>(s0, ss, o, W, corner, ks, kh, store); break;
+    case 2: gather_full_row<Family, 2>(s0, ss, o, W, corner, ks, kh, store); break;
+    case 3: gather_full_row<Family, 3>(s0, ss, o, W, corner, ks, kh, store); break;
+    case 4: gather_full_row<Family, 4>(s0, ss, o, W, corner, ks, kh, store); break;
+    case 5: gather_full_row<Family, 5>(s0, ss, o, W, corner, ks, kh, store); break;
+    case 6: gather_full_row<Family, 6>(s0, ss, o, W, corner, ks, kh, store); break;
+    default: gather_full_row<Family, 7>(s0, ss, o, W, corner, ks, kh, store); break;
+  }
+}
+#endif
+
 // The n-tap kernel of a family: the row schedule around the family's pass.
 template <class Family, int n>
 void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSize roi, const float* pKernel,
