@@ -74,6 +74,9 @@ struct AnyRows {
 // AVX, one channel: 8-float blocks, then one 4-, one 2- and one 1-float block.
 struct C1Avx {
   static constexpr int nc = 1;
+  // Tap counts whose kernels gather each destination row (not measured
+  // here: the one-channel path takes these counts elsewhere).
+  static constexpr int kGatherTaps = 0;
   // The leading pixels whose 8-float blocks all take the wide grouping.
   static int wide_pixels(int W) { return W & ~7; }
   template <int n, class V>
@@ -134,6 +137,9 @@ struct C1Avx {
 // 2-pixel block and the 1-pixel block with its own adding form.
 struct C3Avx {
   static constexpr int nc = 3;
+  // Tap counts whose kernels gather each destination row: faster for 1 to 3
+  // taps on Zen 4.
+  static constexpr int kGatherTaps = 3;
   static int wide_pixels(int W) { return W & ~7; }
   template <int n, class V>
   static V wide_store(const V* p) { return tapgrp::c3_store<n>(p); }
@@ -191,6 +197,9 @@ struct C3Avx {
 template <bool keepAlpha>
 struct C4Avx {
   static constexpr int nc = 4;
+  // No gathering kernels: slower than the per-row passes for four channels
+  // on Zen 4 (measured at 3 taps).
+  static constexpr int kGatherTaps = 0;
   static __m256i pair_mask() { return _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0); }
   static __m128i one_mask() { return _mm_setr_epi32(-1, -1, -1, 0); }
   static int wide_pixels(int W) { return W & ~1; }
@@ -463,7 +472,14 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
   const u8* corner = bytes(pKernel);
 #if VXA_LEVEL_ID == 4
   if constexpr (requires { Family::wide_pixels(0); }) {
-    if constexpr (kFusedVectors<n> > 0) {
+    if constexpr (n <= Family::kGatherTaps) {
+      // Up to kGatherTaps taps: each destination row takes all its window
+      // rows at once (gather_row).
+      for (int y = 0; y < H; ++y)
+        gather_full_row<Family, n>(src + y * ss, ss, dst + y * ds, W, corner, ks, kh, flag != 0);
+      leave_vector_state();
+      return;
+    } else if constexpr (kFusedVectors<n> > 0) {
       // Each source row feeds destination rows s - j for the window rows j
       // the band holds, in ascending order: the scatter of scatter_rows,
       // with the wide leading pixels swept once per source row and the
