@@ -160,11 +160,13 @@ struct AvxFamilyOf<4, keepAlpha> {
 // y + kh - 1), the remaining columns of all its window rows are added to it
 // in ascending window-row order, while its source rows are still cached.
 // Each destination float gets exactly the sums of the separate phases.
+// (Kernels taller than kCoefRowsMax take the separate phases.)
 template <int nc, bool keepAlpha, class M>
 void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
                        int nb, int kh, int rest) {
   using Family = typename AvxFamilyOf<nc, keepAlpha>::type;
-  const u8* restCorner = corner - 32 * int64_t(nb);
+  CoefRows cr;
+  if (rest) cr.fill(corner - 32 * int64_t(nb), ks, kh, rest);
   for (int s = 0; s < H + kh - 1; ++s) {
     const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
     const int j1 = s < kh - 1 ? s : kh - 1;
@@ -180,8 +182,7 @@ void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, in
     }
     const int y = s - kh + 1;
     if (rest && y >= 0)
-      gather_full_row_n<Family>(rest, src + y * ss + 32 * nc * int64_t(nb), ss, dst + y * ds, W, restCorner, ks, kh,
-                                false);
+      gather_full_row_n<Family>(rest, src + y * ss + 32 * nc * int64_t(nb), ss, dst + y * ds, W, cr, kh, false);
   }
 }
 #endif
@@ -201,7 +202,7 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
   }
   const int nb = kw >> 3;
 #if VXA_LEVEL_ID == 4
-  if ((kw & 7) <= kInterleavedRestMax) {
+  if ((kw & 7) <= kInterleavedRestMax && kh <= kCoefRowsMax) {
     if (roi.width >= 1 && roi.height >= 1) {
       drive_interleaved<nc, keepAlpha, M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width,
                                           roi.height, bytes(corner), 4 * int64_t(kernelStep), nb, kh, kw & 7);

@@ -330,6 +330,21 @@ struct C4Sse {
 #endif
 
 #if VXA_LEVEL_ID == 4
+// The coefficients of up to 8 taps of every window row, copied from the
+// kernel (which may lie at any byte address) to float-aligned storage for
+// broadcasting: tap c of window row j at t[8 * j + c]. Kernels taller than
+// kCoefRowsMax take the per-row passes instead.
+inline constexpr int kCoefRowsMax = 64;
+struct CoefRows {
+  alignas(32) float t[kCoefRowsMax * 8];
+  // Taps 0 .. n - 1 of rows 0 .. kh - 1, from `corner` (tap 0 of row 0)
+  // going down in memory.
+  void fill(const u8* corner, int64_t ks, int kh, int n) {
+    for (int j = 0; j < kh; ++j)
+      for (int c = 0; c < n; ++c) t[8 * j + c] = ldf(corner - j * ks - 4 * c);
+  }
+};
+
 // Vectors a step of the AVX row-fused sweep for n taps (0: no fused sweep).
 // The n source vectors of each of them stay in registers while every window
 // row they feed is applied, so a source vector is loaded once per source row
@@ -346,8 +361,8 @@ inline constexpr int kFusedVectors = n == 4 || n == 5 ? 2 : 0;
 // Every destination float gets the same products, grouped the same way, in
 // the same window-row order as the per-row passes give it.
 template <class Family, int n, int V>
-inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const u8* corner, int64_t ks, int sr, int j0,
-                      int j1, bool store) {
+inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const CoefRows& cr, int sr, int j0, int j1,
+                      bool store) {
   constexpr int nc = Family::nc;
   int64_t q = 0;
   auto step = [&]<int U>(std::integral_constant<int, U>) {
@@ -355,13 +370,13 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const u8* cor
     for (int v = 0; v < U; ++v)
       for (int c = 0; c < n; ++c) x[v][c] = ld8(s + 4 * (q + 8 * v + nc * c));
     for (int j = j0; j <= j1; ++j) {
-      const float* k = reinterpret_cast<const float*>(corner - j * ks);
+      const float* k = cr.t + 8 * j;
       u8* o = dst + (sr - j) * ds + 4 * q;
       __m256 r[U];
       if (store && j == 0) {
         for (int v = 0; v < U; ++v) {
           __m256 p[n];
-          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k - c);
+          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k + c);
           r[v] = Family::template wide_store<n>(p);
         }
       } else {
@@ -369,7 +384,7 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const u8* cor
         for (int v = 0; v < U; ++v) a[v] = ld8(o + 32 * v);
         for (int v = 0; v < U; ++v) {
           __m256 p[n];
-          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k - c);
+          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k + c);
           r[v] = Family::template wide_add<n>(p, a[v]);
         }
       }
@@ -389,17 +404,16 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const u8* cor
 // The sums are those of the per-row passes, without the destination's round
 // trip per window row; each broadcast coefficient serves V vectors.
 template <class Family, int n>
-inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const u8* corner, int64_t ks, int kh,
-                       bool store) {
+inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const CoefRows& cr, int kh, bool store) {
   constexpr int nc = Family::nc;
   int64_t q = 0;
   auto step = [&]<int U>(std::integral_constant<int, U>) {
     __m256 acc[U];
     int j = 0;
     if (store) {
-      const float* k = reinterpret_cast<const float*>(corner);
+      const float* k = cr.t;
       __m256 b[n];
-      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k - c);
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k + c);
       for (int v = 0; v < U; ++v) {
         __m256 p[n];
         for (int c = 0; c < n; ++c) p[c] = ld8(s0 + 4 * (q + 8 * v + nc * c)) * b[c];
@@ -410,10 +424,10 @@ inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const u8* cor
       for (int v = 0; v < U; ++v) acc[v] = ld8(o + 4 * (q + 8 * v));
     }
     for (; j < kh; ++j) {
-      const float* k = reinterpret_cast<const float*>(corner - j * ks);
+      const float* k = cr.t + 8 * j;
       const u8* r = s0 + j * ss;
       __m256 b[n];
-      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k - c);
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k + c);
       for (int v = 0; v < U; ++v) {
         __m256 p[n];
         for (int c = 0; c < n; ++c) p[c] = ld8(r + 4 * (q + 8 * v + nc * c)) * b[c];
@@ -429,33 +443,28 @@ inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const u8* cor
 // gather_row over a whole destination row of W pixels: the wide leading
 // pixels, then the rest by the family's per-row pass, window row by row.
 template <class Family, int n>
-inline void gather_full_row(const u8* s0, int64_t ss, u8* o, int W, const u8* corner, int64_t ks, int kh,
-                            bool store) {
+inline void gather_full_row(const u8* s0, int64_t ss, u8* o, int W, const CoefRows& cr, int kh, bool store) {
   const int P = Family::wide_pixels(W);
   const int64_t Q = int64_t(Family::nc) * P;
-  gather_row<Family, n>(s0, ss, o, Q, corner, ks, kh, store);
+  gather_row<Family, n>(s0, ss, o, Q, cr, kh, store);
   if (P < W) {
-    for (int j = 0; j < kh; ++j) {
-      float t[n];
-      const u8* k = corner - j * ks;
-      for (int c = 0; c < n; ++c) t[c] = ldf(k - 4 * c);
-      Family::template pass<n>(s0 + j * ss + 4 * Q, o + 4 * Q, W - P, t, store && j == 0);
-    }
+    for (int j = 0; j < kh; ++j)
+      Family::template pass<n>(s0 + j * ss + 4 * Q, o + 4 * Q, W - P, cr.t + 8 * j, store && j == 0);
   }
 }
 
 // The same for a tap count known at run time (1 to 7).
 template <class Family>
-inline void gather_full_row_n(int n, const u8* s0, int64_t ss, u8* o, int W, const u8* corner, int64_t ks, int kh,
+inline void gather_full_row_n(int n, const u8* s0, int64_t ss, u8* o, int W, const CoefRows& cr, int kh,
                               bool store) {
   switch (n) {
-    case 1: gather_full_row<Family, 1>(s0, ss, o, W, corner, ks, kh, store); break;
-    case 2: gather_full_row<Family, 2>(s0, ss, o, W, corner, ks, kh, store); break;
-    case 3: gather_full_row<Family, 3>(s0, ss, o, W, corner, ks, kh, store); break;
-    case 4: gather_full_row<Family, 4>(s0, ss, o, W, corner, ks, kh, store); break;
-    case 5: gather_full_row<Family, 5>(s0, ss, o, W, corner, ks, kh, store); break;
-    case 6: gather_full_row<Family, 6>(s0, ss, o, W, corner, ks, kh, store); break;
-    default: gather_full_row<Family, 7>(s0, ss, o, W, corner, ks, kh, store); break;
+    case 1: gather_full_row<Family, 1>(s0, ss, o, W, cr, kh, store); break;
+    case 2: gather_full_row<Family, 2>(s0, ss, o, W, cr, kh, store); break;
+    case 3: gather_full_row<Family, 3>(s0, ss, o, W, cr, kh, store); break;
+    case 4: gather_full_row<Family, 4>(s0, ss, o, W, cr, kh, store); break;
+    case 5: gather_full_row<Family, 5>(s0, ss, o, W, cr, kh, store); break;
+    case 6: gather_full_row<Family, 6>(s0, ss, o, W, cr, kh, store); break;
+    default: gather_full_row<Family, 7>(s0, ss, o, W, cr, kh, store); break;
   }
 }
 #endif
@@ -472,36 +481,36 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
   const u8* corner = bytes(pKernel);
 #if VXA_LEVEL_ID == 4
   if constexpr (requires { Family::wide_pixels(0); }) {
-    if constexpr (n <= Family::kGatherTaps) {
-      // Up to kGatherTaps taps: each destination row takes all its window
-      // rows at once (gather_row).
-      for (int y = 0; y < H; ++y)
-        gather_full_row<Family, n>(src + y * ss, ss, dst + y * ds, W, corner, ks, kh, flag != 0);
-      leave_vector_state();
-      return;
-    } else if constexpr (kFusedVectors<n> > 0) {
-      // Each source row feeds destination rows s - j for the window rows j
-      // the band holds, in ascending order: the scatter of scatter_rows,
-      // with the wide leading pixels swept once per source row and the
-      // remaining pixels (their own row-end groupings) by the per-row pass.
-      const int P = Family::wide_pixels(W);
-      const int64_t Q = int64_t(Family::nc) * P;
-      for (int s = 0; s < H + kh - 1; ++s) {
-        const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
-        const int j1 = s < kh - 1 ? s : kh - 1;
-        const u8* r = src + s * ss;
-        fused_row<Family, n, kFusedVectors<n>>(r, dst, ds, Q, corner, ks, s, j0, j1, flag != 0);
-        if (P < W) {
-          for (int j = j0; j <= j1; ++j) {
-            float t[n];
-            const u8* k = corner - j * ks;
-            for (int c = 0; c < n; ++c) t[c] = ldf(k - 4 * c);
-            Family::template pass<n>(r + 4 * Q, dst + (s - j) * ds + 4 * Q, W - P, t, flag != 0 && j == 0);
+    if constexpr (n <= Family::kGatherTaps || kFusedVectors<n> > 0) {
+      if (kh <= kCoefRowsMax) {
+        CoefRows cr;
+        cr.fill(corner, ks, kh, n);
+        if constexpr (n <= Family::kGatherTaps) {
+          // Each destination row takes all its window rows at once.
+          for (int y = 0; y < H; ++y)
+            gather_full_row<Family, n>(src + y * ss, ss, dst + y * ds, W, cr, kh, flag != 0);
+        } else {
+          // Each source row feeds destination rows s - j for the window rows
+          // j the band holds, in ascending order: the scatter of
+          // scatter_rows, with the wide leading pixels swept once per source
+          // row and the remaining pixels (their own row-end groupings) by
+          // the per-row pass.
+          const int P = Family::wide_pixels(W);
+          const int64_t Q = int64_t(Family::nc) * P;
+          for (int s = 0; s < H + kh - 1; ++s) {
+            const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+            const int j1 = s < kh - 1 ? s : kh - 1;
+            const u8* r = src + s * ss;
+            fused_row<Family, n, kFusedVectors<n>>(r, dst, ds, Q, cr, s, j0, j1, flag != 0);
+            if (P < W)
+              for (int j = j0; j <= j1; ++j)
+                Family::template pass<n>(r + 4 * Q, dst + (s - j) * ds + 4 * Q, W - P, cr.t + 8 * j,
+                                         flag != 0 && j == 0);
           }
         }
+        leave_vector_state();
+        return;
       }
-      leave_vector_state();
-      return;
     }
   }
 #endif
