@@ -9,7 +9,10 @@
 // the remaining kw & 7 columns are added by one tap-count kernel with flag 0,
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
-// the running value.
+// the running value. (The AVX drive may add a destination row's remaining
+// columns as soon as that row has all its blocks, and its tap kernels may
+// hold running values in registers across window rows: every float still
+// gets the same sums in the same order.)
 #pragma once
 
 #include <immintrin.h>
@@ -130,6 +133,60 @@ void block_phase(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, c
   });
 }
 
+#if VXA_LEVEL_ID == 4
+// The widest remainder the interleaved drive takes: measured on Zen 4, the
+// per-destination-row remainder gains for 1 to 4 remaining columns and loses
+// to the separate remainder kernel (one window row a pass) for 5 to 7.
+inline constexpr int kInterleavedRestMax = 4;
+
+template <int nc, bool keepAlpha>
+struct AvxFamilyOf;
+template <>
+struct AvxFamilyOf<1, false> {
+  using type = C1Avx;
+};
+template <>
+struct AvxFamilyOf<3, false> {
+  using type = C3Avx;
+};
+template <bool keepAlpha>
+struct AvxFamilyOf<4, keepAlpha> {
+  using type = C4Avx<keepAlpha>;
+};
+
+// The AVX drive of a kernel at least 8 columns wide with rest = kw & 7
+// remaining columns: the block schedule source row by source row, and as
+// soon as a destination row has received every block (after source row
+// y + kh - 1), the remaining columns of all its window rows are added to it
+// in ascending window-row order, while its source rows are still cached.
+// Each destination float gets exactly the sums of the separate phases.
+// (Kernels taller than kCoefRowsMax take the separate phases.)
+template <int nc, bool keepAlpha, class M>
+void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
+                       int nb, int kh, int rest) {
+  using Family = typename AvxFamilyOf<nc, keepAlpha>::type;
+  CoefRows cr;
+  if (rest) cr.fill(corner - 32 * int64_t(nb), ks, kh, rest);
+  for (int s = 0; s < H + kh - 1; ++s) {
+    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+    const int j1 = s < kh - 1 ? s : kh - 1;
+    const u8* r = src + s * ss;
+    for (int j = j0; j <= j1; ++j) {
+      u8* o = dst + (s - j) * ds;
+      const u8* k = corner - j * ks;
+      for (int b = 0; b < nb; ++b) {
+        float t[8];
+        for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
+        block_row<nc, keepAlpha, M>(r + 32 * nc * int64_t(b), o, W, t, j == 0 && b == 0);
+      }
+    }
+    const int y = s - kh + 1;
+    if (rest && y >= 0)
+      gather_full_row_n<Family>(rest, src + y * ss + 32 * nc * int64_t(nb), ss, dst + y * ds, W, cr, kh, false);
+  }
+}
+#endif
+
 // The drive: `corner` is the kernel's last element, steps in bytes (rows at
 // the step shifted right by 2, in floats).
 template <int nc, bool keepAlpha, class M>
@@ -144,6 +201,16 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
     return;
   }
   const int nb = kw >> 3;
+#if VXA_LEVEL_ID == 4
+  if ((kw & 7) <= kInterleavedRestMax && kh <= kCoefRowsMax) {
+    if (roi.width >= 1 && roi.height >= 1) {
+      drive_interleaved<nc, keepAlpha, M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width,
+                                          roi.height, bytes(corner), 4 * int64_t(kernelStep), nb, kh, kw & 7);
+      leave_vector_state();
+    }
+    return;
+  }
+#endif
   if (roi.width >= 1 && roi.height >= 1) {
     block_phase<nc, keepAlpha, M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
                                   bytes(corner), 4 * int64_t(kernelStep), nb, kh);

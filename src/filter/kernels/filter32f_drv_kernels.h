@@ -27,6 +27,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/level.h"
 #include "filter/filter32f_ops.h"
@@ -73,6 +74,16 @@ struct AnyRows {
 // AVX, one channel: 8-float blocks, then one 4-, one 2- and one 1-float block.
 struct C1Avx {
   static constexpr int nc = 1;
+  // Tap counts whose kernels gather each destination row (not measured
+  // here: the one-channel path takes these counts elsewhere).
+  static constexpr int kGatherTaps = 0;
+  // The leading pixels whose 8-float blocks all take the wide grouping.
+  static int wide_pixels(int W) { return W & ~7; }
+  template <int n, class V>
+  static V wide_store(const V* p) { return tapgrp::c1avx_wide_store<n>(p); }
+  template <int n, class V>
+  static V wide_add(const V* p, V d) { return tapgrp::c1avx_wide_add<n>(p, d); }
+  static void put(u8* o, __m256 v) { st8(o, v); }
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -126,6 +137,15 @@ struct C1Avx {
 // 2-pixel block and the 1-pixel block with its own adding form.
 struct C3Avx {
   static constexpr int nc = 3;
+  // Tap counts whose kernels gather each destination row: faster for 1 to 3
+  // taps on Zen 4.
+  static constexpr int kGatherTaps = 3;
+  static int wide_pixels(int W) { return W & ~7; }
+  template <int n, class V>
+  static V wide_store(const V* p) { return tapgrp::c3_store<n>(p); }
+  template <int n, class V>
+  static V wide_add(const V* p, V d) { return tapgrp::c3avx_add<n>(p, d); }
+  static void put(u8* o, __m256 v) { st8(o, v); }
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -177,8 +197,20 @@ struct C3Avx {
 template <bool keepAlpha>
 struct C4Avx {
   static constexpr int nc = 4;
+  // No gathering kernels: slower than the per-row passes for four channels
+  // on Zen 4 (measured at 3 taps).
+  static constexpr int kGatherTaps = 0;
   static __m256i pair_mask() { return _mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0); }
   static __m128i one_mask() { return _mm_setr_epi32(-1, -1, -1, 0); }
+  static int wide_pixels(int W) { return W & ~1; }
+  template <int n, class V>
+  static V wide_store(const V* p) { return tapgrp::c4avx_store<n>(p); }
+  template <int n, class V>
+  static V wide_add(const V* p, V d) { return tapgrp::c4avx_add<n>(p, d); }
+  static void put(u8* o, __m256 v) {
+    if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pair_mask(), v);
+    else st8(o, v);
+  }
   template <int n>
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     __m256 T[n];
@@ -297,6 +329,146 @@ struct C4Sse {
 };
 #endif
 
+#if VXA_LEVEL_ID == 4
+// The coefficients of up to 8 taps of every window row, copied from the
+// kernel (which may lie at any byte address) to float-aligned storage for
+// broadcasting: tap c of window row j at t[8 * j + c]. Kernels taller than
+// kCoefRowsMax take the per-row passes instead.
+inline constexpr int kCoefRowsMax = 64;
+struct CoefRows {
+  alignas(32) float t[kCoefRowsMax * 8];
+  // Taps 0 .. n - 1 of rows 0 .. kh - 1, from `corner` (tap 0 of row 0)
+  // going down in memory.
+  void fill(const u8* corner, int64_t ks, int kh, int n) {
+    for (int j = 0; j < kh; ++j)
+      for (int c = 0; c < n; ++c) t[8 * j + c] = ldf(corner - j * ks - 4 * c);
+  }
+};
+
+// Vectors a step of the AVX row-fused sweep for n taps (0: no fused sweep).
+// The n source vectors of each of them stay in registers while every window
+// row they feed is applied, so a source vector is loaded once per source row
+// instead of once per window row (the coefficients become broadcast loads,
+// shared by the step's vectors). Measured on Zen 4 at 1920 pixels: a gain
+// for 4 and 5 taps; for 1 to 3 taps the extra destination streams cost more
+// than the saved loads, and 6 or 7 taps leave no registers for two vectors.
+template <int n>
+inline constexpr int kFusedVectors = n == 4 || n == 5 ? 2 : 0;
+
+// Source row `s` (n vectors per destination vector of the wide leading
+// floats [0, Q)) applied to destination rows s - j, j = j0 .. j1, in that
+// order; `dst` is destination row 0. Window row 0 is stored when `store`.
+// Every destination float gets the same products, grouped the same way, in
+// the same window-row order as the per-row passes give it.
+template <class Family, int n, int V>
+inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const CoefRows& cr, int sr, int j0, int j1,
+                      bool store) {
+  constexpr int nc = Family::nc;
+  int64_t q = 0;
+  auto step = [&]<int U>(std::integral_constant<int, U>) {
+    __m256 x[U][n];
+    for (int v = 0; v < U; ++v)
+      for (int c = 0; c < n; ++c) x[v][c] = ld8(s + 4 * (q + 8 * v + nc * c));
+    for (int j = j0; j <= j1; ++j) {
+      const float* k = cr.t + 8 * j;
+      u8* o = dst + (sr - j) * ds + 4 * q;
+      __m256 r[U];
+      if (store && j == 0) {
+        for (int v = 0; v < U; ++v) {
+          __m256 p[n];
+          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k + c);
+          r[v] = Family::template wide_store<n>(p);
+        }
+      } else {
+        __m256 a[U];
+        for (int v = 0; v < U; ++v) a[v] = ld8(o + 32 * v);
+        for (int v = 0; v < U; ++v) {
+          __m256 p[n];
+          for (int c = 0; c < n; ++c) p[c] = x[v][c] * _mm256_broadcast_ss(k + c);
+          r[v] = Family::template wide_add<n>(p, a[v]);
+        }
+      }
+      for (int v = 0; v < U; ++v) Family::put(o + 32 * v, r[v]);
+    }
+  };
+  for (; q + 8 * V <= Q; q += 8 * V) step(std::integral_constant<int, V>{});
+  for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
+}
+#endif
+
+#if VXA_LEVEL_ID == 4
+// Every window row of n taps applied to one destination row in turn (rows
+// 0 .. kh - 1 ascending), the running values held in registers: `s0` is the
+// row's window row 0, `o` the destination row; the wide leading floats
+// [0, Q) only. Row 0 is stored when `store`, else added to what `o` holds.
+// The sums are those of the per-row passes, without the destination's round
+// trip per window row; each broadcast coefficient serves V vectors.
+template <class Family, int n>
+inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const CoefRows& cr, int kh, bool store) {
+  constexpr int nc = Family::nc;
+  int64_t q = 0;
+  auto step = [&]<int U>(std::integral_constant<int, U>) {
+    __m256 acc[U];
+    int j = 0;
+    if (store) {
+      const float* k = cr.t;
+      __m256 b[n];
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k + c);
+      for (int v = 0; v < U; ++v) {
+        __m256 p[n];
+        for (int c = 0; c < n; ++c) p[c] = ld8(s0 + 4 * (q + 8 * v + nc * c)) * b[c];
+        acc[v] = Family::template wide_store<n>(p);
+      }
+      j = 1;
+    } else {
+      for (int v = 0; v < U; ++v) acc[v] = ld8(o + 4 * (q + 8 * v));
+    }
+    for (; j < kh; ++j) {
+      const float* k = cr.t + 8 * j;
+      const u8* r = s0 + j * ss;
+      __m256 b[n];
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k + c);
+      for (int v = 0; v < U; ++v) {
+        __m256 p[n];
+        for (int c = 0; c < n; ++c) p[c] = ld8(r + 4 * (q + 8 * v + nc * c)) * b[c];
+        acc[v] = Family::template wide_add<n>(p, acc[v]);
+      }
+    }
+    for (int v = 0; v < U; ++v) Family::put(o + 4 * (q + 8 * v), acc[v]);
+  };
+  for (; q + 32 <= Q; q += 32) step(std::integral_constant<int, 4>{});
+  for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
+}
+
+// gather_row over a whole destination row of W pixels: the wide leading
+// pixels, then the rest by the family's per-row pass, window row by row.
+template <class Family, int n>
+inline void gather_full_row(const u8* s0, int64_t ss, u8* o, int W, const CoefRows& cr, int kh, bool store) {
+  const int P = Family::wide_pixels(W);
+  const int64_t Q = int64_t(Family::nc) * P;
+  gather_row<Family, n>(s0, ss, o, Q, cr, kh, store);
+  if (P < W) {
+    for (int j = 0; j < kh; ++j)
+      Family::template pass<n>(s0 + j * ss + 4 * Q, o + 4 * Q, W - P, cr.t + 8 * j, store && j == 0);
+  }
+}
+
+// The same for a tap count known at run time (1 to 7).
+template <class Family>
+inline void gather_full_row_n(int n, const u8* s0, int64_t ss, u8* o, int W, const CoefRows& cr, int kh,
+                              bool store) {
+  switch (n) {
+    case 1: gather_full_row<Family, 1>(s0, ss, o, W, cr, kh, store); break;
+    case 2: gather_full_row<Family, 2>(s0, ss, o, W, cr, kh, store); break;
+    case 3: gather_full_row<Family, 3>(s0, ss, o, W, cr, kh, store); break;
+    case 4: gather_full_row<Family, 4>(s0, ss, o, W, cr, kh, store); break;
+    case 5: gather_full_row<Family, 5>(s0, ss, o, W, cr, kh, store); break;
+    case 6: gather_full_row<Family, 6>(s0, ss, o, W, cr, kh, store); break;
+    default: gather_full_row<Family, 7>(s0, ss, o, W, cr, kh, store); break;
+  }
+}
+#endif
+
 // The n-tap kernel of a family: the row schedule around the family's pass.
 template <class Family, int n>
 void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSize roi, const float* pKernel,
@@ -307,6 +479,41 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
   u8* dst = bytes(pDst);
   const int64_t ss = 4 * int64_t(srcStep), ds = 4 * int64_t(dstStep), ks = 4 * int64_t(kernelStep);
   const u8* corner = bytes(pKernel);
+#if VXA_LEVEL_ID == 4
+  if constexpr (requires { Family::wide_pixels(0); }) {
+    if constexpr (n <= Family::kGatherTaps || kFusedVectors<n> > 0) {
+      if (kh <= kCoefRowsMax) {
+        CoefRows cr;
+        cr.fill(corner, ks, kh, n);
+        if constexpr (n <= Family::kGatherTaps) {
+          // Each destination row takes all its window rows at once.
+          for (int y = 0; y < H; ++y)
+            gather_full_row<Family, n>(src + y * ss, ss, dst + y * ds, W, cr, kh, flag != 0);
+        } else {
+          // Each source row feeds destination rows s - j for the window rows
+          // j the band holds, in ascending order: the scatter of
+          // scatter_rows, with the wide leading pixels swept once per source
+          // row and the remaining pixels (their own row-end groupings) by
+          // the per-row pass.
+          const int P = Family::wide_pixels(W);
+          const int64_t Q = int64_t(Family::nc) * P;
+          for (int s = 0; s < H + kh - 1; ++s) {
+            const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+            const int j1 = s < kh - 1 ? s : kh - 1;
+            const u8* r = src + s * ss;
+            fused_row<Family, n, kFusedVectors<n>>(r, dst, ds, Q, cr, s, j0, j1, flag != 0);
+            if (P < W)
+              for (int j = j0; j <= j1; ++j)
+                Family::template pass<n>(r + 4 * Q, dst + (s - j) * ds + 4 * Q, W - P, cr.t + 8 * j,
+                                         flag != 0 && j == 0);
+          }
+        }
+        leave_vector_state();
+        return;
+      }
+    }
+  }
+#endif
   scatter_rows(H, kh, flag != 0, [&](int s, int j, int y, bool store) {
     float t[n];
     const u8* k = corner - j * ks;
