@@ -218,9 +218,10 @@ inline int smooth_points_c1(const Img<Vxa32f, false>& src, const Out<Vxa32f, fal
   const uint8_t* base = src.base;
   const ptrdiff_t step = src.step;
   for (int i = 0; i < width; ++i) {
-    const __m128 x = _mm_load_ss(xMap + i), y = _mm_load_ss(yMap + i);
-    const __m128 xy = _mm_unpacklo_ps(x, y);
-    const __m128 q = _mm_movelh_ps(xy, xy);
+    // Broadcasts, so that the pair carries no dependency on an older
+    // register (x, y, x, y).
+    const __m128 x = _mm_set1_ps(ld<float>(xMap + i)), y = _mm_set1_ps(ld<float>(yMap + i));
+    const __m128 q = _mm_unpacklo_ps(x, y);
     const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
     if (m != 15) {
       if ((m & 3) == 3) band(i, _mm_cvtss_f32(x), _mm_cvtss_f32(y));
