@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "common/access.h"
 #include "common/level.h"
 #include "vxakit/interp.h"
@@ -288,6 +290,58 @@ inline int64_t cell_offset(int srcStep, int ix, int iy) {
 template <class T, class F, int S, int N, int P, bool Smooth = false>
 void linear_driver(VXA_RM_ARGS) {
   const int W = xLast + 1, H = yLast + 1;
+  if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
+    // One channel of floats: each point against the region and the widened
+    // region at once (one four-lane comparison), so that an inside point
+    // costs one branch. Band points go through the shared frame one by one.
+    if (height < 1) return;
+    const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
+    const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
+    const char* mx = static_cast<const char*>(pxMap);
+    const char* my = static_cast<const char*>(pyMap);
+    char* drow = static_cast<char*>(pDst);
+    const char* s = static_cast<const char*>(pSrc);
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
+        const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
+        const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
+        if (m != 15) {
+          if ((m & 12) == 12)
+            per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
+                                           xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
+                                           xLast, yLast, [](float, float, int, T**, T*) {});
+          continue;
+        }
+        int ix = int(double(x) + 1e-7);
+        int iy = int(double(y) + 1e-7);
+        double fx, fy;
+        if (ix >= W - 1) {
+          ix = W - 2;
+          fx = 1.0;
+        } else {
+          fx = double(float(x - float(ix)));
+        }
+        if (iy >= H - 1) {
+          iy = H - 2;
+          fy = 1.0;
+        } else {
+          fy = double(float(y - float(iy)));
+        }
+        const char* r0 = s + int64_t(iy) * srcStep + int64_t(ix) * 4;
+        const char* r1 = r0 + srcStep;
+        const double p00 = double(ld<float>(r0)), p01 = double(ld<float>(r0 + 4));
+        const double p10 = double(ld<float>(r1)), p11 = double(ld<float>(r1 + 4));
+        const double top = p00 + (p01 - p00) * fx;
+        const double bottom = p10 + (p11 - p10) * fx;
+        st<float>(drow + int64_t(j) * 4, float(top + (bottom - top) * fy));
+      }
+      drow += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+    return;
+  }
   per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
