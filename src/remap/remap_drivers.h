@@ -330,11 +330,15 @@ void linear_driver(VXA_RM_ARGS) {
         }
         const char* r0 = s + int64_t(iy) * srcStep + int64_t(ix) * 4;
         const char* r1 = r0 + srcStep;
-        const double p00 = double(ld<float>(r0)), p01 = double(ld<float>(r0 + 4));
-        const double p10 = double(ld<float>(r1)), p11 = double(ld<float>(r1 + 4));
-        const double top = p00 + (p01 - p00) * fx;
-        const double bottom = p10 + (p11 - p10) * fx;
-        st<float>(drow + int64_t(j) * 4, float(top + (bottom - top) * fy));
+        // Top and bottom in two double lanes, the same operations in the
+        // same order as one at a time.
+        const __m128d left = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0)), _mm_set_ss(ld<float>(r1))));
+        const __m128d right =
+            _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
+        const __m128d tb = _mm_add_pd(left, _mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)));
+        const __m128d bottom = _mm_unpackhi_pd(tb, tb);
+        const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
+        st<float>(drow + int64_t(j) * 4, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
       }
       drow += dstStep;
       mx += xMapStep;
