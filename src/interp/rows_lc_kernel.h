@@ -203,6 +203,45 @@ inline void band_point(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
 }
 
 // ---------------------------------------------------------------- bilinear
+// Smooth edges, 32f C1, point by point: the point against the band's outer
+// bounds and the region's bounds at once, one four-lane comparison, so that
+// an inside point (the common case) costs one branch; band points go
+// through `band`. With xLast and yLast at least 1 an inside point's cell,
+// moved back at the image's last column or row, always has its neighbour
+// column and row inside the image. Returns the first point not handled.
+template <class Band_>
+inline int smooth_points_c1(const Img<Vxa32f, false>& src, const Out<Vxa32f, false>& dst, const float* xMap,
+                            const float* yMap, int width, const Bounds<float>& b, int xLast, int yLast,
+                            Band_&& band) {
+  if (xLast < 1 || yLast < 1) return 0;
+  const __m128 lo = _mm_setr_ps(b.bx0, b.by0, b.x0, b.y0), hi = _mm_setr_ps(b.bx1, b.by1, b.x1, b.y1);
+  const uint8_t* base = src.base;
+  const ptrdiff_t step = src.step;
+  for (int i = 0; i < width; ++i) {
+    // Broadcasts, so that the pair carries no dependency on an older
+    // register (x, y, x, y).
+    const __m128 x = _mm_set1_ps(ld<float>(xMap + i)), y = _mm_set1_ps(ld<float>(yMap + i));
+    const __m128 q = _mm_unpacklo_ps(x, y);
+    const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
+    if (m != 15) {
+      if ((m & 3) == 3) band(i, _mm_cvtss_f32(x), _mm_cvtss_f32(y));
+      continue;
+    }
+    int ix = _mm_cvttss_si32(x), iy = _mm_cvttss_si32(y);
+    if (ix == xLast) --ix;
+    if (iy == yLast) --iy;
+    const float fx = _mm_cvtss_f32(x) - float(ix);
+    const float fy = _mm_cvtss_f32(y) - float(iy);
+    const uint8_t* p = base + int64_t(iy) * step + int64_t(ix) * 4;
+    const float a = ld<float>(p), bb = ld<float>(p + 4);
+    const float c = ld<float>(p + step), d = ld<float>(p + step + 4);
+    const float top = a + (bb - a) * fx;
+    const float bottom = c + (d - c) * fx;
+    st<float>(dst.at(i), top + (bottom - top) * fy);
+  }
+  return width;
+}
+
 template <class T, bool Planar, Edge E, LastCell LC, Form FM, Store S, Band B = Band::Round>
 inline void linear_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int n, const Work<T>* xMap,
                        const Work<T>* yMap, int width, int xmin, int ymin, int xmax, int ymax, int xLast,
@@ -212,7 +251,18 @@ inline void linear_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
   const Bounds<F> b(xmin, ymin, xmax, ymax);
   const int lx = LC == LastCell::Image ? xLast : xmax;
   const int ly = LC == LastCell::Image ? yLast : ymax;
-  for (int i = 0; i < width; ++i) {
+  int i = 0;
+  if constexpr (E == Edge::Smooth && FM == Form::Diff && LC == LastCell::Image && std::is_same_v<T, Vxa32f> &&
+                !Planar) {
+    if (n == 1 && src.stride == 1) {
+      // A point in the band (inside the widened region, outside the region).
+      auto band = [&](int k, float x, float y) {
+        band_point<T, Planar, B, F>(src, dst, k, 1, b, xmin, ymin, xmax, ymax, x, y);
+      };
+      i = smooth_points_c1(src, dst, xMap, yMap, width, b, xLast, yLast, band);
+    }
+  }
+  for (; i < width; ++i) {
     const F x = ld<F>(xMap + i);
     const F y = ld<F>(yMap + i);
     if constexpr (E == Edge::Plain) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "common/access.h"
 #include "common/level.h"
 #include "vxakit/interp.h"
@@ -288,6 +290,105 @@ inline int64_t cell_offset(int srcStep, int ix, int iy) {
 template <class T, class F, int S, int N, int P, bool Smooth = false>
 void linear_driver(VXA_RM_ARGS) {
   const int W = xLast + 1, H = yLast + 1;
+  if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
+    // One channel of floats: each point against the region and the widened
+    // region at once (one four-lane comparison), so that an inside point
+    // costs one branch. Band points go through the shared frame one by one.
+    // Rows are taken in pairs of points where both allow it (below).
+    if (height < 1) return;
+    const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
+    const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
+    const char* mx = static_cast<const char*>(pxMap);
+    const char* my = static_cast<const char*>(pyMap);
+    char* drow = static_cast<char*>(pDst);
+    const char* s = static_cast<const char*>(pSrc);
+    const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
+    const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
+    const __m128i back2 = _mm_setr_epi32(W - 2, W - 2, H - 2, H - 2);
+    const __m128d nudge = _mm_set1_pd(1e-7);
+    for (int i = 0; i < height; ++i) {
+      auto one = [&](int j) {
+        const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
+        const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
+        const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
+        if (m != 15) {
+          if ((m & 12) == 12)
+            per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
+                                           xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
+                                           xLast, yLast, [](float, float, int, T**, T*) {});
+          return;
+        }
+        int ix = int(double(x) + 1e-7);
+        int iy = int(double(y) + 1e-7);
+        double fx, fy;
+        if (ix >= W - 1) {
+          ix = W - 2;
+          fx = 1.0;
+        } else {
+          fx = double(float(x - float(ix)));
+        }
+        if (iy >= H - 1) {
+          iy = H - 2;
+          fy = 1.0;
+        } else {
+          fy = double(float(y - float(iy)));
+        }
+        const char* r0 = s + int64_t(iy) * srcStep + int64_t(ix) * 4;
+        const char* r1 = r0 + srcStep;
+        // Top and bottom in two double lanes, the same operations in the
+        // same order as one at a time.
+        const __m128d left = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0)), _mm_set_ss(ld<float>(r1))));
+        const __m128d right =
+            _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
+        const __m128d tb = _mm_add_pd(left, _mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)));
+        const __m128d bottom = _mm_unpackhi_pd(tb, tb);
+        const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
+        st<float>(drow + int64_t(j) * 4, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
+      };
+      int j = 0;
+      // Pairs of points both inside the region, away from the image's last
+      // column and row: the same operations in two double lanes, one point
+      // per lane. Other pairs go point by point.
+      for (; j + 2 <= width; j += 2) {
+        const __m128 xs = _mm_castpd_ps(_mm_set_sd(ld<double>(mx + int64_t(j) * 4)));
+        const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
+        const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
+        if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
+          one(j);
+          one(j + 1);
+          continue;
+        }
+        const __m128i tx = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(xs), nudge));
+        const __m128i ty = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(ys), nudge));
+        const __m128i t = _mm_unpacklo_epi64(tx, ty);  // ix0 ix1 iy0 iy1
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) {
+          one(j);
+          one(j + 1);
+          continue;
+        }
+        const __m128d fx = _mm_cvtps_pd(_mm_sub_ps(xs, _mm_cvtepi32_ps(tx)));
+        const __m128d fy = _mm_cvtps_pd(_mm_sub_ps(ys, _mm_cvtepi32_ps(ty)));
+        const int ix0 = _mm_cvtsi128_si32(t), ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+        const int iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
+        const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 4;
+        const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 4;
+        const auto pair = [](const char* u, const char* v) {
+          return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(u)), _mm_set_ss(ld<float>(v))));
+        };
+        const __m128d pa = pair(r0, r1), pb = pair(r0 + 4, r1 + 4);
+        const __m128d pc = pair(r0 + srcStep, r1 + srcStep), pd = pair(r0 + srcStep + 4, r1 + srcStep + 4);
+        const __m128d top = _mm_add_pd(pa, _mm_mul_pd(_mm_sub_pd(pb, pa), fx));
+        const __m128d bottom = _mm_add_pd(pc, _mm_mul_pd(_mm_sub_pd(pd, pc), fx));
+        const __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v))));
+      }
+      for (; j < width; ++j) one(j);
+      drow += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+    return;
+  }
   per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
