@@ -49,12 +49,29 @@ void band_maps(Maps<T>& m, const Roi& r, int W, int H, std::mt19937& g) {
     }
 }
 
+// Points in the band on one axis only: the other coordinate lies inside the
+// region (these blend the edge pixel of the one axis).
+template <class T>
+void one_axis_band_maps(Maps<T>& m, const Roi& r, int, int, std::mt19937& g) {
+  using F = Map<T>;
+  std::uniform_real_distribution<double> inx(r.xmin, r.xmax), iny(r.ymin, r.ymax), band(0.0, 1.0);
+  for (int i = 0; i < m.height; ++i)
+    for (int j = 0; j < m.width; ++j) {
+      const double b = band(g);
+      const bool low = g() % 2 == 0;
+      F x = F(inx(g)), y = F(iny(g));
+      if (g() % 2 == 0) x = F(low ? r.xmin - b : r.xmax + b);
+      else y = F(low ? r.ymin - b : r.ymax + b);
+      m.set(j, i, x, y);
+    }
+}
+
 struct Case {
   int W, H, lead;
 };
 
 template <class T>
-void run_case(int lv, Lay lay, int kind, const Case& cs, std::mt19937& g) {
+void run_case(int lv, Lay lay, int kind, const Case& cs, std::mt19937& g, bool oneAxis = false) {
   const int W = cs.W, H = cs.H, dw = 11, dh = 6;
   Image<T> src(lay, W, H, 5 * int(sizeof(T)), cs.lead, g);
   Image<T> dst(lay, dw, dh, 3 * int(sizeof(T)), cs.lead, g);
@@ -64,7 +81,8 @@ void run_case(int lv, Lay lay, int kind, const Case& cs, std::mt19937& g) {
   if (g() % 4 == 0) roi = {0, 0, W, H};
   const Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
   Maps<T> m(dw, dh, 8);
-  band_maps(m, r, W, H, g);
+  if (oneAxis) one_axis_band_maps(m, r, W, H, g);
+  else band_maps(m, r, W, H, g);
   Image<T> want = dst;
   const int interp = kind | VXAI_SMOOTH_EDGE;
   ref_smooth(lv, column(downgrade(kind, W, H)), src, want, m, r);
@@ -102,6 +120,28 @@ void run_all(int seed) {
 }
 
 TEST(RemapSmoothRows, Image8u) { run_all<Vxa8u>(11); }
+
+// Every point in the band on one axis and inside on the other, where the
+// fast interior classification must not lose a point: every level, type and
+// layout, linear and cubic.
+template <class T>
+void run_one_axis(int seed) {
+  std::mt19937 g(seed);
+  const Case cases[] = {{5, 7, 1}, {13, 10, 0}, {19, 12, 3}};
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    SCOPED_TRACE(lv.prefix);
+    for (Lay lay : kLays)
+      for (int kind : {VXAI_INTERP_LINEAR, VXAI_INTERP_CUBIC})
+        for (const Case& cs : cases) run_case<T>(lv.id, lay, kind, cs, g, true);
+  }
+}
+TEST(RemapSmoothRows, BandOnOneAxis) {
+  run_one_axis<Vxa32f>(21);
+  run_one_axis<Vxa64f>(22);
+  run_one_axis<Vxa8u>(23);
+  run_one_axis<Vxa16s>(24);
+}
 TEST(RemapSmoothRows, Image16u) { run_all<Vxa16u>(12); }
 TEST(RemapSmoothRows, Image16s) { run_all<Vxa16s>(13); }
 TEST(RemapSmoothRows, Image32f) { run_all<Vxa32f>(14); }
