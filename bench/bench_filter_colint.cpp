@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "support/threads.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -49,14 +50,7 @@ struct Images {
   }
 };
 
-int default_threads() {
-  static const int t = [] {
-    int n = 1;
-    vxaGetNumThreads(&n);
-    return n;
-  }();
-  return t;
-}
+using vxabench::default_threads;
 
 void BM_FilterColumn32f_8u_7x1(benchmark::State& state) {
   const Level& lvl = kLevels[state.range(0)];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/ab.h"
+#include "support/threads.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -54,14 +55,7 @@ struct Images {
   }
 };
 
-int default_threads() {
-  static const int t = [] {
-    int n = 1;
-    vxaGetNumThreads(&n);
-    return n;
-  }();
-  return t;
-}
+using vxabench::default_threads;
 
 void BM_SepFilter32f_1x7_7x1(benchmark::State& state) {
   const Level& lvl = kLevels[state.range(0)];
