@@ -283,6 +283,27 @@ inline int64_t cell_offset(int srcStep, int ix, int iy) {
   return int64_t(iy) * srcStep + int64_t(ix) * (P > 0 ? 1 : S) * int64_t(sizeof(T));
 }
 
+// The cell of a linear point and its fractions: indices from the
+// coordinate nudged by 1e-7, fractions in the map's precision F, the last
+// cell of the image (W x H) moved back one with the fraction 1.
+template <class F>
+inline void linear_cell(F x, F y, int W, int H, int& ix, int& iy, double& fx, double& fy) {
+  ix = int(double(x) + 1e-7);
+  iy = int(double(y) + 1e-7);
+  if (ix >= W - 1) {
+    ix = W - 2;
+    fx = 1.0;
+  } else {
+    fx = double(F(x - F(ix)));
+  }
+  if (iy >= H - 1) {
+    iy = H - 2;
+    fy = 1.0;
+  } else {
+    fy = double(F(y - F(iy)));
+  }
+}
+
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
 // the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
 // coordinate nudged by 1e-7, fractions in the map's precision, the last cell
@@ -318,21 +339,9 @@ void linear_driver(VXA_RM_ARGS) {
                                            xLast, yLast, [](float, float, int, T**, T*) {});
           return;
         }
-        int ix = int(double(x) + 1e-7);
-        int iy = int(double(y) + 1e-7);
+        int ix, iy;
         double fx, fy;
-        if (ix >= W - 1) {
-          ix = W - 2;
-          fx = 1.0;
-        } else {
-          fx = double(float(x - float(ix)));
-        }
-        if (iy >= H - 1) {
-          iy = H - 2;
-          fy = 1.0;
-        } else {
-          fy = double(float(y - float(iy)));
-        }
+        linear_cell<float>(x, y, W, H, ix, iy, fx, fy);
         const char* r0 = s + int64_t(iy) * srcStep + int64_t(ix) * 4;
         const char* r1 = r0 + srcStep;
         // Top and bottom in two double lanes, the same operations in the
@@ -392,21 +401,9 @@ void linear_driver(VXA_RM_ARGS) {
   per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
-        int ix = int(double(x) + 1e-7);
-        int iy = int(double(y) + 1e-7);
+        int ix, iy;
         double fx, fy;
-        if (ix >= W - 1) {
-          ix = W - 2;
-          fx = 1.0;
-        } else {
-          fx = double(F(x - F(ix)));
-        }
-        if (iy >= H - 1) {
-          iy = H - 2;
-          fy = 1.0;
-        } else {
-          fy = double(F(y - F(iy)));
-        }
+        linear_cell<F>(x, y, W, H, ix, iy, fx, fy);
         constexpr int C = P > 0 ? P : N;
         const int64_t off = cell_offset<T, S, P>(srcStep, ix, iy);
         for (int c = 0; c < C; ++c) {
