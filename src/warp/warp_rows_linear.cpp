@@ -9,6 +9,9 @@
 // fractions rounded once from double, 64f in double (the SSE3 level with its
 // own cell rule).
 #include <emmintrin.h>
+#if VXA_LEVEL_ID >= 3
+#include <immintrin.h>
+#endif
 
 #include "warp/warp_rows.h"
 
@@ -223,25 +226,68 @@ inline void lin_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int
 }
 
 #if VXA_LEVEL_ID >= 3
-// 8u C1 in single precision: the points of 4 (AVX level) or 2 (SSE4.1
-// level) pixels are formed from the row base and then advanced by 4 or 2
-// steps at once; the point, its fraction and the weighting are single
-// precision, the result rounded half up and saturated.
-constexpr int kGroup = VXA_LEVEL_ID == 4 ? 4 : 2;
+// 8u C1 in single precision, four pixels per step. Each point is rounded to
+// single precision; its cell, fraction and weighting are single precision,
+// the result rounded half up and saturated.
+//
+// The points of a row start from the row base and advance a whole group at
+// a time: at the AVX level the four points c0 (xb + k) + B, k = 0..3, each
+// move on by 4 c0 after a group; at the SSE4.1 level the pair P0 = c0 xb + B,
+// P1 = P0 + c0 moves on by 2 c0 after a pair, so one step of four pixels is a
+// pair and the pair after it. The last one to three pixels of a row take the
+// next step's lanes, the points the next group (pair) would have had. Only
+// the lanes that are written read the source, so nothing outside the cells
+// of the row's own points is touched.
 
-inline void lin8f_pixel(const char* s, char* d, int srcStep, double sx, double sy, int xMax, int yMax) {
-  const float fsx = float(sx), fsy = float(sy);
-  int ix = trunc_f(fsx), iy = trunc_f(fsy);
-  if (ix == xMax) ix = xMax - 1;
-  if (iy == yMax) iy = yMax - 1;
-  const float fx = fsx - float(ix), fy = fsy - float(iy);
-  const char* a = s + src_off(ix, iy, srcStep, 1);
-  const char* b = a + int64_t(srcStep);
-  const float p00 = float(uint8_t(a[0])), p01 = float(uint8_t(a[1]));
-  const float p10 = float(uint8_t(b[0])), p11 = float(uint8_t(b[1]));
-  const float v = lin_diff<float>(p00, p01, p10, p11, fx, fy);
-  const int r = trunc_f(v + 0.5f);
-  d[0] = char(uint8_t(r < 0 ? 0 : r > 255 ? 255 : r));
+// The four cell bytes (p00, p01, p10, p11 from the low byte up) of a point
+// whose cell (ix, iy) is packed as iy << 32 | ix.
+inline uint32_t lin8f_cell(const char* s, int64_t step, int64_t q) {
+  const char* a = s + ((q >> 32) * step + int64_t(int32_t(q)));
+  return uint32_t(ld<uint16_t>(a)) | uint32_t(ld<uint16_t>(a + step)) << 16;
+}
+
+// The result bytes of four points (x, y in single precision), lane j in
+// byte j; with Full false only the first n lanes (1..3) are read and valid.
+template <bool Full>
+inline uint32_t lin8f_quad(const char* s, int64_t step, __m128 sx, __m128 sy, __m128i limx, __m128i limy, int n) {
+  __m128i ix = _mm_cvttps_epi32(sx), iy = _mm_cvttps_epi32(sy);
+  ix = _mm_add_epi32(ix, _mm_cmpeq_epi32(ix, limx));  // the last column (row) takes the cell before it
+  iy = _mm_add_epi32(iy, _mm_cmpeq_epi32(iy, limy));
+  const __m128 fx = _mm_sub_ps(sx, _mm_cvtepi32_ps(ix));
+  const __m128 fy = _mm_sub_ps(sy, _mm_cvtepi32_ps(iy));
+  const __m128i lo = _mm_unpacklo_epi32(ix, iy), hi = _mm_unpackhi_epi32(ix, iy);
+  const int64_t q0 = _mm_cvtsi128_si64(lo), q1 = _mm_extract_epi64(lo, 1);
+  const int64_t q2 = _mm_cvtsi128_si64(hi), q3 = _mm_extract_epi64(hi, 1);
+  __m128i c;
+  if constexpr (Full) {
+    const uint32_t w0 = lin8f_cell(s, step, q0), w1 = lin8f_cell(s, step, q1);
+    const uint32_t w2 = lin8f_cell(s, step, q2), w3 = lin8f_cell(s, step, q3);
+    c = _mm_set_epi64x(int64_t(uint64_t(w3) << 32 | w2), int64_t(uint64_t(w1) << 32 | w0));
+  } else {
+    uint32_t w1 = 0, w2 = 0;
+    const uint32_t w0 = lin8f_cell(s, step, q0);
+    if (n >= 2) w1 = lin8f_cell(s, step, q1);
+    if (n >= 3) w2 = lin8f_cell(s, step, q2);
+    c = _mm_set_epi64x(int64_t(w2), int64_t(uint64_t(w1) << 32 | w0));
+  }
+  const __m128i m = _mm_set1_epi32(0xFF);
+  const __m128 p00 = _mm_cvtepi32_ps(_mm_and_si128(c, m));
+  const __m128 p01 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(c, 8), m));
+  const __m128 p10 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(c, 16), m));
+  const __m128 p11 = _mm_cvtepi32_ps(_mm_srli_epi32(c, 24));
+  const __m128 top = _mm_add_ps(p00, _mm_mul_ps(fx, _mm_sub_ps(p01, p00)));
+  const __m128 bot = _mm_add_ps(p10, _mm_mul_ps(fx, _mm_sub_ps(p11, p10)));
+  const __m128 v = _mm_add_ps(top, _mm_mul_ps(fy, _mm_sub_ps(bot, top)));
+  // Truncation gives INT_MIN for a NaN or out-of-range value; both packs
+  // saturate, so that and every negative value store 0, every value above
+  // 255 stores 255.
+  const __m128i r = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+  const __m128i w = _mm_packs_epi32(r, r);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+}
+
+inline void lin8f_tail(char* d, uint32_t v, int64_t n) {
+  for (int64_t j = 0; j < n; ++j) d[j] = char(uint8_t(v >> (8 * j)));
 }
 
 inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd,
@@ -252,44 +298,51 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
   const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5];
   const double yb = double(yBegin);
   double bx = yb * c1 + c2, by = yb * c4 + c5;
-  const double gx = double(kGroup) * c0, gy = double(kGroup) * c3;
+  const int64_t step = srcStep;
+  const __m128i limx = _mm_set1_epi32(xMax), limy = _mm_set1_epi32(yMax);
   const int64_t rows = int64_t(yEnd) - int64_t(yBegin) + 1;
+#if VXA_LEVEL_ID == 4
+  const __m256d c0v = _mm256_set1_pd(c0), c3v = _mm256_set1_pd(c3);
+  const __m256d gx = _mm256_set1_pd(4.0 * c0), gy = _mm256_set1_pd(4.0 * c3);
+  const __m256d lane = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+#else
+  const __m128d gx = _mm_set1_pd(2.0 * c0), gy = _mm_set1_pd(2.0 * c3);
+#endif
   for (int64_t k = 0; k < rows; ++k) {
     const int xb = xr[2 * k], xe = xr[2 * k + 1];
     if (xe >= xb) {
-      double qx[kGroup], qy[kGroup];
-      if constexpr (kGroup == 4) {
-        for (int j = 0; j < 4; ++j) {
-          const double xj = double(int64_t(xb) + j);
-          qx[j] = c0 * xj + bx;
-          qy[j] = c3 * xj + by;
-        }
-      } else {
-        qx[0] = c0 * double(xb) + bx;
-        qy[0] = c3 * double(xb) + by;
-        qx[1] = qx[0] + c0;
-        qy[1] = qy[0] + c3;
+      int64_t x = xb, n = int64_t(xe) - xb + 1;
+#if VXA_LEVEL_ID == 4
+      const __m256d xj = _mm256_add_pd(_mm256_set1_pd(double(xb)), lane);  // xb + k, exact
+      __m256d qx = _mm256_add_pd(_mm256_mul_pd(c0v, xj), _mm256_set1_pd(bx));
+      __m256d qy = _mm256_add_pd(_mm256_mul_pd(c3v, xj), _mm256_set1_pd(by));
+      for (; n >= 4; n -= 4, x += 4) {
+        st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), limx, limy, 4));
+        qx = _mm256_add_pd(qx, gx);
+        qy = _mm256_add_pd(qy, gy);
       }
-      int64_t x = xb;
-      const int64_t n = int64_t(xe) - xb + 1;
-      const int64_t full = x + n / kGroup * kGroup;
-      for (; x < full; x += kGroup) {
-        for (int j = 0; j < kGroup; ++j) lin8f_pixel(s, d + x + j, srcStep, qx[j], qy[j], xMax, yMax);
-        for (int j = 0; j < kGroup; ++j) {
-          qx[j] = qx[j] + gx;
-          qy[j] = qy[j] + gy;
-        }
+      if (n > 0)
+        lin8f_tail(d + x, lin8f_quad<false>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), limx, limy, int(n)), n);
+#else
+      // a: the current pair, b: the pair after it (a + 2 c0).
+      const double px = c0 * double(xb) + bx, py = c3 * double(xb) + by;
+      __m128d ax = _mm_set_pd(px + c0, px), ay = _mm_set_pd(py + c3, py);
+      __m128d bxv = _mm_add_pd(ax, gx), byv = _mm_add_pd(ay, gy);
+      for (; n >= 4; n -= 4, x += 4) {
+        const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(ax), _mm_cvtpd_ps(bxv));
+        const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(ay), _mm_cvtpd_ps(byv));
+        st<uint32_t>(d + x, lin8f_quad<true>(s, step, sx, sy, limx, limy, 4));
+        ax = _mm_add_pd(bxv, gx);
+        ay = _mm_add_pd(byv, gy);
+        bxv = _mm_add_pd(ax, gx);
+        byv = _mm_add_pd(ay, gy);
       }
-      // The rest: a pair (AVX level, two or three left) from the first two
-      // points, then a single pixel from the next one.
-      int j = 0;
-      if (kGroup == 4 && xe - x + 1 >= 2) {
-        lin8f_pixel(s, d + x, srcStep, qx[0], qy[0], xMax, yMax);
-        lin8f_pixel(s, d + x + 1, srcStep, qx[1], qy[1], xMax, yMax);
-        x += 2;
-        j = 2;
+      if (n > 0) {
+        const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(ax), _mm_cvtpd_ps(bxv));
+        const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(ay), _mm_cvtpd_ps(byv));
+        lin8f_tail(d + x, lin8f_quad<false>(s, step, sx, sy, limx, limy, int(n)), n);
       }
-      if (x <= xe) lin8f_pixel(s, d + x, srcStep, qx[j], qy[j], xMax, yMax);
+#endif
     }
     bx = bx + c1;
     by = by + c4;
