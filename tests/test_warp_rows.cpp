@@ -180,6 +180,46 @@ TEST(WarpRows, Examples) {
   }
 }
 
+// 8u C1 linear takes its points a group at a time at the SSE4.1 and AVX
+// levels and leaves the last one to three pixels of a row to the next
+// group's points: rows of every length around the step, at several first
+// columns and odd destination addresses, with points on the last column and
+// row, halfway between rows, and in (-1, 0).
+TEST(WarpRows, Linear8uC1RowLengthsAroundTheGroup) {
+  const int W = 40, H = 30, xMax = W - 1, yMax = H - 1;
+  const double a = 0.5 * std::cos(0.52), b = 0.5 * std::sin(0.52);
+  const Map maps[] = {
+      {{1, 0, -0.5, 0, 1, 0.25}},                       // first column in (-1, 0)
+      {{-1, 0, double(xMax), 0, 0, double(yMax)}},      // x = 0 exactly on (xMax, yMax)
+      {{-1, 0, double(xMax), 0, 0.5, 0.5}},             // rows k + 0.5 from the last column
+      {{a, -b, 19.5 - 18 * a, b, a, 14.5 - 18 * b}},    // rotated and scaled
+      {{0.75, 0.1, -0.9, -0.05, 0.9, 2.0}},             // sheared
+  };
+  std::mt19937 g(36);
+  for (const auto& l : vxatest::supported_levels())
+    for (int mi = 0; mi < int(std::size(maps)); ++mi)
+      for (int len : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 33})
+        for (int xb : {0, 1, 2, 3, 5})
+          for (int offset : {1, 3}) {
+            Img src(0, 0, W, H, 3, offset);
+            src.randomize(g);
+            const int dw = 40, dh = 3;
+            Img got(0, 0, dw, dh, 5, offset), want(0, 0, dw, dh, 5, offset);
+            got.randomize(g);
+            std::memcpy(want.planes[0]->row(0), got.planes[0]->row(0), size_t(got.step()) * dh);
+            std::vector<int32_t> r;
+            for (int y = 0; y < dh; ++y) {
+              r.push_back(xb);
+              r.push_back(xb + len - 1);
+            }
+            ref_rows(l.id, 1, src, want, 0, dh - 1, r.data(), maps[mi].c, xMax, yMax);
+            lin_members()[0][size_t(l.id)](src.arg(), got.planes[0]->row(0), src.step(), got.step(), 0, dh - 1,
+                                           r.data(), maps[mi].c, xMax, yMax, nullptr);
+            ASSERT_EQ(got.planes[0]->snapshot(), want.planes[0]->snapshot())
+                << l.prefix << " map " << mi << " len " << len << " xb " << xb << " offset " << offset;
+          }
+}
+
 // Sources flush against inaccessible pages: the identity map over the whole
 // image reads its last column and row and nothing beyond.
 TEST(WarpRows, ReadsStayInsideTheSource) {
