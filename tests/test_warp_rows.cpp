@@ -184,7 +184,8 @@ TEST(WarpRows, Examples) {
 // levels and leaves the last one to three pixels of a row to the next
 // group's points: rows of every length around the step, at several first
 // columns and odd destination addresses, with points on the last column and
-// row, halfway between rows, and in (-1, 0).
+// row, halfway between rows, in (-1, 0), and at the ends of the band where
+// the fixed-point weights leave 16 bits.
 TEST(WarpRows, Linear8uC1RowLengthsAroundTheGroup) {
   const int W = 40, H = 30, xMax = W - 1, yMax = H - 1;
   const double a = 0.5 * std::cos(0.52), b = 0.5 * std::sin(0.52);
@@ -194,6 +195,8 @@ TEST(WarpRows, Linear8uC1RowLengthsAroundTheGroup) {
       {{-1, 0, double(xMax), 0, 0.5, 0.5}},             // rows k + 0.5 from the last column
       {{a, -b, 19.5 - 18 * a, b, a, 14.5 - 18 * b}},    // rotated and scaled
       {{0.75, 0.1, -0.9, -0.05, 0.9, 2.0}},             // sheared
+      {{1, 0, -1 + 1e-6, 0, 1, 0.5}},                   // x = 0 just inside -1: weight -16384
+      {{-1, 0, xMax + 1 - 1e-6, 0, 1, 0.5}},            // x = 0 just below xMax + 1: weight 32768
   };
   std::mt19937 g(36);
   for (const auto& l : vxatest::supported_levels())

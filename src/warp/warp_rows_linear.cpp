@@ -197,6 +197,83 @@ inline void lin_c1_span(const char* s, char* d, int srcStep, double& px, double&
   py = _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
 }
 
+// 8u C1 in fixed point, four pixels at a time (the SSE3, SSSE3 and MOVBE
+// levels): the points advance one addition per pixel as in the one-pixel
+// form; the Q14 weights of four pixels are rounded together, and each row
+// value is one 16-bit multiply-add of a pixel pair with its weight pair, the
+// column stage one more. The products and sums are those of the one-pixel
+// form exactly while every weight w and 16384 - w fit in 16 bits signed,
+// that is w in [-16383, 32767]: a fraction in about (-0.99994, 2), which
+// covers every point of the contract band but the last 2^-14 pixel next to
+// -1. A group with any weight outside takes the one-pixel form.
+inline void lin8_c1_span(const char* s, char* d, int srcStep, double& px, double& py, int64_t x, int64_t xe,
+                         double c0, double c3, int xMax, int yMax) {
+  __m128d p = _mm_set_pd(py, px);
+  const __m128d inc = _mm_set_pd(c3, c0);
+  const __m128d q14 = _mm_set1_pd(16384.0);
+  const __m128i lim = _mm_set_epi32(yMax, xMax, yMax, xMax);
+  const __m128i k16384 = _mm_set1_epi32(16384), wmax = _mm_set1_epi32(32767), wmin = _mm_set1_epi32(-16383);
+  const __m128i half = _mm_set1_epi32(524288), low = _mm_set1_epi32(0xFF), zero = _mm_setzero_si128();
+  const int64_t step = srcStep;
+  const Src<kC1> src(s);
+  Rows<kC1> dst(d);
+  for (; x + 3 <= xe; x += 4) {
+    const __m128d p0 = p, p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc), p3 = _mm_add_pd(p2, inc);
+    p = _mm_add_pd(p3, inc);
+    __m128i i01 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p0), _mm_cvttpd_epi32(p1));
+    __m128i i23 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p2), _mm_cvttpd_epi32(p3));
+    i01 = _mm_add_epi32(i01, _mm_cmpeq_epi32(i01, lim));
+    i23 = _mm_add_epi32(i23, _mm_cmpeq_epi32(i23, lim));
+    const __m128d f0 = _mm_sub_pd(p0, _mm_cvtepi32_pd(i01));
+    const __m128d f1 = _mm_sub_pd(p1, _mm_cvtepi32_pd(_mm_unpackhi_epi64(i01, i01)));
+    const __m128d f2 = _mm_sub_pd(p2, _mm_cvtepi32_pd(i23));
+    const __m128d f3 = _mm_sub_pd(p3, _mm_cvtepi32_pd(_mm_unpackhi_epi64(i23, i23)));
+    // [wx0 wy0 wx1 wy1], [wx2 wy2 wx3 wy3], rounded in the current mode
+    const __m128i w01 = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(f0, q14)), _mm_cvtpd_epi32(_mm_mul_pd(f1, q14)));
+    const __m128i w23 = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(f2, q14)), _mm_cvtpd_epi32(_mm_mul_pd(f3, q14)));
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(w01, wmax), _mm_cmpgt_epi32(w23, wmax)),
+                                     _mm_or_si128(_mm_cmplt_epi32(w01, wmin), _mm_cmplt_epi32(w23, wmin)));
+    if (_mm_movemask_epi8(out) != 0) {
+      const __m128d pts[4] = {p0, p1, p2, p3};
+      for (int j = 0; j < 4; ++j) {
+        int ix, iy;
+        double fx, fy;
+        cell(_mm_cvtsd_f64(pts[j]), _mm_cvtsd_f64(_mm_unpackhi_pd(pts[j], pts[j])), xMax, yMax, ix, iy, fx, fy);
+        lin_pixel<uint8_t, kC1>(src, dst, x + j, src_off(ix, iy, srcStep, 1), srcStep, fx, fy);
+      }
+      continue;
+    }
+    const int64_t q0 = _mm_cvtsi128_si64(i01), q1 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(i01, i01));
+    const int64_t q2 = _mm_cvtsi128_si64(i23), q3 = _mm_cvtsi128_si64(_mm_unpackhi_epi64(i23, i23));
+    const char* a0 = s + ((q0 >> 32) * step + int64_t(int32_t(q0)));
+    const char* a1 = s + ((q1 >> 32) * step + int64_t(int32_t(q1)));
+    const char* a2 = s + ((q2 >> 32) * step + int64_t(int32_t(q2)));
+    const char* a3 = s + ((q3 >> 32) * step + int64_t(int32_t(q3)));
+    // pixel j in 32-bit lane j: p00 p01 p10 p11 from the low byte up
+    const uint64_t c01 = uint64_t(ld<uint16_t>(a0)) | uint64_t(ld<uint16_t>(a0 + step)) << 16 |
+                         uint64_t(ld<uint16_t>(a1)) << 32 | uint64_t(ld<uint16_t>(a1 + step)) << 48;
+    const uint64_t c23 = uint64_t(ld<uint16_t>(a2)) | uint64_t(ld<uint16_t>(a2 + step)) << 16 |
+                         uint64_t(ld<uint16_t>(a3)) << 32 | uint64_t(ld<uint16_t>(a3 + step)) << 48;
+    const __m128i c = _mm_set_epi64x(int64_t(c23), int64_t(c01));
+    // word pairs (16384 - w, w): lanes (x0, y0, x1, y1) and (x2, y2, x3, y3)
+    const __m128i wp = _mm_packs_epi32(w01, w23);
+    const __m128i gp = _mm_packs_epi32(_mm_sub_epi32(k16384, w01), _mm_sub_epi32(k16384, w23));
+    const __m128i gw01 = _mm_unpacklo_epi16(gp, wp), gw23 = _mm_unpackhi_epi16(gp, wp);
+    const __m128i wx01 = _mm_shuffle_epi32(gw01, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128i wx23 = _mm_shuffle_epi32(gw23, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128i wy = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(gw01), _mm_castsi128_ps(gw23), _MM_SHUFFLE(3, 1, 3, 1)));
+    // [top0 bot0 top1 bot1], [top2 bot2 top3 bot3]: 6 fraction bits, floored
+    const __m128i tb01 = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), wx01), 8);
+    const __m128i tb23 = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(c, zero), wx23), 8);
+    const __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_packs_epi32(tb01, tb23), wy), half), 20);
+    const __m128i b = _mm_packs_epi32(_mm_and_si128(v, low), zero);  // the low byte, as the one-pixel form
+    st<uint32_t>(d + x, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(b, zero))));
+  }
+  px = _mm_cvtsd_f64(p);
+  py = _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
+}
+
 template <class T, int L>
 inline void lin_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd, const Vxa32s* xr,
                      const double* c, int xMax, int yMax) {
@@ -208,6 +285,9 @@ inline void lin_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int
     int64_t x = xb;
     if constexpr ((sizeof(T) == 4 || sizeof(T) == 2) && L == kC1) {
       lin_c1_span<T>(s.s[0], d.r[0], srcStep, px, py, x, xe, c0, c3, xMax, yMax);
+      x = xb + (int64_t(xe) - xb + 1) / 4 * 4;
+    } else if constexpr (sizeof(T) == 1 && L == kC1) {
+      lin8_c1_span(s.s[0], d.r[0], srcStep, px, py, x, xe, c0, c3, xMax, yMax);
       x = xb + (int64_t(xe) - xb + 1) / 4 * 4;
     }
     for (; x <= xe; ++x) {
