@@ -1,7 +1,8 @@
 // Rotation against OpenCV on the same 1920x1080 image: 30 degrees about
 // the centre with linear interpolation (32f and 8u) against cv::warpAffine
-// with the same matrix, and the quarter turn against cv::rotate, at the AVX
-// and SSE4.1 levels, one thread and the default count on both sides.
+// with the same matrix, and the quarter turn against cv::rotate, at the AVX,
+// SSE4.1, MOVBE and SSE3 levels, one thread and the default count on both
+// sides.
 // Interleaved minimums (bench/support/ab.h); ratio is ours / OpenCV.
 #include <benchmark/benchmark.h>
 
@@ -38,12 +39,16 @@ void set_threads(int threads) {
   cv::setNumThreads(threads == 0 ? -1 : threads);
 }
 
-// Args: level (4 qe, 3 qd), threads (0: default).
+// Args: level (4 qe, 3 qd, 2 qc, 0 qa), threads (0: default). The level
+// members by level id (the SSSE3 level has none of its own).
 template <class T>
-void run_rotate(benchmark::State& state, RotFn<T> qe, RotFn<T> qd, int cvType, double angle) {
+using RotLevels = RotFn<T>[5];
+
+template <class T>
+void run_rotate(benchmark::State& state, const RotLevels<T>& fns, int cvType, double angle) {
   const int level = int(state.range(0)), threads = int(state.range(1));
   set_threads(threads);
-  const RotFn<T> fn = level == 4 ? qe : qd;
+  const RotFn<T> fn = fns[level];
   const bool quarter = angle == 90.0;
   const int dw = quarter ? kH : kW, dh = quarter ? kW : kH;
   std::vector<T> src(size_t(kW) * kH), ours(size_t(dw) * dh), peer(size_t(dw) * dh);
@@ -73,21 +78,18 @@ void run_rotate(benchmark::State& state, RotFn<T> qe, RotFn<T> qd, int cvType, d
   set_threads(0);
 }
 
-void BM_Rotate30_32f_linear(benchmark::State& s) {
-  run_rotate<Vxa32f>(s, &qe_vxaiRotate_32f_C1R, &qd_vxaiRotate_32f_C1R, CV_32F, 30.0);
-}
-void BM_Rotate30_8u_linear(benchmark::State& s) {
-  run_rotate<Vxa8u>(s, &qe_vxaiRotate_8u_C1R, &qd_vxaiRotate_8u_C1R, CV_8U, 30.0);
-}
-void BM_Rotate90_8u(benchmark::State& s) {
-  run_rotate<Vxa8u>(s, &qe_vxaiRotate_8u_C1R, &qd_vxaiRotate_8u_C1R, CV_8U, 90.0);
-}
-void BM_Rotate90_32f(benchmark::State& s) {
-  run_rotate<Vxa32f>(s, &qe_vxaiRotate_32f_C1R, &qd_vxaiRotate_32f_C1R, CV_32F, 90.0);
-}
+const RotLevels<Vxa32f> k32f = {&qa_vxaiRotate_32f_C1R, nullptr, &qc_vxaiRotate_32f_C1R, &qd_vxaiRotate_32f_C1R,
+                                 &qe_vxaiRotate_32f_C1R};
+const RotLevels<Vxa8u> k8u = {&qa_vxaiRotate_8u_C1R, nullptr, &qc_vxaiRotate_8u_C1R, &qd_vxaiRotate_8u_C1R,
+                              &qe_vxaiRotate_8u_C1R};
+
+void BM_Rotate30_32f_linear(benchmark::State& s) { run_rotate<Vxa32f>(s, k32f, CV_32F, 30.0); }
+void BM_Rotate30_8u_linear(benchmark::State& s) { run_rotate<Vxa8u>(s, k8u, CV_8U, 30.0); }
+void BM_Rotate90_8u(benchmark::State& s) { run_rotate<Vxa8u>(s, k8u, CV_8U, 90.0); }
+void BM_Rotate90_32f(benchmark::State& s) { run_rotate<Vxa32f>(s, k32f, CV_32F, 90.0); }
 
 #define VXA_ARGS                                                                              \
-  ->ArgNames({"level", "threads"})->Args({4, 1})->Args({3, 1})->Args({4, 0})->Args({3, 0})   \
+  ->ArgNames({"level", "threads"})->ArgsProduct({{4, 3, 2, 0}, {1, 0}})                      \
       ->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Rotate30_32f_linear) VXA_ARGS;
 BENCHMARK(BM_Rotate30_8u_linear) VXA_ARGS;
