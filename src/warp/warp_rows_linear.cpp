@@ -203,9 +203,10 @@ inline void lin_c1_span(const char* s, char* d, int srcStep, double& px, double&
 // value is one 16-bit multiply-add of a pixel pair with its weight pair, the
 // column stage one more. The products and sums are those of the one-pixel
 // form exactly while every weight w and 16384 - w fit in 16 bits signed,
-// that is w in [-16383, 32767]: a fraction in about (-0.99994, 2), which
-// covers every point of the contract band but the last 2^-14 pixel next to
-// -1. A group with any weight outside takes the one-pixel form.
+// that is w in [-16383, 32767]: fractions from about -1 + 2^-15 to
+// 2 - 2^-15 (rounding to nearest), every point of the band the kernels
+// accept but those within about 2^-15 pixel of its ends. A group with any
+// weight outside takes the one-pixel form.
 inline void lin8_c1_span(const char* s, char* d, int srcStep, double& px, double& py, int64_t x, int64_t xe,
                          double c0, double c3, int xMax, int yMax) {
   __m128d p = _mm_set_pd(py, px);
