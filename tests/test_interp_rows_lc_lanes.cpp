@@ -1,8 +1,8 @@
-// The generic 32f cubic kernels on long rows of points that mostly pass the
-// region test, so that whole groups of consecutive points are computed at
+// The generic 32f cubic kernels and the smooth-edge 32f C1, P3 and P4 cubic
+// kernels on long rows of points that mostly lie inside the region, so that whole groups of consecutive points are computed at
 // once: against the scalar reference, bit for bit, at every level, with one
-// point of a group outside the region (or NaN, or infinite) at every
-// position of the group, points exactly on the bounds and the warp's
+// point of a group outside the region (or NaN, or infinite, or in the
+// smooth-edge band) at every position of the group, points exactly on the bounds and the warp's
 // widened bounds (x = -1 and x = xLast + 1), rows of every length around
 // the group sizes, one to four planes, odd byte offsets of the source and
 // destination, and sources that end at an inaccessible page.
@@ -18,24 +18,25 @@ namespace {
 
 using namespace vxatest::rows;
 
-const Kernel& generic(Fam fam) {
+const Kernel& kernel(Fam fam, Lay lay) {
   for (const Kernel& k : kernels())
-    if (k.fam == fam && k.ty == Ty::f32) return k;
-  throw std::logic_error("no generic 32f cubic kernel");
+    if (k.fam == fam && k.ty == Ty::f32 && (k.lay == lay || fam == Fam::CubGenC || fam == Fam::CubGenP)) return k;
+  throw std::logic_error("no such 32f cubic kernel");
 }
 
 // What sits at the one odd point of a row.
-enum class Odd { None, Outside, NaN, Inf, OnBound, WarpEdge };
+enum class Odd { None, Outside, NaN, Inf, OnBound, WarpEdge, Band };
 
 struct Row {
   Fam fam;
-  int planes;  // planar: planes; interleaved: 1 (one-element pixels)
+  Lay lay;     // smooth-edge kernels: their layout
+  int planes;  // generic planar: planes; generic interleaved: 1 (one-element pixels)
   Odd odd;
   bool warp;
 };
 
 void run(const Row& row, std::mt19937& g) {
-  const Kernel& k = generic(row.fam);
+  const Kernel& k = kernel(row.fam, row.lay);
   for (int trial = 0; trial < 40; ++trial) {
     const int w = 4 + int(g() % 40), h = 4 + int(g() % 24);
     Case<Vxa32f> cs(k, w, h, int(g() % 9), trial % 2 == 0, 1, row.planes);
@@ -72,6 +73,7 @@ void run(const Row& row, std::mt19937& g) {
       case Odd::Inf: c = trial % 2 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity(); break;
       case Odd::OnBound: c = float(trial % 2 ? hi : lo); break;
       case Odd::WarpEdge: c = float(trial % 2 ? hi : lo); break;
+      case Odd::Band: c = trial % 2 ? float(hi) + 0.5f : float(lo) - 0.25f; break;
     }
     const std::vector<std::vector<uint8_t>> before = cs.dstBufs;
     cs.expect(r, xLast, yLast);
@@ -86,16 +88,20 @@ void run(const Row& row, std::mt19937& g) {
 
 TEST(InterpRowsLcLanes, GroupsOfPointsMatchReference) {
   const Row rows[] = {
-      {Fam::CubGenC, 1, Odd::None, false},     {Fam::CubGenC, 1, Odd::Outside, false},
-      {Fam::CubGenC, 1, Odd::NaN, false},      {Fam::CubGenC, 1, Odd::Inf, false},
-      {Fam::CubGenC, 1, Odd::OnBound, false},  {Fam::CubGenC, 1, Odd::WarpEdge, true},
-      {Fam::CubGenC, 1, Odd::None, true},      {Fam::CubGenP, 1, Odd::None, false},
-      {Fam::CubGenP, 3, Odd::Outside, false},  {Fam::CubGenP, 4, Odd::NaN, false},
-      {Fam::CubGenP, 2, Odd::OnBound, false},  {Fam::CubGenP, 4, Odd::WarpEdge, true},
+      {Fam::CubGenC, Lay::Gen, 1, Odd::None, false},       {Fam::CubGenC, Lay::Gen, 1, Odd::Outside, false},
+      {Fam::CubGenC, Lay::Gen, 1, Odd::NaN, false},        {Fam::CubGenC, Lay::Gen, 1, Odd::Inf, false},
+      {Fam::CubGenC, Lay::Gen, 1, Odd::OnBound, false},    {Fam::CubGenC, Lay::Gen, 1, Odd::WarpEdge, true},
+      {Fam::CubGenC, Lay::Gen, 1, Odd::None, true},        {Fam::CubGenP, Lay::Gen, 1, Odd::None, false},
+      {Fam::CubGenP, Lay::Gen, 3, Odd::Outside, false},    {Fam::CubGenP, Lay::Gen, 4, Odd::NaN, false},
+      {Fam::CubGenP, Lay::Gen, 2, Odd::OnBound, false},    {Fam::CubGenP, Lay::Gen, 4, Odd::WarpEdge, true},
+      {Fam::CubSmooth, Lay::C1, 1, Odd::None, false},      {Fam::CubSmooth, Lay::C1, 1, Odd::Band, false},
+      {Fam::CubSmooth, Lay::C1, 1, Odd::Outside, false},   {Fam::CubSmooth, Lay::C1, 1, Odd::NaN, false},
+      {Fam::CubSmooth, Lay::C1, 1, Odd::OnBound, false},   {Fam::CubSmooth, Lay::P3, 3, Odd::Band, false},
+      {Fam::CubSmooth, Lay::P4, 4, Odd::Inf, false},       {Fam::CubSmooth, Lay::P4, 4, Odd::None, false},
   };
   std::mt19937 g(33);
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << (row.fam == Fam::CubGenC ? "C" : "P") << " planes " << row.planes
+    SCOPED_TRACE(testing::Message() << kernel(row.fam, row.lay).name << " planes " << row.planes
                                     << " odd " << int(row.odd) << " warp " << row.warp);
     run(row, g);
     if (testing::Test::HasFatalFailure()) return;

@@ -6,7 +6,7 @@
 //
 // Per group of points: the region test of all lanes at once (a group with a
 // point outside, or a NaN coordinate, goes back to the one-point form), the
-// first taps and offsets in lanes, the power-form weights in lanes, then
+// first taps and offsets in lanes, the weights in lanes, then
 // for each tap row the four taps of every point loaded as one vector and
 // transposed, so that tap k of all points sits in one vector. The row sums
 // (q0 + q1) + (q2 + q3), the row weights and the total (p0 + p2) + (p1 + p3)
@@ -125,27 +125,41 @@ inline constexpr int kGroup = 8;
 inline constexpr int kGroup = 4;
 #endif
 
-// Power-form weights of the Lagrange cubic through -1, 0, 1, 2 at u, lane
-// by lane: w_k = (u3 c3 + u2 c2) + (u c1 + c0), u2 = u u, u3 = u u2.
-template <int G>
+// Weights of the Lagrange cubic through -1, 0, 1, 2 at u, lane by lane.
+// Power form (Factored false): w_k = (u3 c3 + u2 c2) + (u c1 + c0) with
+// u2 = u u, u3 = u u2. Factored form: w0 = u2 (0.5 - u/6) - u/3,
+// w1 = (u2 - 1)(u/2 - 1), w2 = (u/2)(u - u2) + u, w3 = (u2 - 1)(u/6).
+template <int G, bool Factored>
 inline void weights(typename Ops<G>::V u, typename Ops<G>::V* w) {
   using O = Ops<G>;
-  const auto z = O::zero(), half = O::set1(0.5f);
+  const auto half = O::set1(0.5f);
   const auto u2 = O::mul(u, u);
-  const auto u3 = O::mul(u, u2);
-  w[0] = O::add(O::add(O::mul(u3, O::set1(-kSixth)), O::mul(u2, half)), O::add(O::mul(u, O::set1(-kThird)), z));
-  w[1] = O::add(O::add(O::mul(u3, half), O::mul(u2, O::set1(-1.0f))),
-                O::add(O::mul(u, O::set1(-0.5f)), O::set1(1.0f)));
-  w[2] = O::add(O::add(O::mul(u3, O::set1(-0.5f)), O::mul(u2, half)), O::add(O::mul(u, O::set1(1.0f)), z));
-  w[3] = O::add(O::add(O::mul(u3, O::set1(kSixth)), O::mul(u2, z)), O::add(O::mul(u, O::set1(-kSixth)), z));
+  if constexpr (Factored) {
+    const auto mone = O::set1(-1.0f);
+    const auto uh = O::mul(u, half);
+    const auto u6 = O::mul(u, O::set1(kSixth));
+    const auto u3 = O::mul(u, O::set1(kThird));
+    w[0] = O::sub(O::mul(u2, O::sub(half, u6)), u3);
+    w[1] = O::mul(O::add(u2, mone), O::add(uh, mone));
+    w[2] = O::add(O::mul(uh, O::sub(u, u2)), u);
+    w[3] = O::mul(O::add(u2, mone), u6);
+  } else {
+    const auto z = O::zero();
+    const auto u3 = O::mul(u, u2);
+    w[0] = O::add(O::add(O::mul(u3, O::set1(-kSixth)), O::mul(u2, half)), O::add(O::mul(u, O::set1(-kThird)), z));
+    w[1] = O::add(O::add(O::mul(u3, half), O::mul(u2, O::set1(-1.0f))),
+                  O::add(O::mul(u, O::set1(-0.5f)), O::set1(1.0f)));
+    w[2] = O::add(O::add(O::mul(u3, O::set1(-0.5f)), O::mul(u2, half)), O::add(O::mul(u, O::set1(1.0f)), z));
+    w[3] = O::add(O::add(O::mul(u3, O::set1(kSixth)), O::mul(u2, z)), O::add(O::mul(u, O::set1(-kSixth)), z));
+  }
 }
 
-// Clipped cubic of one-element pixels over the points of a row: groups of G
-// points whose points all pass the region test are computed in lanes, for
+// Cubic of one-element pixels over the points of a row: groups of G points
+// that all lie inside the region (bounds inclusive) are computed in lanes, for
 // each of the `planes` source bases (`base[c]`, all with the step `step`)
 // into `out[c]`; any other group is handed point by point to `one`. Returns
 // the first point not handled (the tail shorter than a group).
-template <int G, class One>
+template <int G, bool Factored, class One>
 inline int cubic_groups(const uint8_t* const* base, float* const* out, int planes, ptrdiff_t step,
                         const float* xMap, const float* yMap, int width, float bx0, float by0, float bx1,
                         float by1, int xLast, int yLast, One&& one) {
@@ -164,8 +178,8 @@ inline int cubic_groups(const uint8_t* const* base, float* const* out, int plane
     alignas(32) int ix[G], iy[G];
     const V fx = O::taps(x, hx, ix), fy = O::taps(y, hy, iy);
     V wx[4], wy[4];
-    weights<G>(O::sub(O::sub(x, fx), one_f), wx);
-    weights<G>(O::sub(O::sub(y, fy), one_f), wy);
+    weights<G, Factored>(O::sub(O::sub(x, fx), one_f), wx);
+    weights<G, Factored>(O::sub(O::sub(y, fy), one_f), wy);
     ptrdiff_t off[G];
     for (int l = 0; l < G; ++l) off[l] = ptrdiff_t(int64_t(iy[l]) * step + int64_t(ix[l]) * 4);
     for (int c = 0; c < planes; ++c) {

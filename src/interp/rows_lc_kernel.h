@@ -563,9 +563,9 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
     }
   };
   int i = 0;
-  if constexpr (std::is_same_v<T, Vxa32f> && E == Edge::Clip && W == Weights::Power && RS == RowSum::Adjacent &&
-                TS == Total::EvenOdd) {
-    // One-element pixels: several points a step, one per lane.
+  if constexpr (std::is_same_v<T, Vxa32f> && RS == RowSum::Adjacent && TS == Total::EvenOdd) {
+    // One-element pixels: several points a step, one per lane (with smooth
+    // edges only groups inside the region; band points go one by one).
     if (Planar || (n == 1 && src.stride == 1)) {
       const uint8_t* bases[4];
       float* outs[4];
@@ -584,8 +584,9 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
         planes = 1;
       }
       if (planes > 0)
-        i = lanes::cubic_groups<lanes::kGroup>(bases, outs, planes, src.step, xMap, yMap, width, b.x0, b.y0, b.x1,
-                                               b.y1, xLast, yLast, one);
+        i = lanes::cubic_groups<lanes::kGroup, W == Weights::Factored>(bases, outs, planes, src.step, xMap, yMap,
+                                                                       width, b.x0, b.y0, b.x1, b.y1, xLast,
+                                                                       yLast, one);
     }
   }
   for (; i < width; ++i) one(i);
