@@ -301,6 +301,8 @@ void random_points(Kind k, Shape s, int lv, int cases, std::mt19937& g) {
       p.dx = k == Kind::L3 ? Pos<T>((nx - Pos<T>(2)) - x) : Pos<T>(x - nx);
       p.dy = k == Kind::L3 ? Pos<T>((ny - Pos<T>(2)) - y) : Pos<T>(y - ny);
     }
+    // Lanczos: also the same offset on both axes (one set of weights serves both).
+    if (k == Kind::L3 && g() % 4 == 0) p.dy = p.dx;
     make_relative(k, s, p);
     ASSERT_TRUE(run_case(k, s, lv, src, p, count, int(g() % 8), int(g() % 3)))
         << "case " << i << " image " << w << "x" << h << " stride " << stride << " planes " << planes << " count "

@@ -27,6 +27,7 @@
 #include "common/access.h"
 #include "common/level.h"
 #include "common/rounding.h"
+#include "interp/rows_lc_cubic_lanes.h"
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/types.h"
 
@@ -483,16 +484,17 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
   using F = Work<T>;
   if (width <= 0) return;
   const Bounds<F> b(xmin, ymin, xmax, ymax);
-  for (int i = 0; i < width; ++i) {
+  // One point, every form.
+  auto one = [&](int i) {
     const F x = ld<F>(xMap + i);
     const F y = ld<F>(yMap + i);
     if constexpr (E == Edge::Clip) {
-      if (!b.inside(x, y)) continue;
+      if (!b.inside(x, y)) return;
     } else {
-      if (!b.in_band_frame(x, y)) continue;
+      if (!b.in_band_frame(x, y)) return;
       if (!b.inside(x, y)) {
         band_point<T, Planar, B, F>(src, dst, i, n, b, xmin, ymin, xmax, ymax, x, y);
-        continue;
+        return;
       }
     }
     const int i0 = first_tap(cvt_trunc(x), xLast);
@@ -509,12 +511,12 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
           const uint8_t* p = reinterpret_cast<const uint8_t*>(src.planes[c]) + off;
           dst.put(o, c, store_value<T, S>(block_c1<T, TS>(p, src.step, vx, vy)));
         }
-        continue;
+        return;
       } else {
         const uint8_t* p = src.at(i0, j0);
         if (n == 1 && src.stride == 1) {
           dst.put(o, 0, store_value<T, S>(block_c1<T, TS>(p, src.step, vx, vy)));
-          continue;
+          return;
         }
         if (n >= 2 && n <= 4) {
           // Channels in lanes, weights broadcast: the same sums per lane.
@@ -539,7 +541,7 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
           float t[4];
           _mm_storeu_ps(t, tot);
           for (int c = 0; c < n; ++c) dst.put(o, c, store_value<T, S>(t[c]));
-          continue;
+          return;
         }
       }
     }
@@ -559,7 +561,35 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
       }
       dst.put(o, c, store_value<T, S>(sum4<TS>(p[0], p[1], p[2], p[3])));
     }
+  };
+  int i = 0;
+  if constexpr (std::is_same_v<T, Vxa32f> && RS == RowSum::Adjacent && TS == Total::EvenOdd) {
+    // One-element pixels: several points a step, one per lane (with smooth
+    // edges only groups inside the region; band points go one by one).
+    if (Planar || (n == 1 && src.stride == 1)) {
+      const uint8_t* bases[4];
+      float* outs[4];
+      int planes = 0;
+      if constexpr (Planar) {
+        if (n <= 4) {
+          for (int c = 0; c < n; ++c) {
+            bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
+            outs[c] = dst.planes[c];
+          }
+          planes = n;
+        }
+      } else {
+        bases[0] = src.base;
+        outs[0] = reinterpret_cast<float*>(dst.base);
+        planes = 1;
+      }
+      if (planes > 0)
+        i = lanes::cubic_groups<lanes::kGroup, W == Weights::Factored>(bases, outs, planes, src.step, xMap, yMap,
+                                                                       width, b.x0, b.y0, b.x1, b.y1, xLast,
+                                                                       yLast, one);
+    }
   }
+  for (; i < width; ++i) one(i);
 }
 
 // ---------------------------------------------------------------- front ends
