@@ -40,10 +40,12 @@ inline bool usable(const float* pKernel, int k) {
   if (k > kMaxRows) return false;
   if (_mm_getcsr() & 0x6000u) return false;  // not round to nearest
   // |tap| <= 2^64: a sum of 32 products of bytes stays far below the float
-  // range; a NaN or an infinity fails the test.
+  // range; a NaN or an infinity fails the test. Tested on the bit patterns:
+  // a float comparison with a NaN would raise the caller's invalid flag.
   for (int i = 0; i < k; ++i) {
-    const float a = pKernel[i] < 0.0f ? -pKernel[i] : pKernel[i];
-    if (!(a <= 0x1p64f)) return false;
+    uint32_t b;
+    __builtin_memcpy(&b, pKernel + i, 4);
+    if ((b & 0x7FFFFFFFu) > 0x5F800000u) return false;
   }
   return true;
 }
