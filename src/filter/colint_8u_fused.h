@@ -91,18 +91,22 @@ inline void widen_row(const uint8_t* p, float* out) {
 }
 
 // The conversion's clamp (minimum with 255, then maximum with 0) and its
-// rounding (round to nearest, which usable() has checked).
-template <bool AC4>
+// rounding (round to nearest, which usable() has checked). With no negative
+// tap no sum is below +0 and the maximum is the identity (a +0 sum gives +0
+// either way, no flag), so it is left out.
+template <bool AC4, bool Pos>
 inline __m128i to_int(__m128 x) {
   // The four-channel conversion never looks at the alpha sum: it is +0.0.
   if constexpr (AC4) x = _mm_and_ps(x, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
-  return _mm_cvtps_epi32(_mm_max_ps(_mm_min_ps(x, _mm_set1_ps(255.0f)), _mm_setzero_ps()));
+  x = _mm_min_ps(x, _mm_set1_ps(255.0f));
+  if constexpr (!Pos) x = _mm_max_ps(x, _mm_setzero_ps());
+  return _mm_cvtps_epi32(x);
 }
 
-template <bool AC4>
+template <bool AC4, bool Pos>
 inline void store16(uint8_t* d, __m128 a0, __m128 a1, __m128 a2, __m128 a3) {
-  const __m128i w0 = _mm_packs_epi32(to_int<AC4>(a0), to_int<AC4>(a1));
-  const __m128i w1 = _mm_packs_epi32(to_int<AC4>(a2), to_int<AC4>(a3));
+  const __m128i w0 = _mm_packs_epi32(to_int<AC4, Pos>(a0), to_int<AC4, Pos>(a1));
+  const __m128i w1 = _mm_packs_epi32(to_int<AC4, Pos>(a2), to_int<AC4, Pos>(a3));
   __m128i n = _mm_packus_epi16(w0, w1);
   __m128i* q = reinterpret_cast<__m128i*>(d);
   if constexpr (AC4) {
@@ -116,8 +120,8 @@ inline void store16(uint8_t* d, __m128 a0, __m128 a1, __m128 a2, __m128 a3) {
 // One strip of S columns down the band: s the window top of the first
 // destination row, c[i] the tap of window row i in four lanes. N is the
 // kernel height when it is fixed at compile time (the taps then stay in
-// registers), 0 for any height k.
-template <int S, bool AC4, int N>
+// registers), 0 for any height k. Pos: no tap is negative.
+template <int S, bool AC4, int N, bool Pos>
 void strip(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int rows, const __m128* cin,
            int kin) {
   constexpr int kAhead = 6;  // rows fetched ahead of the one widened
@@ -151,18 +155,25 @@ void strip(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int rows, c
         a2 = _mm_add_ps(_mm_mul_ps(_mm_load_ps(w[i] + v + 8), c[i]), a2);
         a3 = _mm_add_ps(_mm_mul_ps(_mm_load_ps(w[i] + v + 12), c[i]), a3);
       }
-      store16<AC4>(out + v, a0, a1, a2, a3);
+      store16<AC4, Pos>(out + v, a0, a1, a2, a3);
     }
   }
 }
 
-template <bool AC4, int N>
-void strips(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int V, int rows,
+template <bool AC4, int N, bool Pos>
+void strips_of(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int V, int rows,
             const __m128* c, int k) {
   int x = 0;
-  for (; x + 64 <= V; x += 64) strip<64, AC4, N>(s + x, ss, d + x, ds, rows, c, k);
-  for (; x + 16 <= V; x += 16) strip<16, AC4, N>(s + x, ss, d + x, ds, rows, c, k);
-  if (x < V) strip<16, AC4, N>(s + (V - 16), ss, d + (V - 16), ds, rows, c, k);
+  for (; x + 64 <= V; x += 64) strip<64, AC4, N, Pos>(s + x, ss, d + x, ds, rows, c, k);
+  for (; x + 16 <= V; x += 16) strip<16, AC4, N, Pos>(s + x, ss, d + x, ds, rows, c, k);
+  if (x < V) strip<16, AC4, N, Pos>(s + (V - 16), ss, d + (V - 16), ds, rows, c, k);
+}
+
+template <bool AC4, int N>
+void strips(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int V, int rows,
+            const __m128* c, int k, bool pos) {
+  if (pos) strips_of<AC4, N, true>(s, ss, d, ds, V, rows, c, k);
+  else strips_of<AC4, N, false>(s, ss, d, ds, V, rows, c, k);
 }
 
 // The band: V values a row (V >= 16), window top s, taps read backwards
@@ -174,17 +185,23 @@ void band(const uint8_t* s, int srcStep, uint8_t* d, int dstStep, int V, int row
           const float* pKernel, int k) {
   if (rows < 1) return;
   __m128 c[kMaxRows];
-  for (int i = 0; i < k; ++i) c[i] = _mm_set1_ps(pKernel[k - 1 - i]);
+  bool pos = true;
+  for (int i = 0; i < k; ++i) {
+    c[i] = _mm_set1_ps(pKernel[k - 1 - i]);
+    uint32_t b;
+    __builtin_memcpy(&b, pKernel + i, 4);
+    pos = pos && !(b >> 31);  // -0.0 counts as negative: -0 * s is -0
+  }
   const ptrdiff_t ss = srcStep, ds = dstStep;
   switch (k) {
-    case 3: return strips<AC4, 3>(s, ss, d, ds, V, rows, c, k);
-    case 4: return strips<AC4, 4>(s, ss, d, ds, V, rows, c, k);
-    case 5: return strips<AC4, 5>(s, ss, d, ds, V, rows, c, k);
-    case 6: return strips<AC4, 6>(s, ss, d, ds, V, rows, c, k);
-    case 7: return strips<AC4, 7>(s, ss, d, ds, V, rows, c, k);
-    case 8: return strips<AC4, 8>(s, ss, d, ds, V, rows, c, k);
-    case 9: return strips<AC4, 9>(s, ss, d, ds, V, rows, c, k);
-    default: return strips<AC4, 0>(s, ss, d, ds, V, rows, c, k);
+    case 3: return strips<AC4, 3>(s, ss, d, ds, V, rows, c, k, pos);
+    case 4: return strips<AC4, 4>(s, ss, d, ds, V, rows, c, k, pos);
+    case 5: return strips<AC4, 5>(s, ss, d, ds, V, rows, c, k, pos);
+    case 6: return strips<AC4, 6>(s, ss, d, ds, V, rows, c, k, pos);
+    case 7: return strips<AC4, 7>(s, ss, d, ds, V, rows, c, k, pos);
+    case 8: return strips<AC4, 8>(s, ss, d, ds, V, rows, c, k, pos);
+    case 9: return strips<AC4, 9>(s, ss, d, ds, V, rows, c, k, pos);
+    default: return strips<AC4, 0>(s, ss, d, ds, V, rows, c, k, pos);
   }
 }
 
