@@ -48,6 +48,8 @@ bool passes_8u(const Vxa8u* src, int srcStep, Vxa8u* dst, int dstStep, int width
   if (k < 3 || width < (AC4 ? 4 : 16)) return false;
   if (!slice) return false;
   const int V = AC4 ? 4 * width : width;
+  // Where registers give the conversion's bytes and flags, the same sums
+  // without the float rows in memory (colint_8u_fused.h).
   if (fused::usable(pKernel, k)) {
     fused::band<AC4>(window_top(src, srcStep, k, yAnchor), srcStep, dst, dstStep, V, rows,
                      pKernel, k);
