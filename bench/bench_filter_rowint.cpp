@@ -1,88 +1,27 @@
 // Integer-image row filter: a 1x7 float kernel over a 1920x1080 8u image at
 // each level member, against cv::sepFilter2D (8u in and out, the same 1x7
-// kernel along x and a 1-tap kernel along y) on the same pixels with the same
-// thread count (one thread, and each library's default). Ours and the peer
-// run interleaved within every iteration; the minimum of each is kept and the
-// ratio ours/peer reported.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <random>
-#include <vector>
-
-#include "support/threads.h"
-#include "vxakit/vxakit.h"
+// kernel along x and a 1-tap kernel along y), one thread and each library's
+// default (bench/support/sepfilter_ab.h).
+#include "support/sepfilter_ab.h"
 
 #ifdef VXA_HAVE_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
 namespace {
 
 constexpr int kW = 1920, kH = 1080, kTaps = 7, kAnchor = 3, kMargin = 3;
 
-using RowFn = VxaStatus (*)(const Vxa8u*, int, Vxa8u*, int, VxaiSize, const Vxa32f*, int, int);
-
-struct Level {
-  const char* name;
-  RowFn row;
-};
-const Level kLevels[] = {
+const vxabench::SepLevel kLevels[] = {
     {"qa", &qa_vxaiFilterRow32f_8u_C1R},
     {"qc", &qc_vxaiFilterRow32f_8u_C1R},
     {"qd", &qd_vxaiFilterRow32f_8u_C1R},
     {"qe", &qe_vxaiFilterRow32f_8u_C1R},
 };
-
-// The source with a 3-pixel frame of real pixels left and right, so that both
-// libraries read the same data and neither makes up a border.
-struct Images {
-  int srcCols = kW + 2 * kMargin;
-  std::vector<uint8_t> src, ours, peer;
-  float kx[kTaps] = {0.03125f, 0.109375f, 0.21875f, 0.28125f, 0.21875f, 0.109375f, 0.03125f};
-  float ky[1] = {1.0f};
-  Images() : src(size_t(srcCols) * kH), ours(size_t(kW) * kH), peer(ours.size()) {
-    std::mt19937 g(7);
-    std::uniform_int_distribution<int> d(0, 255);
-    for (uint8_t& v : src) v = uint8_t(d(g));
-  }
-};
-
-using vxabench::default_threads;
+const float kKernel[kTaps] = {0.03125f, 0.109375f, 0.21875f, 0.28125f,
+                              0.21875f, 0.109375f, 0.03125f};
 
 void BM_FilterRow32f_8u_C1R_1x7(benchmark::State& state) {
-  const Level& lvl = kLevels[state.range(0)];
-  const int defaults = default_threads();  // read before any count is set here
-  const int threads = state.range(1) > 0 ? int(state.range(1)) : defaults;
-  vxaSetNumThreads(threads);
-  cv::setNumThreads(threads);
-  static Images im;
-  const uint8_t* region = im.src.data() + kMargin;
-  const cv::Mat whole(kH, im.srcCols, CV_8UC1, im.src.data());
-  const cv::Mat roi = whole(cv::Rect(kMargin, 0, kW, kH));
-  cv::Mat peer(kH, kW, CV_8UC1, im.peer.data());
-  const cv::Mat kx(1, kTaps, CV_32FC1, im.kx), ky(1, 1, CV_32FC1, im.ky);
-  using Clock = std::chrono::steady_clock;
-  double bestOurs = 1e30, bestPeer = 1e30;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    lvl.row(region, im.srcCols, im.ours.data(), kW, VxaiSize{kW, kH}, im.kx, kTaps, kAnchor);
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    cv::sepFilter2D(roi, peer, CV_8U, kx, ky, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    bestOurs = std::min(bestOurs, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    bestPeer = std::min(bestPeer, std::chrono::duration<double, std::milli>(t2 - t1).count());
-  }
-  state.counters["ours_ms"] = bestOurs;
-  state.counters["peer_ms"] = bestPeer;
-  state.counters["ratio"] = bestOurs / bestPeer;
-  state.counters["threads"] = threads;
-  state.SetLabel(lvl.name);
-  vxaSetNumThreads(defaults);
+  static vxabench::FramedImage8u im(vxabench::Axis::Row, kW, kH, kMargin);
+  vxabench::run_sepfilter_ab(state, kLevels[state.range(0)], im, kKernel, kTaps, kAnchor,
+                             cv::Point(-1, -1));
 }
 
 // Arguments: level (0 qa, 1 qc, 2 qd, 3 qe), threads (0: the default count).

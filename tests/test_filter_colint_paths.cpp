@@ -7,6 +7,9 @@
 // halves visible. Whole buffers are compared, guards and alpha included.
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -245,5 +248,140 @@ void run_odd_steps() {
 
 TEST(FilterColintPaths, OddSteps16u) { run_odd_steps<Vxa16u>(); }
 TEST(FilterColintPaths, OddSteps16s) { run_odd_steps<Vxa16s>(); }
+
+// 8u passes of the SSE levels over widths around every strip of columns they
+// may use (64, 16 and a last part of a strip), heights around the rows
+// fetched ahead, kernel heights on both sides of 9 and of 32, odd byte
+// addresses; compared with the reference at every level.
+TEST(FilterColintPaths, Strips8u) {
+  vxatest::ScopedThreads one(1);
+  std::mt19937 g(21);
+  const int widthsC1[] = {16, 17, 31, 32, 47, 63, 65, 79, 80, 81, 127, 128, 129, 143, 193, 257};
+  const int widthsAC4[] = {4, 5, 15, 16, 17, 20, 33, 48};
+  const int kernels[] = {3, 4, 5, 6, 7, 8, 9, 10, 31, 32, 33};
+  const int heights[] = {1, 2, 4, 6, 7, 13};
+  int turn = 0;
+  for (int layout : {int(C1), int(AC4)}) {
+    const int* ws = layout == C1 ? widthsC1 : widthsAC4;
+    const int nw = layout == C1 ? 16 : 8;
+    for (int wi = 0; wi < nw; ++wi)
+      for (int k : kernels) {
+        ++turn;
+        const int anchor = turn % 3 == 0 ? k - 1 : turn % 3 == 1 ? k / 2 : -1;
+        const Data d = turn % 2 ? Data::Halves : Data::Cancel;
+        const Geometry geo{layout, ws[wi], heights[turn % 6], k, anchor, turn % 4, turn % 3,
+                           turn % 2, (turn / 2) % 2};
+        SCOPED_TRACE(testing::Message() << "turn " << turn);
+        const Image<Vxa8u> src = make_source<Vxa8u>(geo, g, d);
+        const Image<Vxa8u> dst = make_dest<Vxa8u>(geo, g);
+        const std::vector<float> K = make_kernel<Vxa8u>(d, k, g);
+        for (int level : colint_levels()) {
+          check_call(level, geo, K, src, dst);
+          if (testing::Test::HasFatalFailure()) return;
+        }
+      }
+  }
+}
+
+// Ties to even with saturation, for a float the sums left, whatever the
+// MXCSR rounding mode (floor and the difference are exact in double).
+Vxa8u to_8u_even(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  const double f = std::floor(double(v)), r = double(v) - f;
+  const double n = r > 0.5 || (r == 0.5 && std::fmod(f, 2.0) != 0.0) ? f + 1.0 : f;
+  return Vxa8u(n);
+}
+
+// The 8u passes of the SSE levels form their sums in the caller's rounding
+// mode and round them to even whatever that mode is, as the float-row
+// conversion they end with does: under round toward zero, up and down the
+// result is the sequential sum in that mode, rounded half to even.
+TEST(FilterColintPaths, CallersRoundingMode8u) {
+  vxatest::ScopedThreads one(1);
+  std::mt19937 g(23);
+  const unsigned modes[] = {_MM_ROUND_TOWARD_ZERO, _MM_ROUND_UP, _MM_ROUND_DOWN};
+  for (int level : colint_levels()) {
+    if (level == 4) continue;  // the AVX drivers round half away from zero
+    for (unsigned mode : modes)
+      for (int layout : {int(C1), int(C3), int(AC4)})
+        for (int k : {3, 7, 12, 33})
+          for (int w : {16, 95, 200}) {
+            const Geometry geo{layout, w, 5, k, k / 2, 1, 2, 1, 0};
+            const Image<Vxa8u> src = make_source<Vxa8u>(geo, g, Data::Plain);
+            Image<Vxa8u> dst = make_dest<Vxa8u>(geo, g), want = dst;
+            std::vector<float> K = make_kernel<Vxa8u>(Data::Plain, k, g);
+            for (float& t : K) t *= 0.75f;  // sums inside 0 .. 255 now and then
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr((saved & ~0x6000u) | mode);
+            for (int y = 0; y < geo.height; ++y)
+              for (int x = 0; x < w * channels(layout); ++x) {
+                if (layout == AC4 && x % 4 == 3) continue;
+                float v = 0.0f;
+                for (int i = 0; i < k; ++i)
+                  v += float(src.get(x, y + geo.anchor - k + 1 + i)) * K[size_t(k - 1 - i)];
+                want.put(x, y, to_8u_even(v));
+              }
+            const VxaStatus st = member_of<Vxa8u>(level, layout)(
+                src.region(), src.step, dst.region(), dst.step, {w, geo.height}, K.data(), k,
+                geo.anchor);
+            const unsigned after = _mm_getcsr();
+            _mm_setcsr(saved);
+            ASSERT_EQ(st, vxaStsNoErr);
+            ASSERT_EQ(after & 0x6000u, mode) << "the caller's mode was not restored";
+            ASSERT_TRUE(dst.bytes == want.bytes)
+                << level_name(level) << " mode " << std::hex << mode << std::dec << " "
+                << kLayoutName[layout] << " k " << k << " w " << w;
+          }
+  }
+}
+
+// Taps that are not numbers or that can carry a sum out of range: a NaN
+// sum gives 255 and raises no invalid flag (a NaN tap times a byte is a
+// quiet NaN); taps of 2^64 and above saturate as every other sum does.
+TEST(FilterColintPaths, NonNumberAndHugeTaps8u) {
+  vxatest::ScopedThreads one(1);
+  std::mt19937 g(29);
+  const float nan = std::nanf("");
+  const std::vector<std::vector<float>> kernels = {
+      {0.25f, nan, 0.5f},
+      {nan, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+      {1e30f, -1e30f, 0.5f, 0.25f},
+      {0x1p64f, 0.5f, -0x1p64f, 0.25f, 0.125f},
+      {0x1.000002p64f, 0.5f, -0.25f},
+      {-3e38f, 0.5f, 0.5f, 0.5f, 0.5f},
+  };
+  for (int level : colint_levels()) {
+    if (level == 4) continue;
+    for (const std::vector<float>& K : kernels)
+      for (int layout : {int(C1), int(AC4)})
+        for (int w : {16, 70}) {
+          const int k = int(K.size());
+          const Geometry geo{layout, w, 4, k, 1, 0, 3, 0, 1};
+          const Image<Vxa8u> src = make_source<Vxa8u>(geo, g, Data::Plain);
+          Image<Vxa8u> dst = make_dest<Vxa8u>(geo, g), want = dst;
+          bool hasNan = false;
+          for (float t : K) hasNan = hasNan || std::isnan(t);
+          if (hasNan) {
+            for (int y = 0; y < geo.height; ++y)
+              for (int x = 0; x < w * channels(layout); ++x)
+                if (layout != AC4 || x % 4 != 3) want.put(x, y, 255);
+          } else {
+            reference(Call{level, layout, w, geo.height, K, geo.anchor, true}, src, want);
+          }
+          const unsigned saved = _mm_getcsr();
+          _mm_setcsr(saved & ~0x3Fu);  // no flag raised yet
+          const VxaStatus st = member_of<Vxa8u>(level, layout)(
+              src.region(), src.step, dst.region(), dst.step, {w, geo.height}, K.data(), k,
+              geo.anchor);
+          const unsigned after = _mm_getcsr();
+          _mm_setcsr(saved);
+          ASSERT_EQ(st, vxaStsNoErr);
+          if (hasNan) EXPECT_EQ(after & 0x1u, 0u) << level_name(level) << " raised invalid";
+          ASSERT_TRUE(dst.bytes == want.bytes)
+              << level_name(level) << " " << kLayoutName[layout] << " k " << k << " w " << w;
+        }
+  }
+}
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "common/checks.h"
 #include "common/level.h"
 #include "core/cpu.h"
+#include "filter/colint_8u_fused.h"
 #include "filter/colint_common.h"
 #include "vxakit/convert.h"
 #include "vxakit/core.h"
@@ -47,6 +48,13 @@ bool passes_8u(const Vxa8u* src, int srcStep, Vxa8u* dst, int dstStep, int width
   if (k < 3 || width < (AC4 ? 4 : 16)) return false;
   if (!slice) return false;
   const int V = AC4 ? 4 * width : width;
+  // Where registers give the conversion's bytes and flags, the same sums
+  // without the float rows in memory (colint_8u_fused.h).
+  if (fused::usable(pKernel, k)) {
+    fused::band<AC4>(window_top(src, srcStep, k, yAnchor), srcStep, dst, dstStep, V, rows,
+                     pKernel, k);
+    return true;
+  }
   const int64_t W = (int64_t(V) + 3) & ~int64_t(3);
   const int64_t E = (int64_t(k) + 1) & ~int64_t(1);
   for (int i = 0; i < k; ++i)
