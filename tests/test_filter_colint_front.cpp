@@ -163,6 +163,54 @@ TEST(FilterColintFront, ThreadCountInvariance8u) { run_threads<Vxa8u>(); }
 TEST(FilterColintFront, ThreadCountInvariance16u) { run_threads<Vxa16u>(); }
 TEST(FilterColintFront, ThreadCountInvariance16s) { run_threads<Vxa16s>(); }
 
+// Odd byte steps of 16-bit images: the bytes do not depend on the thread
+// count or on the team granted. Raw buffers cover the rows as the caller
+// describes them (whole odd steps), at odd and even region addresses.
+template <class T>
+void run_odd_steps() {
+  std::mt19937 g(23);
+  int defaults = 1;
+  vxaGetNumThreads(&defaults);
+  for (int layout : {C1, C3, AC4})
+    for (int lead : {0, 1}) {
+      const int w = 90, h = 97, k = 7, anchor = 3, V = w * (layout == C1 ? 1 : layout == C3 ? 3 : 4);
+      const int S = V * int(sizeof(T)) + 7, D = V * int(sizeof(T)) + 5;
+      std::vector<uint8_t> src(size_t(S) * size_t(h + k) + 64);
+      for (uint8_t& b : src) b = uint8_t(g());
+      std::vector<uint8_t> dst0(size_t(D) * size_t(h) + 64);
+      for (uint8_t& b : dst0) b = uint8_t(g());
+      std::vector<float> K(k);
+      std::uniform_real_distribution<float> u(-0.3f, 0.5f);
+      for (float& v : K) v = u(g);
+      const T* ps = reinterpret_cast<const T*>(src.data() + size_t(S) * size_t(k - 1 - anchor) + lead);
+      for (int level : colint_levels()) {
+        std::vector<uint8_t> want = dst0;
+        {
+          vxatest::ScopedThreads one(1);
+          ASSERT_EQ(member_of<T>(level, layout)(ps, S, reinterpret_cast<T*>(want.data() + lead), D,
+                                                {w, h}, K.data(), k, anchor),
+                    vxaStsNoErr);
+        }
+        for (int threads : {2, 3, defaults})
+          for (int grant : vxatest::kTestGrants) {
+            SCOPED_TRACE(testing::Message() << level_name(level) << " " << kLayoutName[layout]
+                                            << " lead " << lead << " threads " << threads
+                                            << " grant " << grant);
+            vxatest::ScopedThreads count(threads);
+            vxatest::ScopedTeamGrant team(grant);
+            std::vector<uint8_t> dst = dst0;
+            ASSERT_EQ(member_of<T>(level, layout)(ps, S, reinterpret_cast<T*>(dst.data() + lead), D,
+                                                  {w, h}, K.data(), k, anchor),
+                      vxaStsNoErr);
+            ASSERT_TRUE(dst == want);
+          }
+      }
+    }
+}
+
+TEST(FilterColintFront, OddStepsThreadCountInvariance16u) { run_odd_steps<Vxa16u>(); }
+TEST(FilterColintFront, OddStepsThreadCountInvariance16s) { run_odd_steps<Vxa16s>(); }
+
 // Without a scratch block the SSE levels filter every band by the direct
 // path (qd one-channel in its lane order) and the AVX level by the direct
 // path with the rows added one at a time, ties to even; status 0 still.

@@ -208,7 +208,12 @@ VxaStatus filter_column(const T* pSrc, int srcStep, T* pDst, int dstStep, int64_
   // allocator's 32-bit length (tested by division: L * n may not fit 64 bits).
   float* block = nullptr;
   if (L <= int64_t(INT32_MAX / 4) / n) block = VXA_LEVEL_NAME(vxasMalloc_32f)(int(L * n));
-  if (w >= kBandMin && height >= kBandMin && n > 1) {
+  // A 16-bit row moves by the step halved to whole elements on some paths and
+  // by the byte step on others, while a band starts a whole number of byte
+  // steps down: with an odd step the rows a band touches would follow the band
+  // split. Such a call runs as one band, so every team gives the same bytes.
+  const bool oddStep16 = sizeof(T) == 2 && ((srcStep | dstStep) & 1) != 0;
+  if (!oddStep16 && w >= kBandMin && height >= kBandMin && n > 1) {
     for_row_bands(height, n, [&](int y0, int y1, int id, int) {
       band_work<T, AC4>(row_ptr(pSrc, y0, srcStep), srcStep, row_ptr(pDst, y0, dstStep), dstStep,
                         w, y1 - y0, pKernel, k, yAnchor, block ? block + L * id : nullptr);
