@@ -18,6 +18,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/level.h"
 #include "filter/filter32f_ops.h"
@@ -75,39 +76,28 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
-    if constexpr (!keepAlpha) {
-      // Two vectors a step (the 8-column blocks of a row as two halves).
-      for (; q + 8 <= Wf; q += 8) {
-        __m128 p[8], r[8];
+    // One 4-float vector a step, the flag decided outside the loop, so that
+    // the eight coefficients stay in registers at every tuning.
+    auto sweep = [&]<bool st>(std::bool_constant<st>) {
+      for (; q + 4 <= Wf; q += 4) {
+        __m128 p[8];
         p[0] = M::ld(s + 4 * q) * T[0];
-        r[0] = M::ld(s + 4 * q + 16) * T[0];
         for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
-        for (int m = 1; m < 8; ++m) r[m] = ld4(s + 4 * (q + 4 + nc * m)) * T[m];
         u8* o = d + 4 * q;
-        if (store) {
-          M::st(o, block_sum(p));
-          M::st(o + 16, block_sum(r));
+        __m128 v;
+        if constexpr (st) v = block_sum(p);
+        else v = M::ld(o) + block_sum(p);
+        if constexpr (keepAlpha) {
+#if VXA_LEVEL_ID == 4
+          _mm_maskstore_ps(reinterpret_cast<float*>(o), _mm_setr_epi32(-1, -1, -1, 0), v);
+#endif
         } else {
-          const __m128 a = M::ld(o), b = M::ld(o + 16);
-          M::st(o, a + block_sum(p));
-          M::st(o + 16, b + block_sum(r));
+          M::st(o, v);
         }
       }
-    }
-    for (; q + 4 <= Wf; q += 4) {
-      __m128 p[8];
-      p[0] = M::ld(s + 4 * q) * T[0];
-      for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
-      u8* o = d + 4 * q;
-      const __m128 v = store ? block_sum(p) : M::ld(o) + block_sum(p);
-      if constexpr (keepAlpha) {
-#if VXA_LEVEL_ID == 4
-        _mm_maskstore_ps(reinterpret_cast<float*>(o), _mm_setr_epi32(-1, -1, -1, 0), v);
-#endif
-      } else {
-        M::st(o, v);
-      }
-    }
+    };
+    if (store) sweep(std::true_type{});
+    else sweep(std::false_type{});
   }
   for (; q < Wf; ++q) {
     float p[8];
