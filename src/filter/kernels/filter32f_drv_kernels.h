@@ -265,13 +265,11 @@ struct C1Sse {
       else M::st(o, tapgrp::c1sse_add<n>(p, M::ld(o)));
     };
     int64_t x = 0;
-    // Few taps leave registers for two vectors a step, which halves the
-    // loop's own work per vector.
-    if constexpr (n <= 4)
-      for (; x + 8 <= W; x += 8) {
-        vec(x);
-        vec(x + 4);
-      }
+    // Two vectors a step halve the loop's own work per vector.
+    for (; x + 8 <= W; x += 8) {
+      vec(x);
+      vec(x + 4);
+    }
     for (; x + 4 <= W; x += 4) vec(x);
     for (; x < W; ++x) {
       float p[n];
