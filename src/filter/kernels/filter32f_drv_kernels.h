@@ -94,6 +94,34 @@ struct C1Avx {
     __m256 T[n];
     for (int c = 0; c < n; ++c) T[c] = _mm256_set1_ps(t[c]);
     int x = 0;
+    if constexpr (n >= 5) {
+      // The source vectors of taps 2 and 4 (and 6) formed from those of
+      // taps 0 and 8 by a lane swap and in-lane shuffles instead of loads:
+      // most unaligned 32-byte loads of a row cross a cache line, so the
+      // loads, not the multipliers, bound these kernels. (Tap 8's vector
+      // lies in the window while x + 16 <= W.)
+      auto sweep = [&]<bool st>(std::bool_constant<st>) {
+        for (; x + 16 <= W; x += 8) {
+          const u8* r = s + 4 * int64_t(x);
+          const __m256 a = ld8(r), b = ld8(r + 32);
+          const __m256 m4 = _mm256_permute2f128_ps(a, b, 0x21);
+          __m256 p[n];
+          for (int c = 0; c < n; ++c) {
+            const __m256 v = c == 0   ? a
+                             : c == 2 ? _mm256_shuffle_ps(a, m4, 0x4E)
+                             : c == 4 ? m4
+                             : c == 6 ? _mm256_shuffle_ps(m4, b, 0x4E)
+                                      : ld8(r + 4 * c);
+            p[c] = v * T[c];
+          }
+          u8* o = d + 4 * int64_t(x);
+          if constexpr (st) st8(o, tapgrp::c1avx_wide_store<n>(p));
+          else st8(o, tapgrp::c1avx_wide_add<n>(p, ld8(o)));
+        }
+      };
+      if (store) sweep(std::true_type{});
+      else sweep(std::false_type{});
+    }
     // Two blocks a step, so that their independent sums overlap.
     for (; x + 16 <= W; x += 16) {
       __m256 p[n], q[n];
