@@ -9,10 +9,11 @@
 // the remaining kw & 7 columns are added by one tap-count kernel with flag 0,
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
-// the running value. (The AVX drive may add a destination row's remaining
-// columns as soon as that row has all its blocks, and its tap kernels may
-// hold running values in registers across window rows: every float still
-// gets the same sums in the same order.)
+// the running value. (The AVX drive, and the SSE-level one-channel drive for
+// a single remaining column, may add a destination row's remaining columns
+// as soon as that row has all its blocks, and the AVX tap kernels may hold
+// running values in registers across window rows: every float still gets
+// the same sums in the same order.)
 #pragma once
 
 #include <immintrin.h>
