@@ -196,13 +196,15 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
   const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   for (const Driver& dv : drivers())
     for (int kw : {8, 9, 11, 15, 16, 17, 20})
-      for (int rep = 0; rep < 6; ++rep) {
-        const int kh = 1 + rep % 3;
+      for (int rep = 0; rep < 8; ++rep) {
+        // (reps 6 and 7: kernels taller than the drives that keep a
+        // row's coefficients at hand take)
+        const int kh = rep < 6 ? 1 + rep % 3 : 59 + rep;
         const int W = 1 + int(g() % 19);
         const int H = 1 + int(g() % 4);
         const Geometry geo{dv.lay, W, H, kw, kh, kw / 2, kh / 2};
         SourceArea src(geo, min_step(dv.lay, W, kw), true);
-        const bool randomRemainder = rep >= 3;
+        const bool randomRemainder = rep >= 3 && rep != 6;
         Kernel k(kw, kh);
         // For each window row and block (and the remainder) one position.
         const int nb = kw / 8;

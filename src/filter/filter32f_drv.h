@@ -9,18 +9,21 @@
 // the remaining kw & 7 columns are added by one tap-count kernel with flag 0,
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
-// the running value. (The AVX drive may add a destination row's remaining
-// columns as soon as that row has all its blocks, and its tap kernels may
-// hold running values in registers across window rows: every float still
-// gets the same sums in the same order.)
+// the running value. (The AVX drive, and the SSE-level one-channel drive for
+// a single remaining column, may add a destination row's remaining columns
+// as soon as that row has all its blocks, and the AVX tap kernels may hold
+// running values in registers across window rows: every float still gets
+// the same sums in the same order.)
 #pragma once
 
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/level.h"
 #include "filter/filter32f_ops.h"
+#include "filter/kernels/filter32f_drv_groups.h"
 #include "filter/kernels/filter32f_drv_kernels.h"
 #include "vxakit/types.h"
 
@@ -28,7 +31,7 @@ VXA_NS_BEGIN
 namespace f32f {
 
 template <class V>
-inline V block_sum(const V* p) {
+__attribute__((always_inline)) inline V block_sum(const V* p) {
   return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
 }
 
@@ -47,6 +50,35 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
       if constexpr (keepAlpha) _mm256_maskstore_ps(reinterpret_cast<float*>(o), pairMask, v);
       else st8(o, v);
     };
+    if constexpr (nc == 1) {
+      // One channel: the source vectors of taps 2, 4 and 6 are formed from
+      // those of taps 0 and 8 (a lane swap and two in-lane shuffles) rather
+      // than loaded. Most unaligned 32-byte loads of a row cross a cache
+      // line, which makes the loads, not the multipliers, the bound; three
+      // shuffles a vector in their place balance the two. (Tap 8 lies in
+      // the window while q + 16 <= Wf.)
+      auto sweep = [&]<bool st>(std::bool_constant<st>) {
+        for (; q + 16 <= Wf; q += 8) {
+          const u8* r = s + 4 * q;
+          const __m256 a = ld8(r), b = ld8(r + 32);
+          const __m256 m4 = _mm256_permute2f128_ps(a, b, 0x21);
+          __m256 p[8];
+          p[0] = a * T[0];
+          p[1] = ld8(r + 4) * T[1];
+          p[2] = _mm256_shuffle_ps(a, m4, 0x4E) * T[2];
+          p[3] = ld8(r + 12) * T[3];
+          p[4] = m4 * T[4];
+          p[5] = ld8(r + 20) * T[5];
+          p[6] = _mm256_shuffle_ps(m4, b, 0x4E) * T[6];
+          p[7] = ld8(r + 28) * T[7];
+          u8* o = d + 4 * q;
+          if constexpr (st) st8(o, block_sum(p));
+          else st8(o, ld8(o) + block_sum(p));
+        }
+      };
+      if (store) sweep(std::true_type{});
+      else sweep(std::false_type{});
+    }
     // Two vectors a step, so that their independent sums overlap.
     for (; q + 16 <= Wf; q += 16) {
       __m256 p[8], r[8];
@@ -75,39 +107,36 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
-    if constexpr (!keepAlpha) {
-      // Two vectors a step (the 8-column blocks of a row as two halves).
-      for (; q + 8 <= Wf; q += 8) {
-        __m128 p[8], r[8];
+    // One 4-float vector a step, the flag decided outside the loop, so that
+    // the eight coefficients stay in registers at every tuning.
+    auto sweep = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
+      auto vec = [&](int64_t q) __attribute__((always_inline)) {
+        __m128 p[8];
         p[0] = M::ld(s + 4 * q) * T[0];
-        r[0] = M::ld(s + 4 * q + 16) * T[0];
         for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
-        for (int m = 1; m < 8; ++m) r[m] = ld4(s + 4 * (q + 4 + nc * m)) * T[m];
         u8* o = d + 4 * q;
-        if (store) {
-          M::st(o, block_sum(p));
-          M::st(o + 16, block_sum(r));
-        } else {
-          const __m128 a = M::ld(o), b = M::ld(o + 16);
-          M::st(o, a + block_sum(p));
-          M::st(o + 16, b + block_sum(r));
-        }
-      }
-    }
-    for (; q + 4 <= Wf; q += 4) {
-      __m128 p[8];
-      p[0] = M::ld(s + 4 * q) * T[0];
-      for (int m = 1; m < 8; ++m) p[m] = ld4(s + 4 * (q + nc * m)) * T[m];
-      u8* o = d + 4 * q;
-      const __m128 v = store ? block_sum(p) : M::ld(o) + block_sum(p);
-      if constexpr (keepAlpha) {
+        __m128 v;
+        if constexpr (st) v = block_sum(p);
+        else v = M::ld(o) + block_sum(p);
+        if constexpr (keepAlpha) {
 #if VXA_LEVEL_ID == 4
-        _mm_maskstore_ps(reinterpret_cast<float*>(o), _mm_setr_epi32(-1, -1, -1, 0), v);
+          _mm_maskstore_ps(reinterpret_cast<float*>(o), _mm_setr_epi32(-1, -1, -1, 0), v);
 #endif
-      } else {
-        M::st(o, v);
-      }
-    }
+        } else {
+          M::st(o, v);
+        }
+      };
+      // Two vectors a step where the level has nothing wider (halving the
+      // loop's own work per vector).
+      if constexpr (VXA_LEVEL_ID != 4)
+        for (; q + 8 <= Wf; q += 8) {
+          vec(q);
+          vec(q + 4);
+        }
+      for (; q + 4 <= Wf; q += 4) vec(q);
+    };
+    if (store) sweep(std::true_type{});
+    else sweep(std::false_type{});
   }
   for (; q < Wf; ++q) {
     float p[8];
@@ -187,6 +216,105 @@ void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, in
 }
 #endif
 
+#if VXA_LEVEL_IN(0, 0, 1, 1, 0)
+// The SSE-level one-channel drive of a kernel at least 8 columns wide with
+// rest = kw & 7 remaining columns, for kernels up to kSseRestRowsMax rows:
+// the block schedule source row by source row, and as soon as destination
+// row y has received every block (after source row y + kh - 1), the
+// remaining columns of its window rows 0 .. kh - 1 are added to it in that
+// order, each window row grouped as the rest kernel groups it, with the
+// running value held in registers instead of a pass over the row per
+// window row. Every float gets the sums of the separate phases, in their
+// order.
+inline constexpr int kSseRestRowsMax = 64;
+// The widest remainder it takes: measured on Zen 4, holding the running
+// value gains for one remaining column (whose own pass is mostly the
+// destination's round trip); from two on the coefficient loads it needs
+// cost as much as the passes it saves, or more.
+inline constexpr int kSseRestMax = 1;
+
+// Window rows 0 .. kh - 1 of n taps added to destination row `o` (W
+// floats); `s0` is window row 0 at the first remaining column. Coefficient
+// c of window row j: cb[4 * (8 * j + c)] (four copies) and cs[8 * j + c].
+template <int n, class M>
+void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
+  int64_t x = 0;
+  for (; x + 8 <= W; x += 8) {
+    __m128 a = M::ld(o + 4 * x), b = M::ld(o + 4 * x + 16);
+    const u8* r = s0 + 4 * x;
+    for (int j = 0; j < kh; ++j, r += ss) {
+      const float* k = cb + 32 * j;
+      __m128 p[n], q[n];
+      for (int c = 0; c < n; ++c) {
+        const __m128 t = _mm_load_ps(k + 4 * c);
+        p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * t;
+        q[c] = ld4(r + 16 + 4 * c) * t;
+      }
+      a = tapgrp::c1sse_add<n>(p, a);
+      b = tapgrp::c1sse_add<n>(q, b);
+    }
+    M::st(o + 4 * x, a);
+    M::st(o + 4 * x + 16, b);
+  }
+  for (; x + 4 <= W; x += 4) {
+    __m128 a = M::ld(o + 4 * x);
+    const u8* r = s0 + 4 * x;
+    for (int j = 0; j < kh; ++j, r += ss) {
+      const float* k = cb + 32 * j;
+      __m128 p[n];
+      for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * _mm_load_ps(k + 4 * c);
+      a = tapgrp::c1sse_add<n>(p, a);
+    }
+    M::st(o + 4 * x, a);
+  }
+  for (; x < W; ++x) {
+    float a = ldf(o + 4 * x);
+    const u8* r = s0 + 4 * x;
+    for (int j = 0; j < kh; ++j, r += ss) {
+      float p[n];
+      for (int c = 0; c < n; ++c) p[c] = ldf(r + 4 * c) * cs[8 * j + c];
+      a = tapgrp::c1sse_add<n>(p, a);
+    }
+    stf(o + 4 * x, a);
+  }
+}
+
+static_assert(kSseRestMax == 1, "the drive below applies one remaining column");
+template <class M>
+void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
+                      int nb, int kh, int rest) {
+  alignas(16) float cb[kSseRestRowsMax * 8 * 4];
+  float cs[kSseRestRowsMax * 8];
+  const u8* rc = corner - 32 * int64_t(nb);
+  for (int j = 0; j < kh; ++j)
+    for (int c = 0; c < rest; ++c) {
+      const float v = ldf(rc - j * ks - 4 * c);
+      cs[8 * j + c] = v;
+      for (int l = 0; l < 4; ++l) cb[4 * (8 * j + c) + l] = v;
+    }
+  for (int s = 0; s < H + kh - 1; ++s) {
+    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+    const int j1 = s < kh - 1 ? s : kh - 1;
+    const u8* r = src + s * ss;
+    for (int j = j0; j <= j1; ++j) {
+      u8* o = dst + (s - j) * ds;
+      const u8* k = corner - j * ks;
+      for (int b = 0; b < nb; ++b) {
+        float t[8];
+        for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
+        block_row<1, false, M>(r + 32 * int64_t(b), o, W, t, j == 0 && b == 0);
+      }
+    }
+    const int y = s - kh + 1;
+    if (y < 0) continue;
+    const u8* s0 = src + y * ss + 32 * int64_t(nb);
+    u8* o = dst + y * ds;
+    // (Only the one-column remainder comes here: see kSseRestMax.)
+    sse_rest_row<kSseRestMax, M>(s0, ss, o, W, cb, cs, kh);
+  }
+}
+#endif
+
 // The drive: `corner` is the kernel's last element, steps in bytes (rows at
 // the step shifted right by 2, in floats).
 template <int nc, bool keepAlpha, class M>
@@ -209,6 +337,15 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
       leave_vector_state();
     }
     return;
+  }
+#else
+  if constexpr (nc == 1) {
+    if ((kw & 7) != 0 && (kw & 7) <= kSseRestMax && kh <= kSseRestRowsMax) {
+      if (roi.width >= 1 && roi.height >= 1)
+        drive_c1sse_rest<M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
+                            bytes(corner), 4 * int64_t(kernelStep), nb, kh, kw & 7);
+      return;
+    }
   }
 #endif
   if (roi.width >= 1 && roi.height >= 1) {

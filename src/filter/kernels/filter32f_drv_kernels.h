@@ -56,6 +56,11 @@ inline void scatter_rows(int H, int kh, bool store, Pass&& pass) {
   }
 }
 
+// A 16-byte store at any address as one instruction: the in-order tuning of
+// the SSSE3 build would split a float-typed one into two 8-byte halves,
+// twice the store work for the same bytes.
+inline void st4_whole(u8* p, __m128 v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+
 // Memory policies of the SSE-level sets for the image-row vectors that lie
 // at multiples of 4 floats from a row start: aligned accesses where the
 // driver has made sure rows start on 16-byte boundaries, any-address
@@ -66,7 +71,7 @@ struct AlignedRows {
 };
 struct AnyRows {
   static __m128 ld(const u8* p) { return ld4(p); }
-  static void st(u8* p, __m128 v) { st4(p, v); }
+  static void st(u8* p, __m128 v) { st4_whole(p, v); }
 };
 
 #if VXA_LEVEL_ID == 4
@@ -89,6 +94,34 @@ struct C1Avx {
     __m256 T[n];
     for (int c = 0; c < n; ++c) T[c] = _mm256_set1_ps(t[c]);
     int x = 0;
+    if constexpr (n >= 5) {
+      // The source vectors of taps 2 and 4 (and 6) formed from those of
+      // taps 0 and 8 by a lane swap and in-lane shuffles instead of loads:
+      // most unaligned 32-byte loads of a row cross a cache line, so the
+      // loads, not the multipliers, bound these kernels. (Tap 8's vector
+      // lies in the window while x + 16 <= W.)
+      auto sweep = [&]<bool st>(std::bool_constant<st>) {
+        for (; x + 16 <= W; x += 8) {
+          const u8* r = s + 4 * int64_t(x);
+          const __m256 a = ld8(r), b = ld8(r + 32);
+          const __m256 m4 = _mm256_permute2f128_ps(a, b, 0x21);
+          __m256 p[n];
+          for (int c = 0; c < n; ++c) {
+            const __m256 v = c == 0   ? a
+                             : c == 2 ? _mm256_shuffle_ps(a, m4, 0x4E)
+                             : c == 4 ? m4
+                             : c == 6 ? _mm256_shuffle_ps(m4, b, 0x4E)
+                                      : ld8(r + 4 * c);
+            p[c] = v * T[c];
+          }
+          u8* o = d + 4 * int64_t(x);
+          if constexpr (st) st8(o, tapgrp::c1avx_wide_store<n>(p));
+          else st8(o, tapgrp::c1avx_wide_add<n>(p, ld8(o)));
+        }
+      };
+      if (store) sweep(std::true_type{});
+      else sweep(std::false_type{});
+    }
     // Two blocks a step, so that their independent sums overlap.
     for (; x + 16 <= W; x += 16) {
       __m256 p[n], q[n];
@@ -243,41 +276,41 @@ struct C4Avx {
 template <class M>
 struct C1Sse {
   static constexpr int nc = 1;
-  template <int n>
-  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+  // One 4-float vector a step, the flag decided outside the loop: the
+  // products of a step are summed as they come, so the coefficients stay in
+  // registers (the out-of-order cores overlap the steps; the in-order tuning
+  // spills when it is handed two vectors' worth of products at once).
+  template <int n, bool store>
+  static void sweep(const u8* s, u8* d, int W, const float* t) {
     __m128 T[n];
     for (int c = 0; c < n; ++c) T[c] = _mm_set1_ps(t[c]);
-    int64_t x = 0;
-    // 8-column blocks as two independent 4-float vectors.
-    for (; x + 8 <= W; x += 8) {
-      __m128 p[n], q[n];
-      p[0] = M::ld(s + 4 * x) * T[0];
-      q[0] = M::ld(s + 4 * x + 16) * T[0];
-      for (int c = 1; c < n; ++c) p[c] = ld4(s + 4 * (x + c)) * T[c];
-      for (int c = 1; c < n; ++c) q[c] = ld4(s + 4 * (x + 4 + c)) * T[c];
-      u8* o = d + 4 * x;
-      if (store) {
-        M::st(o, tapgrp::c1sse_store<n>(p));
-        M::st(o + 16, tapgrp::c1sse_store<n>(q));
-      } else {
-        const __m128 a = M::ld(o), b = M::ld(o + 16);
-        M::st(o, tapgrp::c1sse_add<n>(p, a));
-        M::st(o + 16, tapgrp::c1sse_add<n>(q, b));
-      }
-    }
-    for (; x + 4 <= W; x += 4) {
+    auto vec = [&](int64_t x) __attribute__((always_inline)) {
       __m128 p[n];
       p[0] = M::ld(s + 4 * x) * T[0];
       for (int c = 1; c < n; ++c) p[c] = ld4(s + 4 * (x + c)) * T[c];
       u8* o = d + 4 * x;
-      M::st(o, store ? tapgrp::c1sse_store<n>(p) : tapgrp::c1sse_add<n>(p, M::ld(o)));
+      if constexpr (store) M::st(o, tapgrp::c1sse_store<n>(p));
+      else M::st(o, tapgrp::c1sse_add<n>(p, M::ld(o)));
+    };
+    int64_t x = 0;
+    // Two vectors a step halve the loop's own work per vector.
+    for (; x + 8 <= W; x += 8) {
+      vec(x);
+      vec(x + 4);
     }
+    for (; x + 4 <= W; x += 4) vec(x);
     for (; x < W; ++x) {
       float p[n];
       for (int c = 0; c < n; ++c) p[c] = ldf(s + 4 * (x + c)) * t[c];
       u8* o = d + 4 * x;
-      stf(o, store ? tapgrp::c1sse_store<n>(p) : tapgrp::c1sse_add<n>(p, ldf(o)));
+      if constexpr (store) stf(o, tapgrp::c1sse_store<n>(p));
+      else stf(o, tapgrp::c1sse_add<n>(p, ldf(o)));
     }
+  }
+  template <int n>
+  static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
+    if (store) sweep<n, true>(s, d, W, t);
+    else sweep<n, false>(s, d, W, t);
   }
 };
 
