@@ -10,6 +10,7 @@
 
 #include "common/access.h"
 #include "common/level.h"
+#include "interp/point_kernel.h"
 #include "vxakit/interp.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/interp_rows_lc.h"
@@ -471,6 +472,68 @@ void linear8u_driver(VXA_RM_ARGS) {
       });
 }
 
+// a + b with a as the instruction's first operand: when both are NaN the
+// result is a's NaN, so the sign and payload of a NaN result follow the
+// same operand as in the point kernel (the compiler is free to swap the
+// operands of an intrinsic addition).
+inline __m128d add_first(__m128d a, __m128d b) {
+  asm("addpd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+inline __m128d add_first_sd(__m128d a, __m128d b) {
+  asm("addsd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+
+// The cubic point kernel of one float channel, written out for the driver:
+// the 4 x 4 block from `p` (rows srcStep apart), fractions tx, ty from its
+// second tap. The same double operations in the same order as the kernel
+// (weights of both axes side by side in two lanes, rows two a vector), so
+// the bits are the kernel's, NaN results included.
+inline float cubic_c1_value(const char* p, int srcStep, float tx, float ty) {
+  using interp::kSixth;
+  using interp::kThird;
+  const __m128 f = _mm_unpacklo_ps(_mm_set_ss(tx), _mm_set_ss(ty));
+  const __m128d t = _mm_cvtps_pd(f);
+  const __m128d q = _mm_cvtps_pd(_mm_mul_ps(f, f));
+  const __m128d tt = _mm_mul_pd(t, t);
+  const __m128d pw = _mm_sub_pd(_mm_mul_pd(tt, t), t);
+  const __m128d w0 =
+      _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(-kSixth), t), _mm_set1_pd(0.5)), t),
+                            _mm_set1_pd(kThird)),
+                 t);
+  const __m128d w1 = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.5), pw), _mm_sub_pd(_mm_set1_pd(1.0), q));
+  const __m128d w2 =
+      _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(-0.5), t), _mm_set1_pd(0.5)), t), t), t);
+  const __m128d w3 = _mm_mul_pd(pw, _mm_set1_pd(kSixth));
+  // Rows 0 and 1, and rows 2 and 3, of column k in the two lanes.
+  const __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  const __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(p + srcStep));
+  const __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 2 * int64_t(srcStep)));
+  const __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 3 * int64_t(srcStep)));
+  const __m128 a01 = _mm_unpacklo_ps(r0, r1), b01 = _mm_unpackhi_ps(r0, r1);
+  const __m128 a23 = _mm_unpacklo_ps(r2, r3), b23 = _mm_unpackhi_ps(r2, r3);
+  const __m128d x0 = _mm_unpacklo_pd(w0, w0), x1 = _mm_unpacklo_pd(w1, w1);
+  const __m128d x2 = _mm_unpacklo_pd(w2, w2), x3 = _mm_unpacklo_pd(w3, w3);
+  // Weights are finite here, so only the additions can meet two NaNs.
+  __m128d s01 = _mm_mul_pd(x0, _mm_cvtps_pd(a01));
+  __m128d s23 = _mm_mul_pd(x0, _mm_cvtps_pd(a23));
+  s01 = add_first(s01, _mm_mul_pd(x1, _mm_cvtps_pd(_mm_movehl_ps(a01, a01))));
+  s23 = add_first(s23, _mm_mul_pd(x1, _mm_cvtps_pd(_mm_movehl_ps(a23, a23))));
+  s01 = add_first(s01, _mm_mul_pd(x2, _mm_cvtps_pd(b01)));
+  s23 = add_first(s23, _mm_mul_pd(x2, _mm_cvtps_pd(b23)));
+  s01 = add_first(s01, _mm_mul_pd(x3, _mm_cvtps_pd(_mm_movehl_ps(b01, b01))));
+  s23 = add_first(s23, _mm_mul_pd(x3, _mm_cvtps_pd(_mm_movehl_ps(b23, b23))));
+  const __m128d p01 = _mm_mul_pd(_mm_unpackhi_pd(w0, w1), s01);
+  const __m128d p23 = _mm_mul_pd(_mm_unpackhi_pd(w2, w3), s23);
+  // The interleaved kernel's total: the last row, then rows 0, 1, 2, each
+  // new row the first operand after the first addition.
+  __m128d v = add_first_sd(_mm_unpackhi_pd(p23, p23), p01);
+  v = add_first_sd(_mm_unpackhi_pd(p01, p01), v);
+  v = add_first_sd(p23, v);
+  return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v));
+}
+
 // Cubic per pixel through the cubic point kernels: the 4 x 4 block held
 // inside the image, fractions measured from its second tap.
 template <class T, class F, int S, int N, int P, auto Pix, auto Pl, bool Smooth = false>
@@ -478,6 +541,42 @@ void cubic_driver(VXA_RM_ARGS) {
   constexpr int64_t E = sizeof(T);
   const int W = xLast + 1, H = yLast + 1;
   const char* s = static_cast<const char*>(pSrc);
+  if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
+    // One channel of floats: each point against the region and the widened
+    // region at once (one four-lane comparison); inside points computed
+    // here, band points through the shared frame one by one.
+    if (height < 1) return;
+    const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
+    const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
+    const char* mx = static_cast<const char*>(pxMap);
+    const char* my = static_cast<const char*>(pyMap);
+    char* drow = static_cast<char*>(pDst);
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
+        const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
+        const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
+        if (m != 15) {
+          if ((m & 12) == 12)
+            per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
+                                           xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
+                                           xLast, yLast, [](float, float, int, T**, T*) {});
+          continue;
+        }
+        const int ix = int(double(x) + 1e-7);
+        const int iy = int(double(y) + 1e-7);
+        const int x0 = ix >= W - 2 ? W - 4 : (ix <= 0 ? 0 : ix - 1);
+        const int y0 = iy >= H - 2 ? H - 4 : (iy <= 0 ? 0 : iy - 1);
+        const float tx = (x - 1.f) - float(x0);
+        const float ty = (y - 1.f) - float(y0);
+        st<float>(drow + int64_t(j) * 4, cubic_c1_value(s + int64_t(y0) * srcStep + int64_t(x0) * 4, srcStep, tx, ty));
+      }
+      drow += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+    return;
+  }
   per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
