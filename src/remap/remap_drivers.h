@@ -305,6 +305,19 @@ inline void linear_cell(F x, F y, int W, int H, int& ix, int& iy, double& fx, do
   }
 }
 
+// a + b with a as the instruction's first operand: when both are NaN the
+// result is a's NaN, so the sign and payload of a NaN result follow the
+// same operand as in the point kernel (the compiler is free to swap the
+// operands of an intrinsic addition).
+inline __m128d add_first(__m128d a, __m128d b) {
+  asm("addpd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+inline __m128d add_first_sd(__m128d a, __m128d b) {
+  asm("addsd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
 // the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
 // coordinate nudged by 1e-7, fractions in the map's precision, the last cell
@@ -326,8 +339,10 @@ void linear_driver(VXA_RM_ARGS) {
     const char* s = static_cast<const char*>(pSrc);
     const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
     const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
-    const __m128i back2 = _mm_setr_epi32(W - 2, W - 2, H - 2, H - 2);
-    const __m128d nudge = _mm_set1_pd(1e-7);
+    const __m128i back2 = _mm_setr_epi32(W - 2, H - 2, W - 2, H - 2);
+    const __m128 below1 = _mm_set1_ps(0.99999994f);
+    const __m128 wlo2 = _mm_setr_ps(float(xMin - 1), float(yMin - 1), float(xMin - 1), float(yMin - 1));
+    const __m128 whi2 = _mm_setr_ps(float(xMax + 1), float(yMax + 1), float(xMax + 1), float(yMax + 1));
     for (int i = 0; i < height; ++i) {
       auto one = [&](int j) {
         const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
@@ -350,7 +365,7 @@ void linear_driver(VXA_RM_ARGS) {
         const __m128d left = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0)), _mm_set_ss(ld<float>(r1))));
         const __m128d right =
             _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
-        const __m128d tb = _mm_add_pd(left, _mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)));
+        const __m128d tb = add_first(_mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)), left);
         const __m128d bottom = _mm_unpackhi_pd(tb, tb);
         const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
         st<float>(drow + int64_t(j) * 4, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
@@ -364,22 +379,29 @@ void linear_driver(VXA_RM_ARGS) {
         const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
         const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
         if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
+          // A point of the pair in the widened region goes through the
+          // per-point form; a point beyond it is left alone.
+          const int w = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, wlo2), _mm_cmple_ps(q, whi2)));
+          if ((w & 3) == 3) one(j);
+          if ((w & 12) == 12) one(j + 1);
+          continue;
+        }
+        // The indices of the nudged coordinates: for a coordinate inside the
+        // region (so not below 0, below 2^31) trunc(x + 1e-7) in double is
+        // trunc(x) but for the one float within 1e-7 below a whole number
+        // whose spacing allows it, 0.99999994, which gets 1.
+        const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) {  // ix0 iy0 ix1 iy1
           one(j);
           one(j + 1);
           continue;
         }
-        const __m128i tx = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(xs), nudge));
-        const __m128i ty = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(ys), nudge));
-        const __m128i t = _mm_unpacklo_epi64(tx, ty);  // ix0 ix1 iy0 iy1
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) {
-          one(j);
-          one(j + 1);
-          continue;
-        }
-        const __m128d fx = _mm_cvtps_pd(_mm_sub_ps(xs, _mm_cvtepi32_ps(tx)));
-        const __m128d fy = _mm_cvtps_pd(_mm_sub_ps(ys, _mm_cvtepi32_ps(ty)));
-        const int ix0 = _mm_cvtsi128_si32(t), ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
-        const int iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
+        const __m128 fq = _mm_sub_ps(q, _mm_cvtepi32_ps(t));  // fx0 fy0 fx1 fy1
+        const __m128 fs = _mm_shuffle_ps(fq, fq, _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128d fx = _mm_cvtps_pd(fs);
+        const __m128d fy = _mm_cvtps_pd(_mm_movehl_ps(fs, fs));
+        const int ix0 = _mm_cvtsi128_si32(t), iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+        const int ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
         const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 4;
         const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 4;
         const auto pair = [](const char* u, const char* v) {
@@ -387,9 +409,11 @@ void linear_driver(VXA_RM_ARGS) {
         };
         const __m128d pa = pair(r0, r1), pb = pair(r0 + 4, r1 + 4);
         const __m128d pc = pair(r0 + srcStep, r1 + srcStep), pd = pair(r0 + srcStep + 4, r1 + srcStep + 4);
-        const __m128d top = _mm_add_pd(pa, _mm_mul_pd(_mm_sub_pd(pb, pa), fx));
-        const __m128d bottom = _mm_add_pd(pc, _mm_mul_pd(_mm_sub_pd(pd, pc), fx));
-        const __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+        // Each product the first operand of its addition (the NaN a result
+        // carries when both operands are NaN).
+        const __m128d top = add_first(_mm_mul_pd(_mm_sub_pd(pb, pa), fx), pa);
+        const __m128d bottom = add_first(_mm_mul_pd(_mm_sub_pd(pd, pc), fx), pc);
+        const __m128d v = add_first(_mm_mul_pd(_mm_sub_pd(bottom, top), fy), top);
         st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v))));
       }
       for (; j < width; ++j) one(j);
@@ -470,19 +494,6 @@ void linear8u_driver(VXA_RM_ARGS) {
           }
         }
       });
-}
-
-// a + b with a as the instruction's first operand: when both are NaN the
-// result is a's NaN, so the sign and payload of a NaN result follow the
-// same operand as in the point kernel (the compiler is free to swap the
-// operands of an intrinsic addition).
-inline __m128d add_first(__m128d a, __m128d b) {
-  asm("addpd %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-inline __m128d add_first_sd(__m128d a, __m128d b) {
-  asm("addsd %1, %0" : "+x"(a) : "x"(b));
-  return a;
 }
 
 // The cubic point kernel of one float channel, written out for the driver:
