@@ -498,13 +498,12 @@ void linear8u_driver(VXA_RM_ARGS) {
 
 // The cubic point kernel of one float channel, written out for the driver:
 // the 4 x 4 block from `p` (rows srcStep apart), fractions tx, ty from its
-// second tap. The same double operations in the same order as the kernel
-// (weights of both axes side by side in two lanes, rows two a vector), so
-// the bits are the kernel's, NaN results included.
-inline float cubic_c1_value(const char* p, int srcStep, float tx, float ty) {
+// second tap, in the two low lanes of f. The same double operations in the
+// same order as the kernel (weights of both axes side by side in two lanes,
+// rows two a vector), so the bits are the kernel's, NaN results included.
+inline float cubic_c1_value(const char* p, int srcStep, __m128 f) {
   using interp::kSixth;
   using interp::kThird;
-  const __m128 f = _mm_unpacklo_ps(_mm_set_ss(tx), _mm_set_ss(ty));
   const __m128d t = _mm_cvtps_pd(f);
   const __m128d q = _mm_cvtps_pd(_mm_mul_ps(f, f));
   const __m128d tt = _mm_mul_pd(t, t);
@@ -562,8 +561,12 @@ void cubic_driver(VXA_RM_ARGS) {
     const char* mx = static_cast<const char*>(pxMap);
     const char* my = static_cast<const char*>(pyMap);
     char* drow = static_cast<char*>(pDst);
+    const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
+    const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
+    const __m128i last3 = _mm_setr_epi32(W - 3, H - 3, W - 3, H - 3), last4 = _mm_setr_epi32(W - 4, H - 4, W - 4, H - 4);
+    const __m128 below1 = _mm_set1_ps(0.99999994f);
     for (int i = 0; i < height; ++i) {
-      for (int j = 0; j < width; ++j) {
+      auto one = [&](int j) {
         const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
         const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
         const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
@@ -572,7 +575,7 @@ void cubic_driver(VXA_RM_ARGS) {
             per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
                                            xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
                                            xLast, yLast, [](float, float, int, T**, T*) {});
-          continue;
+          return;
         }
         const int ix = int(double(x) + 1e-7);
         const int iy = int(double(y) + 1e-7);
@@ -580,8 +583,37 @@ void cubic_driver(VXA_RM_ARGS) {
         const int y0 = iy >= H - 2 ? H - 4 : (iy <= 0 ? 0 : iy - 1);
         const float tx = (x - 1.f) - float(x0);
         const float ty = (y - 1.f) - float(y0);
-        st<float>(drow + int64_t(j) * 4, cubic_c1_value(s + int64_t(y0) * srcStep + int64_t(x0) * 4, srcStep, tx, ty));
+        st<float>(drow + int64_t(j) * 4, cubic_c1_value(s + int64_t(y0) * srcStep + int64_t(x0) * 4, srcStep,
+                                                        _mm_unpacklo_ps(_mm_set_ss(tx), _mm_set_ss(ty))));
+      };
+      int j = 0;
+      // Pairs of points both inside the region share the classification
+      // and the block origins (the same integer and float operations per
+      // lane); other pairs go point by point.
+      for (; j + 2 <= width; j += 2) {
+        const __m128 xs = _mm_castpd_ps(_mm_set_sd(ld<double>(mx + int64_t(j) * 4)));
+        const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
+        const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
+        if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
+          one(j);
+          one(j + 1);
+          continue;
+        }
+        // Indices of the nudged coordinates as in the linear pairs above;
+        // then the block origin ix - 1 held in 0 .. W - 4 (H - 4).
+        const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
+        __m128i c = _mm_sub_epi32(t, _mm_set1_epi32(1));
+        c = _mm_and_si128(c, _mm_cmpgt_epi32(c, _mm_setzero_si128()));
+        const __m128i top = _mm_cmpgt_epi32(t, last3);
+        c = _mm_or_si128(_mm_andnot_si128(top, c), _mm_and_si128(top, last4));
+        const __m128 f = _mm_sub_ps(_mm_sub_ps(q, _mm_set1_ps(1.f)), _mm_cvtepi32_ps(c));  // tx0 ty0 tx1 ty1
+        const int bx0 = _mm_cvtsi128_si32(c), by0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
+        const int bx1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 2)), by1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 3));
+        const float v0 = cubic_c1_value(s + int64_t(by0) * srcStep + int64_t(bx0) * 4, srcStep, f);
+        const float v1 = cubic_c1_value(s + int64_t(by1) * srcStep + int64_t(bx1) * 4, srcStep, _mm_movehl_ps(f, f));
+        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(_mm_unpacklo_ps(_mm_set_ss(v0), _mm_set_ss(v1)))));
       }
+      for (; j < width; ++j) one(j);
       drow += dstStep;
       mx += xMapStep;
       my += yMapStep;
