@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "common/access.h"
 #include "common/level.h"
@@ -318,6 +319,24 @@ inline __m128d add_first_sd(__m128d a, __m128d b) {
   return a;
 }
 
+// Starts loading the source line that the point kPrefetchAhead points on in
+// the map row will need (the row `below` its base row, that is the newest
+// row of its block), so that the load is under way when the point is
+// reached: along a rotated map the source row changes every few points, a
+// path the hardware prefetch does not follow. The point is clamped to the
+// map row, and nothing is fetched for a point off the image (NaN
+// included); the address is formed in integers, a prefetch never faults.
+inline constexpr int kPrefetchAhead = 64;
+inline void prefetch_ahead(const char* s, int srcStep, const char* mx, const char* my, int j, int width, int W,
+                           int H, int below) {
+  const int64_t k = j + kPrefetchAhead < width ? j + kPrefetchAhead : width - 1;
+  const int px = _mm_cvttss_si32(_mm_set_ss(ld<float>(mx + k * 4)));
+  const int py = _mm_cvttss_si32(_mm_set_ss(ld<float>(my + k * 4))) + below;
+  if (unsigned(px) < unsigned(W) && unsigned(py) < unsigned(H))
+    _mm_prefetch(reinterpret_cast<const char*>(uintptr_t(s) + uintptr_t(int64_t(py) * srcStep + int64_t(px) * 4)),
+                 _MM_HINT_T0);
+}
+
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
 // the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
 // coordinate nudged by 1e-7, fractions in the map's precision, the last cell
@@ -404,6 +423,7 @@ void linear_driver(VXA_RM_ARGS) {
         const int ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
         const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 4;
         const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 4;
+        prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 1);
         const auto pair = [](const char* u, const char* v) {
           return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(u)), _mm_set_ss(ld<float>(v))));
         };
@@ -607,6 +627,7 @@ void cubic_driver(VXA_RM_ARGS) {
         const __m128i top = _mm_cmpgt_epi32(t, last3);
         c = _mm_or_si128(_mm_andnot_si128(top, c), _mm_and_si128(top, last4));
         const __m128 f = _mm_sub_ps(_mm_sub_ps(q, _mm_set1_ps(1.f)), _mm_cvtepi32_ps(c));  // tx0 ty0 tx1 ty1
+        prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 2);
         const int bx0 = _mm_cvtsi128_si32(c), by0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
         const int bx1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 2)), by1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 3));
         const float v0 = cubic_c1_value(s + int64_t(by0) * srcStep + int64_t(bx0) * 4, srcStep, f);
