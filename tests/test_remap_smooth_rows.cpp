@@ -6,6 +6,7 @@
 // interior equals the plain one, and the public one-channel functions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -456,8 +457,9 @@ TEST(RemapSmoothRows, NudgedIndicesInPairs) {
 }
 
 // Inside the region the SSE3-level smooth cubic of 32f images is the cubic
-// point kernel's result to the bit, also where taps are NaN or infinite and
-// the sign of a NaN result depends on which operand carries it.
+// point kernel's result to the bit, also where taps are NaN or infinite (a
+// NaN result only as a NaN: which operand's NaN an addition passes on is
+// the compiler's choice in the kernel and may differ between builds).
 TEST(RemapSmoothRows, CubicInsideIsPointKernelWithNaNTaps) {
   std::mt19937 g(43);
   const int W = 12, H = 9, dw = 23, dh = 6;
@@ -490,6 +492,10 @@ TEST(RemapSmoothRows, CubicInsideIsPointKernelWithNaNTaps) {
         uint32_t a, b;
         std::memcpy(&a, &want, 4);
         std::memcpy(&b, &got, 4);
+        if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(got)) << "rep " << rep << " point " << j << "," << i;
+          continue;
+        }
         EXPECT_EQ(a, b) << "rep " << rep << " point " << j << "," << i << " at " << x << "," << y;
       }
   }

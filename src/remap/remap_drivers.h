@@ -307,9 +307,9 @@ inline void linear_cell(F x, F y, int W, int H, int& ix, int& iy, double& fx, do
 }
 
 // a + b with a as the instruction's first operand: when both are NaN the
-// result is a's NaN, so the sign and payload of a NaN result follow the
-// same operand as in the point kernel (the compiler is free to swap the
-// operands of an intrinsic addition).
+// result is a's NaN. The compiler is free to swap the operands of an
+// intrinsic addition, so the forms below that must give the NaN of a fixed
+// operand (that of the point kernel, or of the form they replace) say so.
 inline __m128d add_first(__m128d a, __m128d b) {
   asm("addpd %1, %0" : "+x"(a) : "x"(b));
   return a;
@@ -583,7 +583,8 @@ void cubic_driver(VXA_RM_ARGS) {
     char* drow = static_cast<char*>(pDst);
     const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
     const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
-    const __m128i last3 = _mm_setr_epi32(W - 3, H - 3, W - 3, H - 3), last4 = _mm_setr_epi32(W - 4, H - 4, W - 4, H - 4);
+    const __m128i last3 = _mm_setr_epi32(W - 3, H - 3, W - 3, H - 3);
+    const __m128i last4 = _mm_setr_epi32(W - 4, H - 4, W - 4, H - 4);
     const __m128 below1 = _mm_set1_ps(0.99999994f);
     for (int i = 0; i < height; ++i) {
       auto one = [&](int j) {
@@ -632,7 +633,8 @@ void cubic_driver(VXA_RM_ARGS) {
         const int bx1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 2)), by1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 3));
         const float v0 = cubic_c1_value(s + int64_t(by0) * srcStep + int64_t(bx0) * 4, srcStep, f);
         const float v1 = cubic_c1_value(s + int64_t(by1) * srcStep + int64_t(bx1) * 4, srcStep, _mm_movehl_ps(f, f));
-        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(_mm_unpacklo_ps(_mm_set_ss(v0), _mm_set_ss(v1)))));
+        const __m128 two = _mm_unpacklo_ps(_mm_set_ss(v0), _mm_set_ss(v1));
+        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(two)));
       }
       for (; j < width; ++j) one(j);
       drow += dstStep;
