@@ -6,6 +6,7 @@
 // interior equals the plain one, and the public one-channel functions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -399,6 +400,105 @@ TEST(RemapSmoothRows, SameAsPlainInside) {
   // Lanczos of 64f images works point by point at every level.
   for (const auto& lv : vxatest::supported_levels())
     if (lv.id != 1) same_inside<Vxa64f>(VXAI_INTERP_LANCZOS, g, lv.id);
+}
+
+// ------------------------------------------------------------ nudged indices
+// Coordinates where the 1e-7 nudge decides the base index (0.99999994 gets
+// index 1 and a fraction a little below 0; 1.99999988 keeps index 1), on
+// whole numbers, the image's last column and row, the band and beyond,
+// placed so that neighbouring points form every kind of pair (both inside,
+// one in the band, one beyond or NaN) in even and odd widths.
+template <class T>
+void nudged_case(Lay lay, int kind, const VxaiRect& roi, int dw, std::mt19937& g) {
+  using F = Map<T>;
+  const int W = 9, H = 7, dh = 5;
+  const Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
+  const F special[] = {F(0.99999994f), F(1.99999988f), F(1),        F(0.5f),    F(W - 1), F(H - 1),
+                       F(W - 2) + F(0.99999994f), F(r.xmin) - F(0.25), F(r.xmax) + F(0.75), F(r.ymax + 1),
+                       F(r.xmin - 2),  std::numeric_limits<F>::quiet_NaN(), F(2.5f), F(3.25f)};
+  constexpr int kSpecial = int(sizeof(special) / sizeof(special[0]));
+  Image<T> src(lay, W, H, 3 * int(sizeof(T)), 1, g);
+  Image<T> dst(lay, dw, dh, int(sizeof(T)), 1, g);
+  Maps<T> m(dw, dh, 4);
+  std::uniform_int_distribution<int> pick(0, kSpecial - 1), inner(0, 3);
+  for (int i = 0; i < dh; ++i)
+    for (int j = 0; j < dw; ++j) {
+      // Mostly the nudged values and whole numbers (inside), now and then
+      // anything from the list.
+      const bool any = g() % 3 == 0;
+      m.set(j, i, special[any ? pick(g) : inner(g)], special[any ? pick(g) : inner(g)]);
+    }
+  Image<T> want = dst;
+  ref_smooth(0, column(downgrade(kind, W, H)), src, want, m, r);
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    Image<T> exp = dst;
+    if (lv.id == 0) exp = want;
+    else ref_smooth(lv.id, column(downgrade(kind, W, H)), src, exp, m, r);
+    Image<T> got = dst;
+    auto dp = got.ptrs();
+    ASSERT_EQ(call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(lv.id)], lay, src.ptrs(), {W, H}, src.step,
+                            roi, m.px(), m.step, m.py(), m.step, dp, got.step, {dw, dh}, kind | VXAI_SMOOTH_EDGE),
+              vxaStsNoErr);
+    EXPECT_TRUE(exp == got) << lv.prefix << " kind " << kind << " " << kLayName[lay_index(lay)] << " width " << dw
+                            << " roi " << roi.x << "," << roi.y;
+  }
+}
+
+TEST(RemapSmoothRows, NudgedIndicesInPairs) {
+  std::mt19937 g(41);
+  for (const VxaiRect& roi : {VxaiRect{0, 0, 9, 7}, VxaiRect{1, 1, 6, 4}})
+    for (int dw : {1, 2, 7, 16})
+      for (int kind : {VXAI_INTERP_LINEAR, VXAI_INTERP_CUBIC})
+        for (Lay lay : kLays) {
+          nudged_case<Vxa32f>(lay, kind, roi, dw, g);
+          nudged_case<Vxa16u>(lay, kind, roi, dw, g);
+        }
+}
+
+// Inside the region the SSE3-level smooth cubic of 32f images is the cubic
+// point kernel's result to the bit, also where taps are NaN or infinite (a
+// NaN result only as a NaN: which operand's NaN an addition passes on is
+// the compiler's choice in the kernel and may differ between builds).
+TEST(RemapSmoothRows, CubicInsideIsPointKernelWithNaNTaps) {
+  std::mt19937 g(43);
+  const int W = 12, H = 9, dw = 23, dh = 6;
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  for (int rep = 0; rep < 20; ++rep) {
+    Image<Vxa32f> src(Lay::C1, W, H, 4, rep % 4, g);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (g() % 5 == 0) src.set(x, y, 0, specials[g() % 4]);
+    Maps<Vxa32f> m(dw, dh, 0);
+    std::uniform_real_distribution<float> ux(0.f, float(W - 1)), uy(0.f, float(H - 1));
+    for (int i = 0; i < dh; ++i)
+      for (int j = 0; j < dw; ++j) m.set(j, i, g() % 7 == 0 ? float(W - 1) : ux(g), uy(g));
+    Image<Vxa32f> dst(Lay::C1, dw, dh, 0, 1, g);
+    auto dp = dst.ptrs();
+    ASSERT_EQ(qa_vxaiRemap_32f_C1R(src.ptrs()[0], {W, H}, src.step, {0, 0, W, H}, m.px(), m.step, m.py(), m.step,
+                                   dp[0], dst.step, {dw, dh}, VXAI_INTERP_CUBIC | VXAI_SMOOTH_EDGE),
+              vxaStsNoErr);
+    for (int i = 0; i < dh; ++i)
+      for (int j = 0; j < dw; ++j) {
+        const float x = m.gx(j, i), y = m.gy(j, i);
+        const int ix = int(double(x) + 1e-7), iy = int(double(y) + 1e-7);
+        const int x0 = std::min(std::max(ix - 1, 0), W - 4), y0 = std::min(std::max(iy - 1, 0), H - 4);
+        float want = 0.f;
+        const auto* block = reinterpret_cast<const Vxa32f*>(reinterpret_cast<const uint8_t*>(src.ptrs()[0]) +
+                                                            size_t(y0) * size_t(src.step) + size_t(x0) * 4);
+        qa_ownpi_dInterPoint_C_Pixel_32f(block, src.step, 1, &want, 1, (x - 1.f) - float(x0), (y - 1.f) - float(y0));
+        const float got = dst.at(j, i, 0);
+        uint32_t a, b;
+        std::memcpy(&a, &want, 4);
+        std::memcpy(&b, &got, 4);
+        if (std::isnan(want)) {
+          EXPECT_TRUE(std::isnan(got)) << "rep " << rep << " point " << j << "," << i;
+          continue;
+        }
+        EXPECT_EQ(a, b) << "rep " << rep << " point " << j << "," << i << " at " << x << "," << y;
+      }
+  }
 }
 
 // ------------------------------------------------------------ public functions

@@ -7,9 +7,11 @@
 #include <type_traits>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "common/access.h"
 #include "common/level.h"
+#include "interp/point_kernel.h"
 #include "vxakit/interp.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/interp_rows_lc.h"
@@ -304,6 +306,37 @@ inline void linear_cell(F x, F y, int W, int H, int& ix, int& iy, double& fx, do
   }
 }
 
+// a + b with a as the instruction's first operand: when both are NaN the
+// result is a's NaN. The compiler is free to swap the operands of an
+// intrinsic addition, so the forms below that must give the NaN of a fixed
+// operand (that of the point kernel, or of the form they replace) say so.
+inline __m128d add_first(__m128d a, __m128d b) {
+  asm("addpd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+inline __m128d add_first_sd(__m128d a, __m128d b) {
+  asm("addsd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+
+// Starts loading the source line that the point kPrefetchAhead points on in
+// the map row will need (the row `below` its base row, that is the newest
+// row of its block), so that the load is under way when the point is
+// reached: along a rotated map the source row changes every few points, a
+// path the hardware prefetch does not follow. The point is clamped to the
+// map row, and nothing is fetched for a point off the image (NaN
+// included); the address is formed in integers, a prefetch never faults.
+inline constexpr int kPrefetchAhead = 64;
+inline void prefetch_ahead(const char* s, int srcStep, const char* mx, const char* my, int j, int width, int W,
+                           int H, int below) {
+  const int64_t k = j + kPrefetchAhead < width ? j + kPrefetchAhead : width - 1;
+  const int px = _mm_cvttss_si32(_mm_set_ss(ld<float>(mx + k * 4)));
+  const int py = _mm_cvttss_si32(_mm_set_ss(ld<float>(my + k * 4))) + below;
+  if (unsigned(px) < unsigned(W) && unsigned(py) < unsigned(H))
+    _mm_prefetch(reinterpret_cast<const char*>(uintptr_t(s) + uintptr_t(int64_t(py) * srcStep + int64_t(px) * 4)),
+                 _MM_HINT_T0);
+}
+
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
 // the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
 // coordinate nudged by 1e-7, fractions in the map's precision, the last cell
@@ -325,8 +358,10 @@ void linear_driver(VXA_RM_ARGS) {
     const char* s = static_cast<const char*>(pSrc);
     const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
     const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
-    const __m128i back2 = _mm_setr_epi32(W - 2, W - 2, H - 2, H - 2);
-    const __m128d nudge = _mm_set1_pd(1e-7);
+    const __m128i back2 = _mm_setr_epi32(W - 2, H - 2, W - 2, H - 2);
+    const __m128 below1 = _mm_set1_ps(0.99999994f);
+    const __m128 wlo2 = _mm_setr_ps(float(xMin - 1), float(yMin - 1), float(xMin - 1), float(yMin - 1));
+    const __m128 whi2 = _mm_setr_ps(float(xMax + 1), float(yMax + 1), float(xMax + 1), float(yMax + 1));
     for (int i = 0; i < height; ++i) {
       auto one = [&](int j) {
         const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
@@ -349,7 +384,7 @@ void linear_driver(VXA_RM_ARGS) {
         const __m128d left = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0)), _mm_set_ss(ld<float>(r1))));
         const __m128d right =
             _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
-        const __m128d tb = _mm_add_pd(left, _mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)));
+        const __m128d tb = add_first(_mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)), left);
         const __m128d bottom = _mm_unpackhi_pd(tb, tb);
         const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
         st<float>(drow + int64_t(j) * 4, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
@@ -363,32 +398,42 @@ void linear_driver(VXA_RM_ARGS) {
         const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
         const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
         if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
+          // A point of the pair in the widened region goes through the
+          // per-point form; a point beyond it is left alone.
+          const int w = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, wlo2), _mm_cmple_ps(q, whi2)));
+          if ((w & 3) == 3) one(j);
+          if ((w & 12) == 12) one(j + 1);
+          continue;
+        }
+        // The indices of the nudged coordinates: for a coordinate inside the
+        // region (so not below 0, below 2^31) trunc(x + 1e-7) in double is
+        // trunc(x) but for the one float within 1e-7 below a whole number
+        // whose spacing allows it, 0.99999994, which gets 1.
+        const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) {  // ix0 iy0 ix1 iy1
           one(j);
           one(j + 1);
           continue;
         }
-        const __m128i tx = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(xs), nudge));
-        const __m128i ty = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(ys), nudge));
-        const __m128i t = _mm_unpacklo_epi64(tx, ty);  // ix0 ix1 iy0 iy1
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) {
-          one(j);
-          one(j + 1);
-          continue;
-        }
-        const __m128d fx = _mm_cvtps_pd(_mm_sub_ps(xs, _mm_cvtepi32_ps(tx)));
-        const __m128d fy = _mm_cvtps_pd(_mm_sub_ps(ys, _mm_cvtepi32_ps(ty)));
-        const int ix0 = _mm_cvtsi128_si32(t), ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
-        const int iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
+        const __m128 fq = _mm_sub_ps(q, _mm_cvtepi32_ps(t));  // fx0 fy0 fx1 fy1
+        const __m128 fs = _mm_shuffle_ps(fq, fq, _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128d fx = _mm_cvtps_pd(fs);
+        const __m128d fy = _mm_cvtps_pd(_mm_movehl_ps(fs, fs));
+        const int ix0 = _mm_cvtsi128_si32(t), iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+        const int ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
         const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 4;
         const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 4;
+        prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 1);
         const auto pair = [](const char* u, const char* v) {
           return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(u)), _mm_set_ss(ld<float>(v))));
         };
         const __m128d pa = pair(r0, r1), pb = pair(r0 + 4, r1 + 4);
         const __m128d pc = pair(r0 + srcStep, r1 + srcStep), pd = pair(r0 + srcStep + 4, r1 + srcStep + 4);
-        const __m128d top = _mm_add_pd(pa, _mm_mul_pd(_mm_sub_pd(pb, pa), fx));
-        const __m128d bottom = _mm_add_pd(pc, _mm_mul_pd(_mm_sub_pd(pd, pc), fx));
-        const __m128d v = _mm_add_pd(top, _mm_mul_pd(_mm_sub_pd(bottom, top), fy));
+        // Each product the first operand of its addition (the NaN a result
+        // carries when both operands are NaN).
+        const __m128d top = add_first(_mm_mul_pd(_mm_sub_pd(pb, pa), fx), pa);
+        const __m128d bottom = add_first(_mm_mul_pd(_mm_sub_pd(pd, pc), fx), pc);
+        const __m128d v = add_first(_mm_mul_pd(_mm_sub_pd(bottom, top), fy), top);
         st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v))));
       }
       for (; j < width; ++j) one(j);
@@ -471,6 +516,54 @@ void linear8u_driver(VXA_RM_ARGS) {
       });
 }
 
+// The cubic point kernel of one float channel, written out for the driver:
+// the 4 x 4 block from `p` (rows srcStep apart), fractions tx, ty from its
+// second tap, in the two low lanes of f. The same double operations in the
+// same order as the kernel (weights of both axes side by side in two lanes,
+// rows two a vector), so the bits are the kernel's, NaN results included.
+inline float cubic_c1_value(const char* p, int srcStep, __m128 f) {
+  using interp::kSixth;
+  using interp::kThird;
+  const __m128d t = _mm_cvtps_pd(f);
+  const __m128d q = _mm_cvtps_pd(_mm_mul_ps(f, f));
+  const __m128d tt = _mm_mul_pd(t, t);
+  const __m128d pw = _mm_sub_pd(_mm_mul_pd(tt, t), t);
+  const __m128d w0 =
+      _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(-kSixth), t), _mm_set1_pd(0.5)), t),
+                            _mm_set1_pd(kThird)),
+                 t);
+  const __m128d w1 = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(0.5), pw), _mm_sub_pd(_mm_set1_pd(1.0), q));
+  const __m128d w2 =
+      _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(-0.5), t), _mm_set1_pd(0.5)), t), t), t);
+  const __m128d w3 = _mm_mul_pd(pw, _mm_set1_pd(kSixth));
+  // Rows 0 and 1, and rows 2 and 3, of column k in the two lanes.
+  const __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  const __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(p + srcStep));
+  const __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 2 * int64_t(srcStep)));
+  const __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(p + 3 * int64_t(srcStep)));
+  const __m128 a01 = _mm_unpacklo_ps(r0, r1), b01 = _mm_unpackhi_ps(r0, r1);
+  const __m128 a23 = _mm_unpacklo_ps(r2, r3), b23 = _mm_unpackhi_ps(r2, r3);
+  const __m128d x0 = _mm_unpacklo_pd(w0, w0), x1 = _mm_unpacklo_pd(w1, w1);
+  const __m128d x2 = _mm_unpacklo_pd(w2, w2), x3 = _mm_unpacklo_pd(w3, w3);
+  // Weights are finite here, so only the additions can meet two NaNs.
+  __m128d s01 = _mm_mul_pd(x0, _mm_cvtps_pd(a01));
+  __m128d s23 = _mm_mul_pd(x0, _mm_cvtps_pd(a23));
+  s01 = add_first(s01, _mm_mul_pd(x1, _mm_cvtps_pd(_mm_movehl_ps(a01, a01))));
+  s23 = add_first(s23, _mm_mul_pd(x1, _mm_cvtps_pd(_mm_movehl_ps(a23, a23))));
+  s01 = add_first(s01, _mm_mul_pd(x2, _mm_cvtps_pd(b01)));
+  s23 = add_first(s23, _mm_mul_pd(x2, _mm_cvtps_pd(b23)));
+  s01 = add_first(s01, _mm_mul_pd(x3, _mm_cvtps_pd(_mm_movehl_ps(b01, b01))));
+  s23 = add_first(s23, _mm_mul_pd(x3, _mm_cvtps_pd(_mm_movehl_ps(b23, b23))));
+  const __m128d p01 = _mm_mul_pd(_mm_unpackhi_pd(w0, w1), s01);
+  const __m128d p23 = _mm_mul_pd(_mm_unpackhi_pd(w2, w3), s23);
+  // The interleaved kernel's total: the last row, then rows 0, 1, 2, each
+  // new row the first operand after the first addition.
+  __m128d v = add_first_sd(_mm_unpackhi_pd(p23, p23), p01);
+  v = add_first_sd(_mm_unpackhi_pd(p01, p01), v);
+  v = add_first_sd(p23, v);
+  return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v));
+}
+
 // Cubic per pixel through the cubic point kernels: the 4 x 4 block held
 // inside the image, fractions measured from its second tap.
 template <class T, class F, int S, int N, int P, auto Pix, auto Pl, bool Smooth = false>
@@ -478,6 +571,78 @@ void cubic_driver(VXA_RM_ARGS) {
   constexpr int64_t E = sizeof(T);
   const int W = xLast + 1, H = yLast + 1;
   const char* s = static_cast<const char*>(pSrc);
+  if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
+    // One channel of floats: each point against the region and the widened
+    // region at once (one four-lane comparison); inside points computed
+    // here, band points through the shared frame one by one.
+    if (height < 1) return;
+    const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
+    const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
+    const char* mx = static_cast<const char*>(pxMap);
+    const char* my = static_cast<const char*>(pyMap);
+    char* drow = static_cast<char*>(pDst);
+    const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
+    const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
+    const __m128i last3 = _mm_setr_epi32(W - 3, H - 3, W - 3, H - 3);
+    const __m128i last4 = _mm_setr_epi32(W - 4, H - 4, W - 4, H - 4);
+    const __m128 below1 = _mm_set1_ps(0.99999994f);
+    for (int i = 0; i < height; ++i) {
+      auto one = [&](int j) {
+        const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
+        const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
+        const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
+        if (m != 15) {
+          if ((m & 12) == 12)
+            per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
+                                           xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
+                                           xLast, yLast, [](float, float, int, T**, T*) {});
+          return;
+        }
+        const int ix = int(double(x) + 1e-7);
+        const int iy = int(double(y) + 1e-7);
+        const int x0 = ix >= W - 2 ? W - 4 : (ix <= 0 ? 0 : ix - 1);
+        const int y0 = iy >= H - 2 ? H - 4 : (iy <= 0 ? 0 : iy - 1);
+        const float tx = (x - 1.f) - float(x0);
+        const float ty = (y - 1.f) - float(y0);
+        st<float>(drow + int64_t(j) * 4, cubic_c1_value(s + int64_t(y0) * srcStep + int64_t(x0) * 4, srcStep,
+                                                        _mm_unpacklo_ps(_mm_set_ss(tx), _mm_set_ss(ty))));
+      };
+      int j = 0;
+      // Pairs of points both inside the region share the classification
+      // and the block origins (the same integer and float operations per
+      // lane); other pairs go point by point.
+      for (; j + 2 <= width; j += 2) {
+        const __m128 xs = _mm_castpd_ps(_mm_set_sd(ld<double>(mx + int64_t(j) * 4)));
+        const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
+        const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
+        if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
+          one(j);
+          one(j + 1);
+          continue;
+        }
+        // Indices of the nudged coordinates as in the linear pairs above;
+        // then the block origin ix - 1 held in 0 .. W - 4 (H - 4).
+        const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
+        __m128i c = _mm_sub_epi32(t, _mm_set1_epi32(1));
+        c = _mm_and_si128(c, _mm_cmpgt_epi32(c, _mm_setzero_si128()));
+        const __m128i top = _mm_cmpgt_epi32(t, last3);
+        c = _mm_or_si128(_mm_andnot_si128(top, c), _mm_and_si128(top, last4));
+        const __m128 f = _mm_sub_ps(_mm_sub_ps(q, _mm_set1_ps(1.f)), _mm_cvtepi32_ps(c));  // tx0 ty0 tx1 ty1
+        prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 2);
+        const int bx0 = _mm_cvtsi128_si32(c), by0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
+        const int bx1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 2)), by1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 3));
+        const float v0 = cubic_c1_value(s + int64_t(by0) * srcStep + int64_t(bx0) * 4, srcStep, f);
+        const float v1 = cubic_c1_value(s + int64_t(by1) * srcStep + int64_t(bx1) * 4, srcStep, _mm_movehl_ps(f, f));
+        const __m128 two = _mm_unpacklo_ps(_mm_set_ss(v0), _mm_set_ss(v1));
+        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(two)));
+      }
+      for (; j < width; ++j) one(j);
+      drow += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+    return;
+  }
   per_point<T, F, S, N, P, Smooth>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
