@@ -115,6 +115,38 @@ inline void weights(F d, double* w) {
     l3_weights(d, w);
 }
 
+template <class F>
+inline bool same_bits(F a, F b) {
+  if constexpr (sizeof(F) == 4) {
+    uint32_t x, y;
+    __builtin_memcpy(&x, &a, 4);
+    __builtin_memcpy(&y, &b, 4);
+    return x == y;
+  } else {
+    uint64_t x, y;
+    __builtin_memcpy(&x, &a, 8);
+    __builtin_memcpy(&y, &b, 8);
+    return x == y;
+  }
+}
+
+// The weights of both axes. The Lanczos weights are most of a point's cost
+// (two sines of the system math library a tap), so an axis whose offset has
+// the same bits as the other's takes its weights instead of recomputing them
+// (a map whose x and y fractions agree, e.g. a diagonal shift, halves the
+// sines): the weights depend on the offset alone.
+template <Kind K, class F>
+inline void axis_weights(F dx, F dy, double* wx, double* wy) {
+  weights<K>(dx, wx);
+  if constexpr (K == Kind::L3) {
+    if (same_bits(dx, dy)) {
+      for (int k = 0; k < kTaps<K>; ++k) wy[k] = wx[k];
+      return;
+    }
+  }
+  weights<K>(dy, wy);
+}
+
 // ---------------------------------------------------------------- store rules
 // Integers: clamped with strict bounds, then rounded to nearest with halves
 // away from zero by truncating v +- 0.5. A NaN result stores 0 (the bound
@@ -250,8 +282,7 @@ inline void pixel(const T* pSrc, int srcStep, int pixelStride, T* pDst, int nCha
                   const int* xIdx, const int* yIdx, Pos<T> dx, Pos<T> dy) {
   constexpr int N = kTaps<K>;
   double wx[N], wy[N];
-  weights<K>(dx, wx);
-  weights<K>(dy, wy);
+  axis_weights<K>(dx, dy, wx, wy);
   ptrdiff_t row[N], col[N];
   if constexpr (S == Shape::PixelB)
     border_offsets<T, N>(srcStep, pixelStride, xIdx, yIdx, row, col);
@@ -275,8 +306,7 @@ inline void plane(const T* const* ppSrc, int srcStep, int srcOffset, T* const* p
                   int nPlanes, const int* xIdx, const int* yIdx, Pos<T> dx, Pos<T> dy) {
   constexpr int N = kTaps<K>;
   double wx[N], wy[N];
-  weights<K>(dx, wx);
-  weights<K>(dy, wy);
+  axis_weights<K>(dx, dy, wx, wy);
   ptrdiff_t row[N], col[N];
   if constexpr (S == Shape::PlaneB)
     border_offsets<T, N>(srcStep, 1, xIdx, yIdx, row, col);
