@@ -139,6 +139,33 @@ inline __m128 cell_row(const char* a) {
   }
 }
 
+// The next four points of a one-channel group, one addition apart (the
+// running point p moves past them): their cells as (x, y) int pairs, moved
+// back one on the last column and row, and their fractions in double.
+struct Group4 {
+  __m128d p0, p1, p2, p3;
+  __m128i i01, i23;
+  __m128d f0, f1, f2, f3;
+};
+inline Group4 next_group4(__m128d& p, __m128d inc, __m128i lim) {
+  Group4 g;
+  const __m128d p0 = p, p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc), p3 = _mm_add_pd(p2, inc);
+  p = _mm_add_pd(p3, inc);
+  g.p0 = p0;
+  g.p1 = p1;
+  g.p2 = p2;
+  g.p3 = p3;
+  g.i01 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p0), _mm_cvttpd_epi32(p1));
+  g.i23 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p2), _mm_cvttpd_epi32(p3));
+  g.i01 = _mm_add_epi32(g.i01, _mm_cmpeq_epi32(g.i01, lim));
+  g.i23 = _mm_add_epi32(g.i23, _mm_cmpeq_epi32(g.i23, lim));
+  g.f0 = _mm_sub_pd(p0, _mm_cvtepi32_pd(g.i01));
+  g.f1 = _mm_sub_pd(p1, _mm_cvtepi32_pd(_mm_unpackhi_epi64(g.i01, g.i01)));
+  g.f2 = _mm_sub_pd(p2, _mm_cvtepi32_pd(g.i23));
+  g.f3 = _mm_sub_pd(p3, _mm_cvtepi32_pd(_mm_unpackhi_epi64(g.i23, g.i23)));
+  return g;
+}
+
 template <class T>
 inline void lin_c1_span(const char* s, char* d, int srcStep, double& px, double& py, int64_t x, int64_t xe, double c0,
                         double c3, int xMax, int yMax) {
@@ -149,16 +176,9 @@ inline void lin_c1_span(const char* s, char* d, int srcStep, double& px, double&
   const int64_t step = srcStep;
   constexpr int64_t E = sizeof(T);
   for (; x + 3 <= xe; x += 4) {
-    const __m128d p0 = p, p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc), p3 = _mm_add_pd(p2, inc);
-    p = _mm_add_pd(p3, inc);
-    __m128i i01 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p0), _mm_cvttpd_epi32(p1));
-    __m128i i23 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p2), _mm_cvttpd_epi32(p3));
-    i01 = _mm_add_epi32(i01, _mm_cmpeq_epi32(i01, lim));
-    i23 = _mm_add_epi32(i23, _mm_cmpeq_epi32(i23, lim));
-    const __m128d f0 = _mm_sub_pd(p0, _mm_cvtepi32_pd(i01));
-    const __m128d f1 = _mm_sub_pd(p1, _mm_cvtepi32_pd(_mm_unpackhi_epi64(i01, i01)));
-    const __m128d f2 = _mm_sub_pd(p2, _mm_cvtepi32_pd(i23));
-    const __m128d f3 = _mm_sub_pd(p3, _mm_cvtepi32_pd(_mm_unpackhi_epi64(i23, i23)));
+    const Group4 g = next_group4(p, inc, lim);
+    const __m128i i01 = g.i01, i23 = g.i23;
+    const __m128d f0 = g.f0, f1 = g.f1, f2 = g.f2, f3 = g.f3;
     const __m128 F01 = _mm_movelh_ps(_mm_cvtpd_ps(f0), _mm_cvtpd_ps(f1));
     const __m128 F23 = _mm_movelh_ps(_mm_cvtpd_ps(f2), _mm_cvtpd_ps(f3));
     const __m128 FX = _mm_shuffle_ps(F01, F23, _MM_SHUFFLE(2, 0, 2, 0));
@@ -219,23 +239,16 @@ inline void lin8_c1_span(const char* s, char* d, int srcStep, double& px, double
   const Src<kC1> src(s);
   Rows<kC1> dst(d);
   for (; x + 3 <= xe; x += 4) {
-    const __m128d p0 = p, p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc), p3 = _mm_add_pd(p2, inc);
-    p = _mm_add_pd(p3, inc);
-    __m128i i01 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p0), _mm_cvttpd_epi32(p1));
-    __m128i i23 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p2), _mm_cvttpd_epi32(p3));
-    i01 = _mm_add_epi32(i01, _mm_cmpeq_epi32(i01, lim));
-    i23 = _mm_add_epi32(i23, _mm_cmpeq_epi32(i23, lim));
-    const __m128d f0 = _mm_sub_pd(p0, _mm_cvtepi32_pd(i01));
-    const __m128d f1 = _mm_sub_pd(p1, _mm_cvtepi32_pd(_mm_unpackhi_epi64(i01, i01)));
-    const __m128d f2 = _mm_sub_pd(p2, _mm_cvtepi32_pd(i23));
-    const __m128d f3 = _mm_sub_pd(p3, _mm_cvtepi32_pd(_mm_unpackhi_epi64(i23, i23)));
+    const Group4 g = next_group4(p, inc, lim);
+    const __m128i i01 = g.i01, i23 = g.i23;
+    const __m128d f0 = g.f0, f1 = g.f1, f2 = g.f2, f3 = g.f3;
     // [wx0 wy0 wx1 wy1], [wx2 wy2 wx3 wy3], rounded in the current mode
     const __m128i w01 = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(f0, q14)), _mm_cvtpd_epi32(_mm_mul_pd(f1, q14)));
     const __m128i w23 = _mm_unpacklo_epi64(_mm_cvtpd_epi32(_mm_mul_pd(f2, q14)), _mm_cvtpd_epi32(_mm_mul_pd(f3, q14)));
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(w01, wmax), _mm_cmpgt_epi32(w23, wmax)),
                                      _mm_or_si128(_mm_cmplt_epi32(w01, wmin), _mm_cmplt_epi32(w23, wmin)));
     if (_mm_movemask_epi8(out) != 0) {
-      const __m128d pts[4] = {p0, p1, p2, p3};
+      const __m128d pts[4] = {g.p0, g.p1, g.p2, g.p3};
       for (int j = 0; j < 4; ++j) {
         int ix, iy;
         double fx, fy;
