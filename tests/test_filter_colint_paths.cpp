@@ -92,6 +92,19 @@ void check_call(int level, const Geometry& geo, const std::vector<float>& K, con
   FAIL() << "bytes outside the region were written";
 }
 
+// A source, destination and kernel made for one geometry and data kind,
+// then every level against the reference.
+template <class T>
+void check_levels(const Geometry& geo, Data d, std::mt19937& g) {
+  const Image<T> src = make_source<T>(geo, g, d);
+  const Image<T> dst = make_dest<T>(geo, g);
+  const std::vector<float> K = make_kernel<T>(d, geo.k, g);
+  for (int level : colint_levels()) {
+    check_call(level, geo, K, src, dst);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
 template <class T>
 Image<T> make_source(const Geometry& geo, std::mt19937& g, Data d) {
   const int V = geo.width * channels(geo.layout);
@@ -119,7 +132,6 @@ void run_table(uint32_t seed) {
   const int kernels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 16, 17};
   const int heights[] = {1, 2, 3, 7, 8};
   const Data kinds[] = {Data::Plain, Data::Cancel, Data::Halves};
-  const std::vector<int> levels = colint_levels();
   const int es = int(sizeof(T));
   int turn = 0;
   for (int layout = 0; layout < 4; ++layout)
@@ -133,13 +145,8 @@ void run_table(uint32_t seed) {
         const Geometry geo{layout,        w,          heights[turn % 5], k, anchor,
                            extra(g) * es, extra(g) * es, off(g),         off(g)};
         SCOPED_TRACE(testing::Message() << "turn " << turn);
-        const Image<T> src = make_source<T>(geo, g, d);
-        const Image<T> dst = make_dest<T>(geo, g);
-        const std::vector<float> K = make_kernel<T>(d, k, g);
-        for (int level : levels) {
-          check_call(level, geo, K, src, dst);
-          if (testing::Test::HasFatalFailure()) return;
-        }
+        check_levels<T>(geo, d, g);
+        if (testing::Test::HasFatalFailure()) return;
       }
 }
 
@@ -159,13 +166,8 @@ void run_thresholds() {
         for (int anchor : {0, k - 1, -1, -3})
           for (Data d : {Data::Cancel, Data::Halves}) {
             const Geometry geo{layout, w, 5, k, anchor, 2 * int(sizeof(T)), 0, 3, 1};
-            const Image<T> src = make_source<T>(geo, g, d);
-            const Image<T> dst = make_dest<T>(geo, g);
-            const std::vector<float> K = make_kernel<T>(d, k, g);
-            for (int level : colint_levels()) {
-              check_call(level, geo, K, src, dst);
-              if (testing::Test::HasFatalFailure()) return;
-            }
+            check_levels<T>(geo, d, g);
+            if (testing::Test::HasFatalFailure()) return;
           }
 }
 
@@ -236,13 +238,8 @@ void run_odd_steps() {
       for (int anchor : {0, k - 1, -2}) {
         const int w = 20;
         const Geometry geo{layout, w, 6, k, anchor, 5, 3, 1, 2};
-        const Image<T> src = make_source<T>(geo, g, Data::Plain);
-        const Image<T> dst = make_dest<T>(geo, g);
-        const std::vector<float> K = make_kernel<T>(Data::Plain, k, g);
-        for (int level : colint_levels()) {
-          check_call(level, geo, K, src, dst);
-          if (testing::Test::HasFatalFailure()) return;
-        }
+        check_levels<T>(geo, Data::Plain, g);
+        if (testing::Test::HasFatalFailure()) return;
       }
 }
 
@@ -272,13 +269,8 @@ TEST(FilterColintPaths, Strips8u) {
         const Geometry geo{layout, ws[wi], heights[turn % 6], k, anchor, turn % 4, turn % 3,
                            turn % 2, (turn / 2) % 2};
         SCOPED_TRACE(testing::Message() << "turn " << turn);
-        const Image<Vxa8u> src = make_source<Vxa8u>(geo, g, d);
-        const Image<Vxa8u> dst = make_dest<Vxa8u>(geo, g);
-        const std::vector<float> K = make_kernel<Vxa8u>(d, k, g);
-        for (int level : colint_levels()) {
-          check_call(level, geo, K, src, dst);
-          if (testing::Test::HasFatalFailure()) return;
-        }
+        check_levels<Vxa8u>(geo, d, g);
+        if (testing::Test::HasFatalFailure()) return;
       }
   }
 }
