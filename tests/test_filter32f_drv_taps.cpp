@@ -196,11 +196,15 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
   const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   for (const Driver& dv : drivers())
     for (int kw : {8, 9, 11, 15, 16, 17, 20})
-      for (int rep = 0; rep < 8; ++rep) {
+      for (int rep = 0; rep < 11; ++rep) {
         // (reps 6 and 7: kernels taller than the drives that keep a
-        // row's coefficients at hand take)
-        const int kh = rep < 6 ? 1 + rep % 3 : 59 + rep;
-        const int W = 1 + int(g() % 19);
+        // row's coefficients at hand take; reps 8 to 10: rows wide enough
+        // for the one-channel sweep that shares each source vector among
+        // the window rows it feeds, at heights around the 64 block rows
+        // that sweep keeps coefficients for)
+        static const int tall[] = {9, 33, 64};
+        const int kh = rep < 6 ? 1 + rep % 3 : rep < 8 ? 59 + rep : tall[rep - 8] + (rep == 10 && kw >= 16 ? -32 : 0);
+        const int W = rep < 8 ? 1 + int(g() % 19) : 16 + int(g() % 60);
         const int H = 1 + int(g() % 4);
         const Geometry geo{dv.lay, W, H, kw, kh, kw / 2, kh / 2};
         SourceArea src(geo, min_step(dv.lay, W, kw), true);

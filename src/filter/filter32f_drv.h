@@ -216,6 +216,89 @@ void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, in
 }
 #endif
 
+#if VXA_LEVEL_ID == 4
+// One channel, every full block: the broadcast coefficients of window row j,
+// block b, tap m at cb[8 * (j * nb + b) + m]; blocks a drive copies at most.
+inline constexpr int kFusedBlockRowsMax = 64;
+struct BlockCoefs {
+  __m256 cb[kFusedBlockRowsMax * 8];
+  void fill(const u8* corner, int64_t ks, int kh, int nb) {
+    for (int j = 0; j < kh; ++j)
+      for (int b = 0; b < nb; ++b)
+        for (int m = 0; m < 8; ++m)
+          cb[8 * (j * nb + b) + m] = _mm256_set1_ps(ldf(corner - j * ks - 4 * (8 * int64_t(b) + m)));
+  }
+};
+
+// Source row `r` (one channel), every block, applied to destination rows
+// sr - j for j = j0 .. j1, each destination float getting window row j's
+// blocks in ascending order, as block_row gives them. The eight source
+// vectors of a block are formed once and serve every window row they feed
+// (the coefficients, aligned broadcast copies, come from memory), so the
+// loads and shuffles per product fall with the window rows a source row
+// feeds; the products are grouped exactly as block_row groups them.
+template <class M>
+void fused_block_rows(const u8* r, u8* dst, int64_t ds, int W, const BlockCoefs& bc, int nb, int sr, int j0,
+                      int j1) {
+  int64_t q = 0;
+  for (; q + 16 <= W; q += 8) {
+    for (int b = 0; b < nb; ++b) {
+      const u8* rb = r + 32 * int64_t(b) + 4 * q;
+      const __m256 a = ld8(rb), e = ld8(rb + 32);
+      const __m256 m4 = _mm256_permute2f128_ps(a, e, 0x21);
+      const __m256 x1 = ld8(rb + 4), x3 = ld8(rb + 12), x5 = ld8(rb + 20), x7 = ld8(rb + 28);
+      const __m256 x2 = _mm256_shuffle_ps(a, m4, 0x4E), x6 = _mm256_shuffle_ps(m4, e, 0x4E);
+      for (int j = j0; j <= j1; ++j) {
+        const __m256* k = bc.cb + 8 * (j * nb + b);
+        __m256 p[8];
+        p[0] = a * k[0];
+        p[1] = x1 * k[1];
+        p[2] = x2 * k[2];
+        p[3] = x3 * k[3];
+        p[4] = m4 * k[4];
+        p[5] = x5 * k[5];
+        p[6] = x6 * k[6];
+        p[7] = x7 * k[7];
+        u8* o = dst + (sr - j) * ds + 4 * q;
+        if (j == 0 && b == 0) st8(o, block_sum(p));
+        else st8(o, ld8(o) + block_sum(p));
+      }
+    }
+  }
+  if (q >= W) return;
+  // The last floats of the row (fewer than 16) by the per-row blocks.
+  for (int j = j0; j <= j1; ++j) {
+    u8* o = dst + (sr - j) * ds + 4 * q;
+    for (int b = 0; b < nb; ++b) {
+      alignas(32) float t[8];
+      for (int m = 0; m < 8; ++m) t[m] = bc.cb[8 * (j * nb + b) + m][0];
+      block_row<1, false, M>(r + 32 * int64_t(b) + 4 * q, o, int(W - q), t, j == 0 && b == 0);
+    }
+  }
+}
+
+// Every full block of every window row over the band, one channel, source
+// row by source row (the order of scatter_rows for each destination float);
+// then, when rest > 0 and `cr` is given, the remaining columns of each
+// destination row as soon as it has all its blocks (see drive_interleaved).
+template <class M>
+void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
+                    int nb, int kh, int rest, bool interleaveRest) {
+  BlockCoefs bc;
+  bc.fill(corner, ks, kh, nb);
+  CoefRows cr;
+  if (interleaveRest) cr.fill(corner - 32 * int64_t(nb), ks, kh, rest);
+  for (int s = 0; s < H + kh - 1; ++s) {
+    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+    const int j1 = s < kh - 1 ? s : kh - 1;
+    fused_block_rows<M>(src + s * ss, dst, ds, W, bc, nb, s, j0, j1);
+    const int y = s - kh + 1;
+    if (interleaveRest && y >= 0)
+      gather_full_row_n<C1Avx>(rest, src + y * ss + 32 * int64_t(nb), ss, dst + y * ds, W, cr, kh, false);
+  }
+}
+#endif
+
 #if VXA_LEVEL_IN(0, 0, 1, 1, 0)
 // The SSE-level one-channel drive of a kernel at least 8 columns wide with
 // rest = kw & 7 remaining columns, for kernels up to kSseRestRowsMax rows:
@@ -330,6 +413,23 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
   }
   const int nb = kw >> 3;
 #if VXA_LEVEL_ID == 4
+  if constexpr (nc == 1) {
+    if (int64_t(kh) * nb <= kFusedBlockRowsMax) {
+      const int rest = kw & 7;
+      const bool interleaveRest = rest != 0 && rest <= kInterleavedRestMax && kh <= kCoefRowsMax;
+      if (roi.width >= 1 && roi.height >= 1) {
+        drive_fused_c1<M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
+                          bytes(corner), 4 * int64_t(kernelStep), nb, kh, rest, interleaveRest);
+        leave_vector_state();
+      }
+      if (rest && !interleaveRest) {
+        const float* restSrc = reinterpret_cast<const float*>(bytes(pSrc) + 32 * int64_t(nb));
+        const float* restCorner = reinterpret_cast<const float*>(bytes(corner) - 32 * int64_t(nb));
+        table[rest](restSrc, se, pDst, de, roi, restCorner, kernelStep, ks, 0);
+      }
+      return;
+    }
+  }
   if ((kw & 7) <= kInterleavedRestMax && kh <= kCoefRowsMax) {
     if (roi.width >= 1 && roi.height >= 1) {
       drive_interleaved<nc, keepAlpha, M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width,

@@ -387,6 +387,14 @@ struct CoefRows {
 // than the saved loads, and 6 or 7 taps leave no registers for two vectors.
 template <int n>
 inline constexpr int kFusedVectors = n == 4 || n == 5 ? 2 : 0;
+// Per family: one channel also fuses 6 and 7 taps, one vector a step, when
+// they are the whole kernel (flag nonzero): measured on Zen 4 at 1920 and
+// 3840 pixels, a gain for the 7x7 kernel, while as the remainder of a
+// wider kernel (15 columns) the per-row passes stay slightly ahead.
+template <class Family, int n>
+inline constexpr int kFusedVectorsOf = kFusedVectors<n> > 0 ? kFusedVectors<n> : Family::nc == 1 && n >= 6 ? 1 : 0;
+template <class Family, int n>
+inline constexpr bool kFusedWholeOnly = kFusedVectors<n> == 0 && kFusedVectorsOf<Family, n> > 0;
 
 // Source row `s` (n vectors per destination vector of the wide leading
 // floats [0, Q)) applied to destination rows s - j, j = j0 .. j1, in that
@@ -514,8 +522,8 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
   const u8* corner = bytes(pKernel);
 #if VXA_LEVEL_ID == 4
   if constexpr (requires { Family::wide_pixels(0); }) {
-    if constexpr (n <= Family::kGatherTaps || kFusedVectors<n> > 0) {
-      if (kh <= kCoefRowsMax) {
+    if constexpr (n <= Family::kGatherTaps || kFusedVectorsOf<Family, n> > 0) {
+      if (kh <= kCoefRowsMax && !(kFusedWholeOnly<Family, n> && flag == 0)) {
         CoefRows cr;
         cr.fill(corner, ks, kh, n);
         if constexpr (n <= Family::kGatherTaps) {
@@ -534,7 +542,7 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
             const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
             const int j1 = s < kh - 1 ? s : kh - 1;
             const u8* r = src + s * ss;
-            fused_row<Family, n, kFusedVectors<n>>(r, dst, ds, Q, cr, s, j0, j1, flag != 0);
+            fused_row<Family, n, kFusedVectorsOf<Family, n>>(r, dst, ds, Q, cr, s, j0, j1, flag != 0);
             if (P < W)
               for (int j = j0; j <= j1; ++j)
                 Family::template pass<n>(r + 4 * Q, dst + (s - j) * ds + 4 * Q, W - P, cr.t + 8 * j,
