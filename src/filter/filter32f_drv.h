@@ -146,19 +146,31 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   }
 }
 
+// The full blocks of one window row (its coefficients end at k) over one
+// source row r into one destination row o, in ascending block order; the
+// first block stores when `store`.
+template <int nc, bool keepAlpha, class M>
+inline void window_row_blocks(const u8* r, u8* o, int W, const u8* k, int nb, bool store) {
+  for (int b = 0; b < nb; ++b) {
+    float t[8];
+    for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
+    block_row<nc, keepAlpha, M>(r + 32 * nc * int64_t(b), o, W, t, store && b == 0);
+  }
+}
+
+// The window rows j0..j1 that source row s feeds, destination row s - j
+// for each, in a band of H rows under a kernel kh rows tall.
+inline void fed_rows(int s, int H, int kh, int& j0, int& j1) {
+  j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+  j1 = s < kh - 1 ? s : kh - 1;
+}
+
 // Every full block of every kernel row over the band.
 template <int nc, bool keepAlpha, class M>
 void block_phase(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
                  int nb, int kh) {
   scatter_rows(H, kh, true, [&](int s, int j, int y, bool store) {
-    const u8* r = src + s * ss;
-    u8* o = dst + y * ds;
-    const u8* k = corner - j * ks;
-    for (int b = 0; b < nb; ++b) {
-      float t[8];
-      for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
-      block_row<nc, keepAlpha, M>(r + 32 * nc * int64_t(b), o, W, t, store && b == 0);
-    }
+    window_row_blocks<nc, keepAlpha, M>(src + s * ss, dst + y * ds, W, corner - j * ks, nb, store);
   });
 }
 
@@ -197,18 +209,10 @@ void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, in
   CoefRows cr;
   if (rest) cr.fill(corner - 32 * int64_t(nb), ks, kh, rest);
   for (int s = 0; s < H + kh - 1; ++s) {
-    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
-    const int j1 = s < kh - 1 ? s : kh - 1;
-    const u8* r = src + s * ss;
-    for (int j = j0; j <= j1; ++j) {
-      u8* o = dst + (s - j) * ds;
-      const u8* k = corner - j * ks;
-      for (int b = 0; b < nb; ++b) {
-        float t[8];
-        for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
-        block_row<nc, keepAlpha, M>(r + 32 * nc * int64_t(b), o, W, t, j == 0 && b == 0);
-      }
-    }
+    int j0, j1;
+    fed_rows(s, H, kh, j0, j1);
+    for (int j = j0; j <= j1; ++j)
+      window_row_blocks<nc, keepAlpha, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
     const int y = s - kh + 1;
     if (rest && y >= 0)
       gather_full_row_n<Family>(rest, src + y * ss + 32 * nc * int64_t(nb), ss, dst + y * ds, W, cr, kh, false);
@@ -289,8 +293,8 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
   CoefRows cr;
   if (interleaveRest) cr.fill(corner - 32 * int64_t(nb), ks, kh, rest);
   for (int s = 0; s < H + kh - 1; ++s) {
-    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
-    const int j1 = s < kh - 1 ? s : kh - 1;
+    int j0, j1;
+    fed_rows(s, H, kh, j0, j1);
     fused_block_rows<M>(src + s * ss, dst, ds, W, bc, nb, s, j0, j1);
     const int y = s - kh + 1;
     if (interleaveRest && y >= 0)
@@ -376,18 +380,10 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
       for (int l = 0; l < 4; ++l) cb[4 * (8 * j + c) + l] = v;
     }
   for (int s = 0; s < H + kh - 1; ++s) {
-    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
-    const int j1 = s < kh - 1 ? s : kh - 1;
-    const u8* r = src + s * ss;
-    for (int j = j0; j <= j1; ++j) {
-      u8* o = dst + (s - j) * ds;
-      const u8* k = corner - j * ks;
-      for (int b = 0; b < nb; ++b) {
-        float t[8];
-        for (int m = 0; m < 8; ++m) t[m] = ldf(k - 4 * (8 * int64_t(b) + m));
-        block_row<1, false, M>(r + 32 * int64_t(b), o, W, t, j == 0 && b == 0);
-      }
-    }
+    int j0, j1;
+    fed_rows(s, H, kh, j0, j1);
+    for (int j = j0; j <= j1; ++j)
+      window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
     const int y = s - kh + 1;
     if (y < 0) continue;
     const u8* s0 = src + y * ss + 32 * int64_t(nb);
