@@ -337,6 +337,71 @@ inline void prefetch_ahead(const char* s, int srcStep, const char* mx, const cha
                  _MM_HINT_T0);
 }
 
+// The SSE3-level smooth-edge frame of one-channel floats, shared by the
+// linear and cubic drivers: each point against the region and the widened
+// region at once (one four-lane comparison), so that an inside point costs
+// one branch; band points go through the shared per-point frame one by one
+// and points beyond the band are left alone. An inside point goes to
+// `point(x, y, out)`. Pairs of points both inside the region go to
+// `pair(q, t, mx, my, j, out)` with q = (x0 y0 x1 y1) and t their nudged
+// indices; it returns false to have the two points taken one by one.
+template <class T, class F, int S, int N, int P, class Point, class Pair>
+inline void smooth_c1_rows(VXA_RM_ARGS, Point&& point, Pair&& pair) {
+  if (height < 1) return;
+  const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
+  const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
+  const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
+  const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
+  const __m128 wlo2 = _mm_setr_ps(float(xMin - 1), float(yMin - 1), float(xMin - 1), float(yMin - 1));
+  const __m128 whi2 = _mm_setr_ps(float(xMax + 1), float(yMax + 1), float(xMax + 1), float(yMax + 1));
+  const __m128 below1 = _mm_set1_ps(0.99999994f);
+  const char* mx = static_cast<const char*>(pxMap);
+  const char* my = static_cast<const char*>(pyMap);
+  char* drow = static_cast<char*>(pDst);
+  for (int i = 0; i < height; ++i) {
+    auto one = [&](int j) {
+      const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
+      const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
+      const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
+      if (m != 15) {
+        if ((m & 12) == 12)
+          per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
+                                         xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
+                                         xLast, yLast, [](float, float, int, T**, T*) {});
+        return;
+      }
+      point(x, y, drow + int64_t(j) * 4);
+    };
+    int j = 0;
+    for (; j + 2 <= width; j += 2) {
+      const __m128 xs = _mm_castpd_ps(_mm_set_sd(ld<double>(mx + int64_t(j) * 4)));
+      const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
+      const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
+      if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
+        // A point of the pair in the widened region goes through the
+        // per-point form; a point beyond it is left alone.
+        const int w = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, wlo2), _mm_cmple_ps(q, whi2)));
+        if ((w & 3) == 3) one(j);
+        if ((w & 12) == 12) one(j + 1);
+        continue;
+      }
+      // The indices of the nudged coordinates: for a coordinate inside the
+      // region (so not below 0, below 2^31) trunc(x + 1e-7) in double is
+      // trunc(x) but for the one float within 1e-7 below a whole number
+      // whose spacing allows it, 0.99999994, which gets 1.
+      const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
+      if (!pair(q, t, mx, my, j, drow + int64_t(j) * 4)) {
+        one(j);
+        one(j + 1);
+      }
+    }
+    for (; j < width; ++j) one(j);
+    drow += dstStep;
+    mx += xMapStep;
+    my += yMapStep;
+  }
+}
+
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
 // the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
 // coordinate nudged by 1e-7, fractions in the map's precision, the last cell
@@ -345,102 +410,55 @@ template <class T, class F, int S, int N, int P, bool Smooth = false>
 void linear_driver(VXA_RM_ARGS) {
   const int W = xLast + 1, H = yLast + 1;
   if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
-    // One channel of floats: each point against the region and the widened
-    // region at once (one four-lane comparison), so that an inside point
-    // costs one branch. Band points go through the shared frame one by one.
-    // Rows are taken in pairs of points where both allow it (below).
-    if (height < 1) return;
-    const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
-    const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
-    const char* mx = static_cast<const char*>(pxMap);
-    const char* my = static_cast<const char*>(pyMap);
-    char* drow = static_cast<char*>(pDst);
+    // One channel of floats: inside points here, pairs of points both inside
+    // the region and away from the image's last column and row in two double
+    // lanes, one point per lane, with the same operations in the same order.
     const char* s = static_cast<const char*>(pSrc);
-    const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
-    const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
     const __m128i back2 = _mm_setr_epi32(W - 2, H - 2, W - 2, H - 2);
-    const __m128 below1 = _mm_set1_ps(0.99999994f);
-    const __m128 wlo2 = _mm_setr_ps(float(xMin - 1), float(yMin - 1), float(xMin - 1), float(yMin - 1));
-    const __m128 whi2 = _mm_setr_ps(float(xMax + 1), float(yMax + 1), float(xMax + 1), float(yMax + 1));
-    for (int i = 0; i < height; ++i) {
-      auto one = [&](int j) {
-        const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
-        const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
-        const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
-        if (m != 15) {
-          if ((m & 12) == 12)
-            per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
-                                           xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
-                                           xLast, yLast, [](float, float, int, T**, T*) {});
-          return;
-        }
-        int ix, iy;
-        double fx, fy;
-        linear_cell<float>(x, y, W, H, ix, iy, fx, fy);
-        const char* r0 = s + int64_t(iy) * srcStep + int64_t(ix) * 4;
-        const char* r1 = r0 + srcStep;
-        // Top and bottom in two double lanes, the same operations in the
-        // same order as one at a time.
-        const __m128d left = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0)), _mm_set_ss(ld<float>(r1))));
-        const __m128d right =
-            _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
-        const __m128d tb = add_first(_mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)), left);
-        const __m128d bottom = _mm_unpackhi_pd(tb, tb);
-        const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
-        st<float>(drow + int64_t(j) * 4, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
-      };
-      int j = 0;
-      // Pairs of points both inside the region, away from the image's last
-      // column and row: the same operations in two double lanes, one point
-      // per lane. Other pairs go point by point.
-      for (; j + 2 <= width; j += 2) {
-        const __m128 xs = _mm_castpd_ps(_mm_set_sd(ld<double>(mx + int64_t(j) * 4)));
-        const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
-        const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
-        if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
-          // A point of the pair in the widened region goes through the
-          // per-point form; a point beyond it is left alone.
-          const int w = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, wlo2), _mm_cmple_ps(q, whi2)));
-          if ((w & 3) == 3) one(j);
-          if ((w & 12) == 12) one(j + 1);
-          continue;
-        }
-        // The indices of the nudged coordinates: for a coordinate inside the
-        // region (so not below 0, below 2^31) trunc(x + 1e-7) in double is
-        // trunc(x) but for the one float within 1e-7 below a whole number
-        // whose spacing allows it, 0.99999994, which gets 1.
-        const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) {  // ix0 iy0 ix1 iy1
-          one(j);
-          one(j + 1);
-          continue;
-        }
-        const __m128 fq = _mm_sub_ps(q, _mm_cvtepi32_ps(t));  // fx0 fy0 fx1 fy1
-        const __m128 fs = _mm_shuffle_ps(fq, fq, _MM_SHUFFLE(3, 1, 2, 0));
-        const __m128d fx = _mm_cvtps_pd(fs);
-        const __m128d fy = _mm_cvtps_pd(_mm_movehl_ps(fs, fs));
-        const int ix0 = _mm_cvtsi128_si32(t), iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
-        const int ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
-        const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 4;
-        const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 4;
-        prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 1);
-        const auto pair = [](const char* u, const char* v) {
-          return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(u)), _mm_set_ss(ld<float>(v))));
-        };
-        const __m128d pa = pair(r0, r1), pb = pair(r0 + 4, r1 + 4);
-        const __m128d pc = pair(r0 + srcStep, r1 + srcStep), pd = pair(r0 + srcStep + 4, r1 + srcStep + 4);
-        // Each product the first operand of its addition (the NaN a result
-        // carries when both operands are NaN).
-        const __m128d top = add_first(_mm_mul_pd(_mm_sub_pd(pb, pa), fx), pa);
-        const __m128d bottom = add_first(_mm_mul_pd(_mm_sub_pd(pd, pc), fx), pc);
-        const __m128d v = add_first(_mm_mul_pd(_mm_sub_pd(bottom, top), fy), top);
-        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v))));
-      }
-      for (; j < width; ++j) one(j);
-      drow += dstStep;
-      mx += xMapStep;
-      my += yMapStep;
-    }
+    smooth_c1_rows<T, F, S, N, P>(
+        pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+        xLast, yLast,
+        [&](float x, float y, char* out) {
+          int ix, iy;
+          double fx, fy;
+          linear_cell<float>(x, y, W, H, ix, iy, fx, fy);
+          const char* r0 = s + int64_t(iy) * srcStep + int64_t(ix) * 4;
+          const char* r1 = r0 + srcStep;
+          // Top and bottom in two double lanes, the same operations in the
+          // same order as one at a time.
+          const __m128d left =
+              _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0)), _mm_set_ss(ld<float>(r1))));
+          const __m128d right =
+              _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
+          const __m128d tb = add_first(_mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)), left);
+          const __m128d bottom = _mm_unpackhi_pd(tb, tb);
+          const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
+          st<float>(out, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
+        },
+        [&](__m128 q, __m128i t, const char* mx, const char* my, int j, char* out) {
+          if (_mm_movemask_epi8(_mm_cmpgt_epi32(t, back2)) != 0) return false;  // ix0 iy0 ix1 iy1
+          const __m128 fq = _mm_sub_ps(q, _mm_cvtepi32_ps(t));  // fx0 fy0 fx1 fy1
+          const __m128 fs = _mm_shuffle_ps(fq, fq, _MM_SHUFFLE(3, 1, 2, 0));
+          const __m128d fx = _mm_cvtps_pd(fs);
+          const __m128d fy = _mm_cvtps_pd(_mm_movehl_ps(fs, fs));
+          const int ix0 = _mm_cvtsi128_si32(t), iy0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
+          const int ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 2)), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 3));
+          const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 4;
+          const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 4;
+          prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 1);
+          const auto two = [](const char* u, const char* v) {
+            return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(u)), _mm_set_ss(ld<float>(v))));
+          };
+          const __m128d pa = two(r0, r1), pb = two(r0 + 4, r1 + 4);
+          const __m128d pc = two(r0 + srcStep, r1 + srcStep), pd = two(r0 + srcStep + 4, r1 + srcStep + 4);
+          // Each product the first operand of its addition (the NaN a result
+          // carries when both operands are NaN).
+          const __m128d top = add_first(_mm_mul_pd(_mm_sub_pd(pb, pa), fx), pa);
+          const __m128d bottom = add_first(_mm_mul_pd(_mm_sub_pd(pd, pc), fx), pc);
+          const __m128d v = add_first(_mm_mul_pd(_mm_sub_pd(bottom, top), fy), top);
+          st<double>(out, _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v))));
+          return true;
+        });
     return;
   }
   per_point<T, F, S, N, P, Smooth>(
@@ -572,75 +590,41 @@ void cubic_driver(VXA_RM_ARGS) {
   const int W = xLast + 1, H = yLast + 1;
   const char* s = static_cast<const char*>(pSrc);
   if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
-    // One channel of floats: each point against the region and the widened
-    // region at once (one four-lane comparison); inside points computed
-    // here, band points through the shared frame one by one.
-    if (height < 1) return;
-    const __m128 lo = _mm_setr_ps(float(xMin), float(yMin), float(xMin - 1), float(yMin - 1));
-    const __m128 hi = _mm_setr_ps(float(xMax), float(yMax), float(xMax + 1), float(yMax + 1));
-    const char* mx = static_cast<const char*>(pxMap);
-    const char* my = static_cast<const char*>(pyMap);
-    char* drow = static_cast<char*>(pDst);
-    const __m128 lo2 = _mm_setr_ps(float(xMin), float(yMin), float(xMin), float(yMin));
-    const __m128 hi2 = _mm_setr_ps(float(xMax), float(yMax), float(xMax), float(yMax));
+    // One channel of floats: inside points here; pairs of points both inside
+    // the region share the block origins (the same integer and float
+    // operations per lane).
     const __m128i last3 = _mm_setr_epi32(W - 3, H - 3, W - 3, H - 3);
     const __m128i last4 = _mm_setr_epi32(W - 4, H - 4, W - 4, H - 4);
-    const __m128 below1 = _mm_set1_ps(0.99999994f);
-    for (int i = 0; i < height; ++i) {
-      auto one = [&](int j) {
-        const float x = ld<float>(mx + int64_t(j) * 4), y = ld<float>(my + int64_t(j) * 4);
-        const __m128 q = _mm_unpacklo_ps(_mm_set1_ps(x), _mm_set1_ps(y));
-        const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo), _mm_cmple_ps(q, hi)));
-        if (m != 15) {
-          if ((m & 12) == 12)
-            per_point<T, F, S, N, P, true>(pSrc, srcStep, drow + int64_t(j) * 4, dstStep, mx + int64_t(j) * 4,
-                                           xMapStep, my + int64_t(j) * 4, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
-                                           xLast, yLast, [](float, float, int, T**, T*) {});
-          return;
-        }
-        const int ix = int(double(x) + 1e-7);
-        const int iy = int(double(y) + 1e-7);
-        const int x0 = ix >= W - 2 ? W - 4 : (ix <= 0 ? 0 : ix - 1);
-        const int y0 = iy >= H - 2 ? H - 4 : (iy <= 0 ? 0 : iy - 1);
-        const float tx = (x - 1.f) - float(x0);
-        const float ty = (y - 1.f) - float(y0);
-        st<float>(drow + int64_t(j) * 4, cubic_c1_value(s + int64_t(y0) * srcStep + int64_t(x0) * 4, srcStep,
-                                                        _mm_unpacklo_ps(_mm_set_ss(tx), _mm_set_ss(ty))));
-      };
-      int j = 0;
-      // Pairs of points both inside the region share the classification
-      // and the block origins (the same integer and float operations per
-      // lane); other pairs go point by point.
-      for (; j + 2 <= width; j += 2) {
-        const __m128 xs = _mm_castpd_ps(_mm_set_sd(ld<double>(mx + int64_t(j) * 4)));
-        const __m128 ys = _mm_castpd_ps(_mm_set_sd(ld<double>(my + int64_t(j) * 4)));
-        const __m128 q = _mm_unpacklo_ps(xs, ys);  // x0 y0 x1 y1
-        if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(q, lo2), _mm_cmple_ps(q, hi2))) != 15) {
-          one(j);
-          one(j + 1);
-          continue;
-        }
-        // Indices of the nudged coordinates as in the linear pairs above;
-        // then the block origin ix - 1 held in 0 .. W - 4 (H - 4).
-        const __m128i t = _mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpeq_ps(q, below1)));
-        __m128i c = _mm_sub_epi32(t, _mm_set1_epi32(1));
-        c = _mm_and_si128(c, _mm_cmpgt_epi32(c, _mm_setzero_si128()));
-        const __m128i top = _mm_cmpgt_epi32(t, last3);
-        c = _mm_or_si128(_mm_andnot_si128(top, c), _mm_and_si128(top, last4));
-        const __m128 f = _mm_sub_ps(_mm_sub_ps(q, _mm_set1_ps(1.f)), _mm_cvtepi32_ps(c));  // tx0 ty0 tx1 ty1
-        prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 2);
-        const int bx0 = _mm_cvtsi128_si32(c), by0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
-        const int bx1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 2)), by1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 3));
-        const float v0 = cubic_c1_value(s + int64_t(by0) * srcStep + int64_t(bx0) * 4, srcStep, f);
-        const float v1 = cubic_c1_value(s + int64_t(by1) * srcStep + int64_t(bx1) * 4, srcStep, _mm_movehl_ps(f, f));
-        const __m128 two = _mm_unpacklo_ps(_mm_set_ss(v0), _mm_set_ss(v1));
-        st<double>(drow + int64_t(j) * 4, _mm_cvtsd_f64(_mm_castps_pd(two)));
-      }
-      for (; j < width; ++j) one(j);
-      drow += dstStep;
-      mx += xMapStep;
-      my += yMapStep;
-    }
+    smooth_c1_rows<T, F, S, N, P>(
+        pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+        xLast, yLast,
+        [&](float x, float y, char* out) {
+          const int ix = int(double(x) + 1e-7);
+          const int iy = int(double(y) + 1e-7);
+          const int x0 = ix >= W - 2 ? W - 4 : (ix <= 0 ? 0 : ix - 1);
+          const int y0 = iy >= H - 2 ? H - 4 : (iy <= 0 ? 0 : iy - 1);
+          const float tx = (x - 1.f) - float(x0);
+          const float ty = (y - 1.f) - float(y0);
+          st<float>(out, cubic_c1_value(s + int64_t(y0) * srcStep + int64_t(x0) * 4, srcStep,
+                                        _mm_unpacklo_ps(_mm_set_ss(tx), _mm_set_ss(ty))));
+        },
+        [&](__m128 q, __m128i t, const char* mx, const char* my, int j, char* out) {
+          // The block origin ix - 1 held in 0 .. W - 4 (H - 4).
+          __m128i c = _mm_sub_epi32(t, _mm_set1_epi32(1));
+          c = _mm_and_si128(c, _mm_cmpgt_epi32(c, _mm_setzero_si128()));
+          const __m128i top = _mm_cmpgt_epi32(t, last3);
+          c = _mm_or_si128(_mm_andnot_si128(top, c), _mm_and_si128(top, last4));
+          const __m128 f = _mm_sub_ps(_mm_sub_ps(q, _mm_set1_ps(1.f)), _mm_cvtepi32_ps(c));  // tx0 ty0 tx1 ty1
+          prefetch_ahead(s, srcStep, mx, my, j, width, W, H, 2);
+          const int bx0 = _mm_cvtsi128_si32(c), by0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
+          const int bx1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 2)), by1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 3));
+          const float v0 = cubic_c1_value(s + int64_t(by0) * srcStep + int64_t(bx0) * 4, srcStep, f);
+          const float v1 =
+              cubic_c1_value(s + int64_t(by1) * srcStep + int64_t(bx1) * 4, srcStep, _mm_movehl_ps(f, f));
+          const __m128 two = _mm_unpacklo_ps(_mm_set_ss(v0), _mm_set_ss(v1));
+          st<double>(out, _mm_cvtsd_f64(_mm_castps_pd(two)));
+          return true;
+        });
     return;
   }
   per_point<T, F, S, N, P, Smooth>(
