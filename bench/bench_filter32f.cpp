@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/ab.h"
+#include "support/threads.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV
@@ -42,69 +43,12 @@ struct Bench {
   const float* roi() const { return src.data() + size_t(k / 2) * bw + k / 2; }
 };
 
-// Arguments: kernel size, level code for vxaInitCpu, threads (0: default).
-void BM_Filter32f_C1R_vs_cv(benchmark::State& state) {
-  static const int defaultThreads = [] {
-    vxaInit();
-    int t = 1;
-    vxaGetNumThreads(&t);
-    return t;
-  }();
-  const int k = int(state.range(0));
-  const int threads = state.range(2) > 0 ? int(state.range(2)) : defaultThreads;
-  vxaInitCpu(VxaCpuCode(state.range(1)));
-  vxaSetNumThreads(threads);
-  cv::setNumThreads(threads);
-  Bench b(1920, 1080, k);
-  cv::Mat whole(b.bh, b.bw, CV_32F, b.src.data());
-  cv::Mat view = whole(cv::Rect(k / 2, k / 2, b.W, b.H));
-  cv::Mat cvDst(b.H, b.W, CV_32F);
-  cv::Mat cvKernel(k, k, CV_32F, b.flipped.data());
-  vxabench::AbMin ab;
-  for (auto _ : state) {
-    state.SetIterationTime(ab.pair(
-        [&] {
-          vxaiFilter_32f_C1R(b.roi(), b.bw * 4, b.dst.data(), b.W * 4, {b.W, b.H}, b.kernel.data(), {k, k},
-                             {k / 2, k / 2});
-          benchmark::ClobberMemory();
-        },
-        [&] {
-          cv::filter2D(view, cvDst, CV_32F, cvKernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
-          benchmark::ClobberMemory();
-        }));
-  }
-  const double ours = ab.ours_ms() * 1e-3, peer = ab.peer_ms() * 1e-3;
-  state.counters["ours_us"] = ours * 1e6;
-  state.counters["cv_us"] = peer * 1e6;
-  state.counters["ratio"] = ours / peer;
-  state.counters["threads"] = threads;
-  vxaInit();
-}
-
-// Levels: qa (SSE3), qc (SSSE3 in-order), qd (SSE4.1), qe (AVX).
-void level_args(benchmark::internal::Benchmark* b) {
-  for (int k : {3, 5, 7})
-    for (int code : {0, 36, 37, 70})
-      for (int t : {1, 4, 0}) b->Args({k, code, t});
-}
-BENCHMARK(BM_Filter32f_C1R_vs_cv)->Apply(level_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// Kernels 3x3 to 15x15 on 1920x1080 and 3840x2160 (the sizes where the
-// kernel-table drivers carry the work), at every level, one thread and the
-// default thread count; also GFLOP/s (a multiply and an add per tap).
-// Arguments: kernel size, image (0: 1920x1080, 1: 3840x2160), level code,
-// threads (0: default).
-void BM_Filter32f_C1R_sizes_vs_cv(benchmark::State& state) {
-  static const int defaultThreads = [] {
-    vxaInit();
-    int t = 1;
-    vxaGetNumThreads(&t);
-    return t;
-  }();
-  const int k = int(state.range(0));
-  const int W = state.range(1) ? 3840 : 1920, H = state.range(1) ? 2160 : 1080;
-  const int threads = state.range(3) > 0 ? int(state.range(3)) : defaultThreads;
-  vxaInitCpu(VxaCpuCode(state.range(2)));
+// One image size, kernel size, level code (for vxaInitCpu) and thread count
+// (0: the library's default): ours and the peer alternately, with each
+// side's minimum, the ratio and GFLOP/s (a multiply and an add per tap).
+void run_vs_cv(benchmark::State& state, int W, int H, int k, int code, int threadArg) {
+  const int threads = threadArg > 0 ? threadArg : vxabench::default_threads();
+  vxaInitCpu(VxaCpuCode(code));
   vxaSetNumThreads(threads);
   cv::setNumThreads(threads);
   Bench b(W, H, k);
@@ -134,6 +78,30 @@ void BM_Filter32f_C1R_sizes_vs_cv(benchmark::State& state) {
   state.counters["cv_gflops"] = flops / peer * 1e-9;
   state.counters["threads"] = threads;
   vxaInit();
+}
+
+// Arguments: kernel size, level code for vxaInitCpu, threads (0: default).
+void BM_Filter32f_C1R_vs_cv(benchmark::State& state) {
+  run_vs_cv(state, 1920, 1080, int(state.range(0)), int(state.range(1)), int(state.range(2)));
+}
+
+// Levels: qa (SSE3), qc (SSSE3 in-order), qd (SSE4.1), qe (AVX).
+void level_args(benchmark::internal::Benchmark* b) {
+  for (int k : {3, 5, 7})
+    for (int code : {0, 36, 37, 70})
+      for (int t : {1, 4, 0}) b->Args({k, code, t});
+}
+BENCHMARK(BM_Filter32f_C1R_vs_cv)->Apply(level_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Kernels 3x3 to 15x15 on 1920x1080 and 3840x2160 (the sizes where the
+// kernel-table drivers carry the work), at every level, one thread and the
+// default thread count; also GFLOP/s (a multiply and an add per tap).
+// Arguments: kernel size, image (0: 1920x1080, 1: 3840x2160), level code,
+// threads (0: default).
+void BM_Filter32f_C1R_sizes_vs_cv(benchmark::State& state) {
+  const bool big = state.range(1) != 0;
+  run_vs_cv(state, big ? 3840 : 1920, big ? 2160 : 1080, int(state.range(0)), int(state.range(2)),
+            int(state.range(3)));
 }
 
 void size_args(benchmark::internal::Benchmark* b) {
