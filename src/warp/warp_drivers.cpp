@@ -63,6 +63,20 @@ void clip_source(VxaiSize srcSize, VxaiRect srcRoi, VxaiPoint& p0, VxaiPoint& p1
   p1 = {srcRoi.x + w - 1, srcRoi.y + h - 1};
 }
 
+// The interpolation the source can carry (nearest for a single row or
+// column, linear for cubic below 4 x 4), then the source region clipped to
+// the image: 29 when the region starts outside it.
+VxaStatus fit_source(VxaiSize srcSize, VxaiRect srcRoi, int& interp, VxaiPoint& p0, VxaiPoint& p1) {
+  if (srcSize.width == 1 || srcSize.height == 1) {
+    interp = VXAI_INTERP_NEAREST;
+  } else if (interp == VXAI_INTERP_CUBIC && (srcSize.width < 4 || srcSize.height < 4)) {
+    interp = VXAI_INTERP_LINEAR;
+  }
+  if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return vxaStsWrongIntersectROI;
+  clip_source(srcSize, srcRoi, p0, p1);
+  return vxaStsNoErr;
+}
+
 // Runs the row kernel of (code, interp) over the spans and frees them. The
 // spans are consumed whatever the result. Cubic gets its coordinate buffer
 // (two floats per destination column) when `buffer` is set.
@@ -111,14 +125,8 @@ VxaStatus forward(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcR
   const double* c = &coeffs[0][0];
   if (!warpgeom::affine_coeffs_pass(c)) return vxaStsCoeffErr;
   const bool smooth = (interpolation & VXAI_SMOOTH_EDGE) != 0;
-  if (srcSize.width == 1 || srcSize.height == 1) {
-    interp = VXAI_INTERP_NEAREST;
-  } else if (interp == VXAI_INTERP_CUBIC && (srcSize.width < 4 || srcSize.height < 4)) {
-    interp = VXAI_INTERP_LINEAR;
-  }
-  if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return vxaStsWrongIntersectROI;
   VxaiPoint p0, p1;
-  clip_source(srcSize, srcRoi, p0, p1);
+  if (const VxaStatus s = fit_source(srcSize, srcRoi, interp, p0, p1)) return s;
   if (p1.x - p0.x + 1 <= 1 || p1.y - p0.y + 1 <= 1) return vxaStsRectErr;
   double quad[4][2];
   const VxaiRect clipped = {p0.x, p0.y, p1.x - p0.x + 1, p1.y - p0.y + 1};
@@ -153,14 +161,8 @@ VxaStatus back(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi,
   if (null_plane(code, pSrc, pDst)) return vxaStsNullPtrErr;
   const double* i = &coeffs[0][0];
   if (!warpgeom::affine_coeffs_pass(i)) return vxaStsCoeffErr;
-  if (srcSize.width == 1 || srcSize.height == 1) {
-    interp = VXAI_INTERP_NEAREST;
-  } else if (interp == VXAI_INTERP_CUBIC && (srcSize.width < 4 || srcSize.height < 4)) {
-    interp = VXAI_INTERP_LINEAR;
-  }
-  if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return vxaStsWrongIntersectROI;
   VxaiPoint p0, p1;
-  clip_source(srcSize, srcRoi, p0, p1);
+  if (const VxaStatus s = fit_source(srcSize, srcRoi, interp, p0, p1)) return s;
   // The forward map is the exact inverse of the given 2 x 2 part.
   const double r = 1.0 / (i[0] * i[4] - i[1] * i[3]);
   const double f[6] = {i[4] * r,
@@ -208,14 +210,8 @@ VxaStatus quad(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi,
   if (!warpgeom::quad_vertex_agrees(W[3][0], dstQuad[3][0]) || !warpgeom::quad_vertex_agrees(W[3][1], dstQuad[3][1]))
     status = vxaStsAffineQuadChanged;
   const bool smooth = (interpolation & VXAI_SMOOTH_EDGE) != 0;
-  if (srcSize.width == 1 || srcSize.height == 1) {
-    interp = VXAI_INTERP_NEAREST;
-  } else if (interp == VXAI_INTERP_CUBIC && (srcSize.width < 4 || srcSize.height < 4)) {
-    interp = VXAI_INTERP_LINEAR;
-  }
-  if (srcRoi.x >= srcSize.width || srcRoi.y >= srcSize.height) return vxaStsWrongIntersectROI;
   VxaiPoint p0, p1;
-  clip_source(srcSize, srcRoi, p0, p1);
+  if (const VxaStatus s = fit_source(srcSize, srcRoi, interp, p0, p1)) return s;
   const int dx1 = dstRoi.x, dy1 = dstRoi.y;
   const int dx2 = last_of(dstRoi.x, dstRoi.width), dy2 = last_of(dstRoi.y, dstRoi.height);
   bool inside = true;
