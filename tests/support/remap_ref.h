@@ -372,7 +372,9 @@ void ref_point(ip::Kind k, const Image<T>& s, Image<T>& d, const Maps<T>& m, con
     }
 }
 
-// Linear per pixel (16s, 64f at the SSE3 level): 16s truncates.
+// Linear per pixel in double with fractions in the map's precision (16s
+// and 64f, and every SSE3-level smooth-edge form): integers truncated, 32f
+// rounded once from double, 64f as computed.
 template <class T>
 void ref_linear_pixel(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r) {
   using F = Map<T>;
@@ -391,7 +393,7 @@ void ref_linear_pixel(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Ro
         const double top = p00 + (p01 - p00) * fx;
         const double bottom = p10 + (p11 - p10) * fx;
         const double v = top + (bottom - top) * fy;
-        d.set(j, i, c, std::is_same_v<T, Vxa64f> ? T(v) : T(std::trunc(v)));
+        d.set(j, i, c, std::is_floating_point_v<T> ? T(v) : T(std::trunc(v)));
       });
     }
 }

@@ -89,30 +89,6 @@ inline void ref_linear_fixed8u(const Image<Vxa8u>& s, Image<Vxa8u>& d, const Map
     }
 }
 
-// Linear in double with fractions in the map's precision: integers
-// truncated, 32f rounded once from double, 64f as computed.
-template <class T>
-void ref_linear_double(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r) {
-  using F = Map<T>;
-  const int W = s.width, H = s.height;
-  for (int i = 0; i < m.height; ++i)
-    for (int j = 0; j < m.width; ++j) {
-      const F x = m.gx(j, i), y = m.gy(j, i);
-      if (!inside<T>(x, y, r)) continue;
-      int ix = int(double(x) + 1e-7), iy = int(double(y) + 1e-7);
-      double fx = 1.0, fy = 1.0;
-      if (ix >= W - 1) ix = W - 2; else fx = double(F(x - F(ix)));
-      if (iy >= H - 1) iy = H - 2; else fy = double(F(y - F(iy)));
-      each_channel<T>(d.lay, [&](int c) {
-        const double a = s.at(ix, iy, c), b = s.at(ix + 1, iy, c);
-        const double cc = s.at(ix, iy + 1, c), dd = s.at(ix + 1, iy + 1, c);
-        const double top = a + (b - a) * fx, bottom = cc + (dd - cc) * fx;
-        const double v = top + (bottom - top) * fy;
-        d.set(j, i, c, std::is_floating_point_v<T> ? T(v) : T(std::trunc(v)));
-      });
-    }
-}
-
 // ------------------------------------------------------------ row kernels
 #define VXA_RMS_SIX(n) VXA_RMT_SIX(VXA_RMT_UPK, n)
 template <class T>
@@ -166,7 +142,7 @@ template <class T>
 void ref_interior_qa(int col, const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r) {
   if (col == 1) {
     if constexpr (std::is_same_v<T, Vxa8u>) ref_linear_fixed8u(s, d, m, r);
-    else ref_linear_double(s, d, m, r);
+    else ref_linear_pixel(s, d, m, r);
   } else if (col == 2) {
     ref_cubic_pixel(s, d, m, r);
   } else {
