@@ -10,34 +10,6 @@ namespace {
 
 using namespace vxatest::remap;
 
-// A 24 x 12 image (pixel (x, y) holds 100 y + x) with region x 10..20,
-// y 5..9; destination pixels hold D before the call.
-template <class T>
-std::vector<T> run_points(int level, Lay lay, const std::vector<std::pair<Map<T>, Map<T>>>& pts, T D,
-                          std::function<T(int, int)> pixel) {
-  const int W = 24, H = 12, n = int(pts.size());
-  std::mt19937 g(1);
-  Image<T> src(lay, W, H, 0, 0, g);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      for (int c = 0; c < planes(lay) * computed(lay); ++c) src.set(x, y, c, pixel(x, y));
-  Image<T> dst(lay, n, 1, 0, 0, g);
-  for (int j = 0; j < n; ++j)
-    for (int c = 0; c < (planar(lay) ? planes(lay) : stride(lay)); ++c) dst.set(j, 0, c, D);
-  Maps<T> m(n, 1, 0);
-  for (int j = 0; j < n; ++j) m.set(j, 0, pts[size_t(j)].first, pts[size_t(j)].second);
-  EXPECT_EQ(call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(level)], lay, src.ptrs(), {W, H}, src.step,
-                          {10, 5, 11, 5}, m.px(), m.step, m.py(), m.step, dst.ptrs(), dst.step, {n, 1},
-                          VXAI_INTERP_NEAREST | VXAI_SMOOTH_EDGE),
-            vxaStsNoErr);
-  std::vector<T> out;
-  for (int j = 0; j < n; ++j) {
-    out.push_back(dst.at(j, 0, 0));
-    if (lay == Lay::AC4) EXPECT_EQ(dst.at(j, 0, 3), D) << "alpha written";
-    for (int c = 1; c < (planar(lay) ? planes(lay) : computed(lay)); ++c) EXPECT_EQ(dst.at(j, 0, c), out.back());
-  }
-  return out;
-}
 
 TEST(RemapSmoothNearest, WorkedBand64f) {
   for (const auto& lv : vxatest::supported_levels()) {
@@ -46,7 +18,7 @@ TEST(RemapSmoothNearest, WorkedBand64f) {
       SCOPED_TRACE(testing::Message() << lv.prefix << " " << kLayName[lay_index(lay)]);
       const double D = 1000.0;
       auto px = [](int x, int y) { return double(100 * y + x); };
-      const auto got = run_points<Vxa64f>(lv.id, lay,
+      const auto got = band_row_points<Vxa64f>(lv.id, lay, VXAI_INTERP_NEAREST,
                                           {{9.75, 7.6}, {15.7, 4.5}, {9.5, 4.5}, {21, 9}, {21.01, 9}, {15, 3.9},
                                            {15.7, 5}, {-0.5, 7}},
                                           D, px);
@@ -77,10 +49,10 @@ TEST(RemapSmoothNearest, IntegerRounding) {
       SCOPED_TRACE(testing::Message() << lv.prefix << " " << kLayName[lay_index(lay)]);
       const int which = lv.id == 0 ? 0 : planar(lay) ? 2 : 1;
       for (const R& r : {R{11, {11, 10, 10}}, R{13, {12, 12, 11}}, R{10, {10, 10, 10}}}) {
-        auto g8 = run_points<Vxa8u>(lv.id, lay, {{20.5f, 7.f}, {21.f, 7.f}}, Vxa8u(r.D), [](int, int) { return Vxa8u(10); });
+        auto g8 = band_row_points<Vxa8u>(lv.id, lay, VXAI_INTERP_NEAREST, {{20.5f, 7.f}, {21.f, 7.f}}, Vxa8u(r.D), [](int, int) { return Vxa8u(10); });
         EXPECT_EQ(int(g8[0]), r.want[which]) << "D " << r.D;
         EXPECT_EQ(int(g8[1]), r.D);
-        auto g16 = run_points<Vxa16s>(lv.id, lay, {{20.5f, 7.f}}, Vxa16s(-r.D), [](int, int) { return Vxa16s(-10); });
+        auto g16 = band_row_points<Vxa16s>(lv.id, lay, VXAI_INTERP_NEAREST, {{20.5f, 7.f}}, Vxa16s(-r.D), [](int, int) { return Vxa16s(-10); });
         EXPECT_EQ(int(g16[0]), -r.want[which]) << "D " << -r.D;
       }
     }

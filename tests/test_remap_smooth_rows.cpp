@@ -149,36 +149,6 @@ TEST(RemapSmoothRows, Image32f) { run_all<Vxa32f>(14); }
 TEST(RemapSmoothRows, Image64f) { run_all<Vxa64f>(15); }
 
 // ------------------------------------------------------------ worked values
-// A 24 x 12 image, every channel of pixel (x, y) holding px(x, y); region
-// x 10..20, y 5..9; destination pixels hold D before the call. Returns
-// channel 0 of each point and checks the other computed channels agree and
-// AC4 alpha stays D.
-template <class T>
-std::vector<T> run_points(int lv, Lay lay, int interp, const std::vector<std::pair<Map<T>, Map<T>>>& pts, T D,
-                          const std::function<T(int, int)>& px) {
-  const int W = 24, H = 12, n = int(pts.size());
-  std::mt19937 g(3);
-  Image<T> src(lay, W, H, 0, 1, g);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      for (int c = 0; c < (planar(lay) ? planes(lay) : stride(lay)); ++c) src.set(x, y, c, px(x, y));
-  Image<T> dst(lay, n, 1, 0, 1, g);
-  for (int j = 0; j < n; ++j)
-    for (int c = 0; c < (planar(lay) ? planes(lay) : stride(lay)); ++c) dst.set(j, 0, c, D);
-  Maps<T> m(n, 1, 0);
-  for (int j = 0; j < n; ++j) m.set(j, 0, pts[size_t(j)].first, pts[size_t(j)].second);
-  EXPECT_EQ(call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(lv)], lay, src.ptrs(), {W, H}, src.step,
-                          {10, 5, 11, 5}, m.px(), m.step, m.py(), m.step, dst.ptrs(), dst.step, {n, 1},
-                          interp | VXAI_SMOOTH_EDGE),
-            vxaStsNoErr);
-  std::vector<T> out;
-  for (int j = 0; j < n; ++j) {
-    out.push_back(dst.at(j, 0, 0));
-    if (lay == Lay::AC4) EXPECT_EQ(dst.at(j, 0, 3), D) << "alpha written";
-    for (int c = 1; c < (planar(lay) ? planes(lay) : computed(lay)); ++c) EXPECT_EQ(dst.at(j, 0, c), out.back());
-  }
-  return out;
-}
 
 // Whether the band of (level, type, kind) is the SSE3-level two-product form.
 bool two_product(int lv, bool is64f, int kind) { return lv == 0 || (is64f && kind == VXAI_INTERP_LANCZOS); }
@@ -191,7 +161,7 @@ TEST(RemapSmoothRows, WorkedBand64f) {
         SCOPED_TRACE(testing::Message() << lv.prefix << " kind " << kind << " " << kLayName[lay_index(lay)]);
         const double D = 1000.0;
         auto px = [](int x, int y) { return double(100 * y + x); };
-        const auto got = run_points<Vxa64f>(
+        const auto got = band_row_points<Vxa64f>(
             lv.id, lay, kind,
             {{9.0, 7.0}, {21.0, 8.0}, {21.0 + 1e-9, 8.0}, {9.75, 7.6}, {9.5, 4.5}, {15.7, 9.5}, {15.0, 3.9},
              {14.0, 10.0}, {14.99999999, 4.5}},
@@ -221,18 +191,18 @@ TEST(RemapSmoothRows, IntegerBandRounding) {
       for (Lay lay : kLays) {
         SCOPED_TRACE(testing::Message() << lv.prefix << " kind " << kind << " " << kLayName[lay_index(lay)]);
         const bool qa = lv.id == 0, pl = planar(lay);
-        const auto g8 = run_points<Vxa8u>(lv.id, lay, kind, {{20.5f, 7.f}, {15.f, 4.5f}, {9.75f, 6.f}}, Vxa8u(0),
+        const auto g8 = band_row_points<Vxa8u>(lv.id, lay, kind, {{20.5f, 7.f}, {15.f, 4.5f}, {9.75f, 6.f}}, Vxa8u(0),
                                           [](int, int) { return Vxa8u(255); });
         EXPECT_EQ(int(g8[0]), qa || !pl ? 128 : 127);
         EXPECT_EQ(int(g8[1]), qa || !pl ? 128 : 127);
         // 255 * 0.75 = 191.25
         EXPECT_EQ(int(g8[2]), 191);
-        const auto g16 = run_points<Vxa16s>(lv.id, lay, kind, {{20.5f, 7.f}, {9.5f, 9.5f}}, Vxa16s(0),
+        const auto g16 = band_row_points<Vxa16s>(lv.id, lay, kind, {{20.5f, 7.f}, {9.5f, 9.5f}}, Vxa16s(0),
                                             [](int, int) { return Vxa16s(-3); });
         EXPECT_EQ(int(g16[0]), qa || !pl ? -2 : -1);
         // corner: e = 0.25, -0.75
         EXPECT_EQ(int(g16[1]), qa ? -1 : pl ? 0 : -1);
-        const auto g16u = run_points<Vxa16u>(lv.id, lay, kind, {{20.5f, 7.f}}, Vxa16u(2),
+        const auto g16u = band_row_points<Vxa16u>(lv.id, lay, kind, {{20.5f, 7.f}}, Vxa16u(2),
                                              [](int, int) { return Vxa16u(65535); });
         // 32768.5: half up at the SSE3 level, to even interleaved, truncated planar.
         EXPECT_EQ(int(g16u[0]), qa ? 32769 : 32768);

@@ -4,6 +4,7 @@
 // per-pixel interpolation row functions written from their description.
 #pragma once
 
+#include <functional>
 #include <array>
 #include <algorithm>
 #include <cmath>
@@ -489,6 +490,37 @@ void ref_snn(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r, boo
         d.set(j, i, c, out);
       });
     }
+}
+
+// A 24 x 12 image, every channel of pixel (x, y) holding px(x, y); region
+// x 10..20, y 5..9; destination pixels hold D before the call. Returns
+// channel 0 of each point and checks the other computed channels agree and
+// AC4 alpha stays D.
+template <class T>
+inline std::vector<T> band_row_points(int lv, Lay lay, int interp, const std::vector<std::pair<Map<T>, Map<T>>>& pts, T D,
+                          const std::function<T(int, int)>& px) {
+  const int W = 24, H = 12, n = int(pts.size());
+  std::mt19937 g(3);
+  Image<T> src(lay, W, H, 0, 1, g);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      for (int c = 0; c < (planar(lay) ? planes(lay) : stride(lay)); ++c) src.set(x, y, c, px(x, y));
+  Image<T> dst(lay, n, 1, 0, 1, g);
+  for (int j = 0; j < n; ++j)
+    for (int c = 0; c < (planar(lay) ? planes(lay) : stride(lay)); ++c) dst.set(j, 0, c, D);
+  Maps<T> m(n, 1, 0);
+  for (int j = 0; j < n; ++j) m.set(j, 0, pts[size_t(j)].first, pts[size_t(j)].second);
+  EXPECT_EQ(call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(lv)], lay, src.ptrs(), {W, H}, src.step,
+                          {10, 5, 11, 5}, m.px(), m.step, m.py(), m.step, dst.ptrs(), dst.step, {n, 1},
+                          interp | VXAI_SMOOTH_EDGE),
+            vxaStsNoErr);
+  std::vector<T> out;
+  for (int j = 0; j < n; ++j) {
+    out.push_back(dst.at(j, 0, 0));
+    if (lay == Lay::AC4) EXPECT_EQ(dst.at(j, 0, 3), D) << "alpha written";
+    for (int c = 1; c < (planar(lay) ? planes(lay) : computed(lay)); ++c) EXPECT_EQ(dst.at(j, 0, c), out.back());
+  }
+  return out;
 }
 
 }  // namespace vxatest::remap
