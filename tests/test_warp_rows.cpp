@@ -186,6 +186,35 @@ TEST(WarpRows, Examples) {
 // columns and odd destination addresses, with points on the last column and
 // row, halfway between rows, in (-1, 0), and at the ends of the band where
 // the fixed-point weights leave 16 bits.
+// Nearest neighbour of a point half a pixel beyond the last column or row
+// (the spans admit such points within their tolerance): it rounds to one
+// past the last pixel, which must be neither read nor taken; the last pixel
+// is. The element after the image holds a sentinel.
+TEST(WarpRows, NearestHalfBeyondTheLastPixelTakesTheLastPixel) {
+  for (const auto& l : vxatest::supported_levels()) {
+    SCOPED_TRACE(l.prefix);
+    const int32_t r[2] = {0, 0};
+    const double cx[6] = {1, 0, 3.5, 0, 1, 0};  // x = 3.5 in a 4 x 1 image
+    const double cy[6] = {1, 0, 0, 0, 1, 3.5};  // y = 3.5 in a 1 x 4 image
+    {
+      uint32_t s[5] = {10, 11, 12, 13, 99}, d = 0;
+      nn_members()[6][size_t(l.id)](s, &d, 16, 4, 0, 0, r, cx, 3, 0, nullptr);
+      EXPECT_EQ(d, 13u);
+      d = 0;
+      nn_members()[6][size_t(l.id)](s, &d, 4, 4, 0, 0, r, cy, 0, 3, nullptr);
+      EXPECT_EQ(d, 13u);
+    }
+    {
+      double s[5] = {10, 11, 12, 13, 99}, d = 0;
+      nn_members()[18][size_t(l.id)](s, &d, 32, 8, 0, 0, r, cx, 3, 0, nullptr);
+      EXPECT_EQ(d, 13.0);
+      d = 0;
+      nn_members()[18][size_t(l.id)](s, &d, 8, 8, 0, 0, r, cy, 0, 3, nullptr);
+      EXPECT_EQ(d, 13.0);
+    }
+  }
+}
+
 TEST(WarpRows, Linear8uC1RowLengthsAroundTheGroup) {
   const int W = 40, H = 30, xMax = W - 1, yMax = H - 1;
   const double a = 0.5 * std::cos(0.52), b = 0.5 * std::sin(0.52);

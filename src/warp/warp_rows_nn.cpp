@@ -12,7 +12,7 @@ namespace warp {
 
 template <int E, int L, int Rule>
 inline void nn_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd, const Vxa32s* xr,
-                    const double* c) {
+                    const double* c, int xMax, int yMax) {
   constexpr int S = kStride[L], P = kPlanes[L];
   [[maybe_unused]] constexpr int N = kChan[L];
   constexpr int64_t PB = int64_t(P > 0 ? E : E * S);  // bytes per pixel (per plane)
@@ -32,6 +32,10 @@ inline void nn_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
         ix = trunc_i(px);
         iy = trunc_i(py);
       }
+      // A point the spans admit within their tolerance of the last column or
+      // row can round one past it; the nearest pixel is then the last one.
+      ix = ix < 0 ? 0 : (ix > xMax ? xMax : ix);
+      iy = iy < 0 ? 0 : (iy > yMax ? yMax : iy);
       const int64_t so = src_off(ix, iy, srcStep, int(PB));
       if constexpr (P > 0) {
         for (int p = 0; p < P; ++p) __builtin_memcpy(d.r[p] + x * PB, s.s[p] + so, E);
@@ -50,9 +54,9 @@ VXA_NS_END
 #define VXA_WNN(W, E, LAY, RULE)                                                                         \
   extern "C" void VXA_LEVEL_NAME(ownpi_WarpAffine_NN_##W##_##LAY)(                                       \
       const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd, const Vxa32s* xRanges, \
-      const double* coeffs, int, int, Vxa32f*) {                                                         \
-    vxa::VXA_PREFIX::warp::nn_rows<E, vxa::VXA_PREFIX::warp::k##LAY, RULE>(pSrc, pDst, srcStep, dstStep,  \
-                                                                           yBegin, yEnd, xRanges, coeffs); \
+      const double* coeffs, int xMax, int yMax, Vxa32f*) {                                               \
+    vxa::VXA_PREFIX::warp::nn_rows<E, vxa::VXA_PREFIX::warp::k##LAY, RULE>(                               \
+        pSrc, pDst, srcStep, dstStep, yBegin, yEnd, xRanges, coeffs, xMax, yMax);                         \
   }
 #define VXA_WNN_ALL(W, E, RULE) \
   VXA_WNN(W, E, C1, RULE)       \

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +67,10 @@ inline void ref_pixel(int lvl, int interp, const I& s, I& d, int x, int y, doubl
       ix = int(std::nearbyint(px));
       iy = int(std::nearbyint(py));
     }
+    // A point within the spans' tolerance of the last column or row that
+    // rounds one past it takes the last pixel.
+    ix = std::clamp(ix, 0, xMax);
+    iy = std::clamp(iy, 0, yMax);
     for (int p = 0; p < np; ++p)
       for (int ch = 0; ch < nc; ++ch) std::memcpy(d.el(p, x, y, ch), s.el(p, ix, iy, ch), size_t(E));
     return;
