@@ -37,8 +37,10 @@ inline F lin_diff(F p00, F p01, F p10, F p11, F fx, F fy) {
 inline void cell(double px, double py, int xMax, int yMax, int& ix, int& iy, double& fx, double& fy) {
   ix = trunc_i(px);
   iy = trunc_i(py);
-  if (ix == xMax) ix = xMax - 1;
-  if (iy == yMax) iy = yMax - 1;
+  // At the last column the last cell; a point the spans admit beyond it
+  // keeps that cell too, so no pixel past the image is read.
+  if (ix >= xMax) ix = xMax - 1;
+  if (iy >= yMax) iy = yMax - 1;
   fx = px - double(ix);
   fy = py - double(iy);
 }

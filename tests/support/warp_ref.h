@@ -99,8 +99,8 @@ inline void ref_pixel(int lvl, int interp, const I& s, I& d, int x, int y, doubl
   } else {
     ix = int(std::trunc(px));
     iy = int(std::trunc(py));
-    if (ix == xMax) ix = xMax - 1;
-    if (iy == yMax) iy = yMax - 1;
+    if (ix >= xMax) ix = xMax - 1;
+    if (iy >= yMax) iy = yMax - 1;
     fx = px - ix;
     fy = py - iy;
   }
