@@ -9,6 +9,7 @@
 // region may change, and (without smoothing, nearest and linear) the pixels
 // written must be those whose centres lie inside the quadrangle and hold the
 // scalar reference's values. Sources and plane arrays must not change.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -327,6 +328,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inv[4] = ax * sH;
     inv[5] = (y0 - inv[3] * q[0][0]) - inv[4] * q[0][1];
   }
+  // The clipping places each crossing from the edge's previous vertex (a
+  // quotient added to that vertex's coordinate), so its rounding scales with
+  // the quadrangle's largest coordinate M: up to about 5.5 DBL_EPSILON * M
+  // per pass, 22 over the four passes. A pixel centre that close to an edge
+  // may fall either way.
+  double big = 0;
+  for (int v = 0; v < 4; ++v) big = std::max(big, std::max(std::fabs(q[v][0]), std::fabs(q[v][1])));
+  const double tol = 1e-7 + 24 * std::numeric_limits<double>::epsilon() * big;
   std::vector<int32_t> spans;
   int yFirst = -1, yLast = -1;
   for (int y = 0; y < dh; ++y) {
@@ -335,8 +344,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool w = std::memcmp(d.el(0, x, y, 0), e.el(0, x, y, 0), size_t(wr::kElem[kind])) == 0;
       const bool in = x >= dstRoi.x && x < dstRoi.x + dstRoi.width && y >= dstRoi.y && y < dstRoi.y + dstRoi.height;
       const double m = in ? margin(q, orientation, x, y) : -1;
-      if (m > 1e-7) VXA_FUZZ_CHECK(w);
-      if (m < -1e-7) VXA_FUZZ_CHECK(!w);
+      if (m > tol) VXA_FUZZ_CHECK(w);
+      if (m < -tol) VXA_FUZZ_CHECK(!w);
       if (w) lo = std::min(lo, x), hi = std::max(hi, x);
     }
     for (int x = lo; x <= hi; ++x)
