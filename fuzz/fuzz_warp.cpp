@@ -130,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int lv = force_level(fdp);
   int which = fdp.ConsumeIntegralInRange<int>(0, 4);  // 0 fwd, 1 fwd64, 2 back, 3 quad, 4 public entry
   if (which == 4 && lv == 1) which = 0;
+  const bool back = which == 2;
   int kind = fdp.ConsumeIntegralInRange<int>(0, 3), lay = fdp.ConsumeIntegralInRange<int>(0, 5);
   if (which == 4) kind = 1, lay = 0;
   int code = kind * 8 + lay;
@@ -194,6 +195,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   src.fill(fdp.ConsumeIntegral<uint32_t>());
   const uint32_t seed = fdp.ConsumeIntegral<uint32_t>();
   d.fill(seed);
+  // Now and then a long thin map: one column of the map scaled by 1e8 ..
+  // 1e17 and the map moved so that a point of the source region lands near
+  // the destination region (for the backward warp, whose map runs the other
+  // way, a destination point onto a source point). Such quadrangles reach far
+  // beyond the destination and are clipped at that scale, so the points the
+  // spans admit can lie well outside the source. Decided last, so that the
+  // inputs made before keep their meaning.
+  if (which != 3 && fdp.ConsumeIntegralInRange<int>(0, 15) == 9) {
+    const int axis = fdp.ConsumeIntegralInRange<int>(0, 1);
+    const double k = std::pow(10.0, fdp.ConsumeIntegralInRange<int>(8, 17));
+    c[axis] *= k;
+    c[3 + axis] *= k;
+    const double ax = fdp.ConsumeFloatingPointInRange<double>(0, W - 1), ay = fdp.ConsumeFloatingPointInRange<double>(0, H - 1);
+    const double bx = fdp.ConsumeFloatingPointInRange<double>(0, dw), by = fdp.ConsumeFloatingPointInRange<double>(0, dh);
+    const double fx = back ? bx : ax, fy = back ? by : ay, tx = back ? ax : bx, ty = back ? ay : by;
+    c[2] = tx - (c[0] * fx + c[1] * fy);
+    c[5] = ty - (c[3] * fx + c[4] * fy);
+    for (int j = 0; j < 6; ++j) coeffs[j / 3][j % 3] = c[j];
+  }
   // every byte of e differs from d's: a pixel is written exactly when the two
   // runs leave it equal
   for (int p = 0; p < d.np; ++p)
@@ -221,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(dPtrs, d.ptrs, sizeof dPtrs);
 
   // The status the check order gives up to the geometric steps (-1: later).
-  const bool quad = which == 3, back = which == 2;
+  const bool quad = which == 3;
   int k = interpolation & 0x7FFFFFFF;
   int want = -1;
   const bool nullPtr = !sArg || !dArg || (quad ? (!sqArg || !dqArg) : !cArg);

@@ -252,6 +252,78 @@ TEST(WarpRows, Linear8uC1RowLengthsAroundTheGroup) {
           }
 }
 
+// A source image in a block flush against an inaccessible page after it
+// (end) or before it (start), rows packed without padding.
+struct PageImg {
+  int kind, lay, w, h, pb, step;
+  vxatest::rows::PageBlock blk;
+  PageImg(int kind_, int lay_, int w_, int h_, bool end)
+      : kind(kind_), lay(lay_), w(w_), h(h_), pb(kElem[kind_] * kStride[lay_]), step(w_ * pb),
+        blk(size_t(step) * size_t(h_), end) {}
+  uint8_t* el(int, int x, int y, int ch) { return blk.data() + y * step + x * pb + ch * kElem[kind]; }
+  const uint8_t* el(int, int x, int y, int ch) const { return blk.data() + y * step + x * pb + ch * kElem[kind]; }
+  void randomize(std::mt19937& g) {
+    for (int i = 0; i < step * h / kElem[kind]; ++i) {
+      uint8_t* e = blk.data() + i * kElem[kind];
+      const int v = int(g() % 2001) - 1000;
+      switch (kind) {
+        case 0: *e = uint8_t(g()); break;
+        case 1: wr<float>(e, float(v) / 8.0f); break;
+        case 2: wr<uint16_t>(e, uint16_t(g())); break;
+        default: wr<double>(e, double(v) / 16.0);
+      }
+    }
+  }
+};
+
+// With extreme maps the clipping's rounding lets the spans admit points
+// pixels outside the source. Such a point keeps the nearest cell (the last
+// from the last column or row on, the first below column or row 0) and is
+// extrapolated from it; nothing outside the image is read. Rows of every
+// length around the four-pixel groups of the one-channel forms, one-channel
+// and three-channel layouts, sources against a page after and before them.
+TEST(WarpRows, LinearPointsOutsideTheSourceKeepTheNearestCell) {
+  const int W = 6, H = 5;
+  const double xMax = W - 1, yMax = H - 1;
+  const Map maps[] = {
+      {{0.5, 0, 0.25, 0, 0, yMax + 1.5}},          // one row past the last
+      {{0.125, 0, xMax + 1.25, 0, 0, yMax - 0.5}},  // one column and more past the last, on the last cell's rows
+      {{0.75, 0, xMax + 3.5, 0.5, 0, yMax + 2.25}}, // far past both
+      {{0.5, 0, -2.75, 0, 0, 0.5}},                 // from two columns before the first into the image
+      {{-0.25, 0, -1.5, 0.125, 0, -2.25}},          // before the first column and row
+      {{0.5, 0, 0.25, 0, 0, -1.5}},                 // one row before the first
+  };
+  std::mt19937 g(4711);
+  for (const auto& l : vxatest::supported_levels())
+    for (int kind = 0; kind < 4; ++kind)
+      for (int lay : {0, 1})
+        for (bool end : {true, false}) {
+          PageImg src(kind, lay, W, H, end);
+          ASSERT_TRUE(src.blk.ok());
+          src.randomize(g);
+          for (int mi = 0; mi < int(std::size(maps)); ++mi)
+            for (int len : {1, 3, 4, 5, 8, 9})
+              for (int xb : {0, 2}) {
+                // destinations flush against a page after them too
+                const int dw = 12;
+                PageImg got(kind, lay, dw, 1, true), want(kind, lay, dw, 1, true);
+                ASSERT_TRUE(got.blk.ok() && want.blk.ok());
+                got.randomize(g);
+                const size_t bytes = size_t(got.step);
+                std::memcpy(want.blk.data(), got.blk.data(), bytes);
+                const int32_t r[2] = {xb, xb + len - 1};
+                ref_rows(l.id, 1, src, want, 0, 0, r, maps[mi].c, W - 1, H - 1);
+                lin_members()[size_t(kind * 6 + lay)][size_t(l.id)](src.blk.data(), got.blk.data(), src.step,
+                                                                    got.step, 0, 0, r, maps[mi].c, W - 1, H - 1,
+                                                                    nullptr);
+                ASSERT_EQ(std::vector<uint8_t>(got.blk.data(), got.blk.data() + bytes),
+                          std::vector<uint8_t>(want.blk.data(), want.blk.data() + bytes))
+                    << l.prefix << " " << kKindName[kind] << " " << kLayName[lay] << " map " << mi << " len " << len
+                    << " xb " << xb << (end ? " page after" : " page before");
+              }
+        }
+}
+
 // Sources flush against inaccessible pages: the identity map over the whole
 // image reads its last column and row and nothing beyond.
 TEST(WarpRows, ReadsStayInsideTheSource) {

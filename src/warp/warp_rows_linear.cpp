@@ -3,9 +3,14 @@
 //
 // The cell's first column (row) is the point truncated toward zero, lowered
 // by one when it is the image's last column (row), so the four reads stay in
-// the image and a point on the last column puts its whole weight there. The
-// arithmetic differs by type: 8u in 14-bit fixed point (single precision for
-// C1 at the SSE4.1 and AVX levels), 16u and 32f in single precision with
+// the image and a point on the last column puts its whole weight there. A
+// point the spans admit outside the image (with extreme maps the clipping's
+// rounding can put it pixels away) keeps the nearest cell: the last one from
+// the last column on, the first one below column 0; its value is then
+// extrapolated from that cell.
+//
+// The arithmetic differs by type: 8u in 14-bit fixed point (single precision
+// for C1 at the SSE4.1 and AVX levels), 16u and 32f in single precision with
 // fractions rounded once from double, 64f in double (the SSE3 level with its
 // own cell rule).
 #include <emmintrin.h>
@@ -33,14 +38,14 @@ inline F lin_diff(F p00, F p01, F p10, F p11, F fx, F fy) {
   return top + fy * (bot - top);
 }
 
+// The first cell column (row) for a truncated coordinate i and the last
+// column (row) `last` >= 1 of the image.
+inline int clamp_cell(int i, int last) { return i >= last ? last - 1 : (i < 0 ? 0 : i); }
+
 // Frame cell rule; fx, fy from the adjusted cell.
 inline void cell(double px, double py, int xMax, int yMax, int& ix, int& iy, double& fx, double& fy) {
-  ix = trunc_i(px);
-  iy = trunc_i(py);
-  // At the last column the last cell; a point the spans admit beyond it
-  // keeps that cell too, so no pixel past the image is read.
-  if (ix >= xMax) ix = xMax - 1;
-  if (iy >= yMax) iy = yMax - 1;
+  ix = clamp_cell(trunc_i(px), xMax);
+  iy = clamp_cell(trunc_i(py), yMax);
   fx = px - double(ix);
   fy = py - double(iy);
 }
@@ -55,12 +60,14 @@ inline void cell_qa64(double px, double py, int xMax, int yMax, int& ix, int& iy
     ix = xMax - 1;
     fx = 1.0;
   } else {
+    ix = clamp_cell(ix, xMax);
     fx = px - double(ix);
   }
   if (iy >= yMax) {
     iy = yMax - 1;
     fy = 1.0;
   } else {
+    iy = clamp_cell(iy, yMax);
     fy = py - double(iy);
   }
 }
@@ -141,15 +148,23 @@ inline __m128 cell_row(const char* a) {
   }
 }
 
+// Two cells as (x, y) int pairs by the frame rule; `top` holds the first
+// column and row of the last cell (one less than the last column and row).
+inline __m128i clamp_cells(__m128i i, __m128i top) {
+  const __m128i over = _mm_cmpgt_epi32(i, top);  // at or past the last column (row)
+  i = _mm_or_si128(_mm_andnot_si128(over, i), _mm_and_si128(over, top));
+  return _mm_andnot_si128(_mm_cmplt_epi32(i, _mm_setzero_si128()), i);
+}
+
 // The next four points of a one-channel group, one addition apart (the
-// running point p moves past them): their cells as (x, y) int pairs, moved
-// back one on the last column and row, and their fractions in double.
+// running point p moves past them): their cells as (x, y) int pairs by the
+// frame rule, and their fractions in double.
 struct Group4 {
   __m128d p0, p1, p2, p3;
   __m128i i01, i23;
   __m128d f0, f1, f2, f3;
 };
-inline Group4 next_group4(__m128d& p, __m128d inc, __m128i lim) {
+inline Group4 next_group4(__m128d& p, __m128d inc, __m128i top) {
   Group4 g;
   const __m128d p0 = p, p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc), p3 = _mm_add_pd(p2, inc);
   p = _mm_add_pd(p3, inc);
@@ -159,8 +174,8 @@ inline Group4 next_group4(__m128d& p, __m128d inc, __m128i lim) {
   g.p3 = p3;
   g.i01 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p0), _mm_cvttpd_epi32(p1));
   g.i23 = _mm_unpacklo_epi64(_mm_cvttpd_epi32(p2), _mm_cvttpd_epi32(p3));
-  g.i01 = _mm_add_epi32(g.i01, _mm_cmpeq_epi32(g.i01, lim));
-  g.i23 = _mm_add_epi32(g.i23, _mm_cmpeq_epi32(g.i23, lim));
+  g.i01 = clamp_cells(g.i01, top);
+  g.i23 = clamp_cells(g.i23, top);
   g.f0 = _mm_sub_pd(p0, _mm_cvtepi32_pd(g.i01));
   g.f1 = _mm_sub_pd(p1, _mm_cvtepi32_pd(_mm_unpackhi_epi64(g.i01, g.i01)));
   g.f2 = _mm_sub_pd(p2, _mm_cvtepi32_pd(g.i23));
@@ -173,12 +188,12 @@ inline void lin_c1_span(const char* s, char* d, int srcStep, double& px, double&
                         double c3, int xMax, int yMax) {
   __m128d p = _mm_set_pd(py, px);
   const __m128d inc = _mm_set_pd(c3, c0);
-  const __m128i lim = _mm_set_epi32(yMax, xMax, yMax, xMax);
+  const __m128i top = _mm_set_epi32(yMax - 1, xMax - 1, yMax - 1, xMax - 1);
   const __m128 one = _mm_set1_ps(1.0f);
   const int64_t step = srcStep;
   constexpr int64_t E = sizeof(T);
   for (; x + 3 <= xe; x += 4) {
-    const Group4 g = next_group4(p, inc, lim);
+    const Group4 g = next_group4(p, inc, top);
     const __m128i i01 = g.i01, i23 = g.i23;
     const __m128d f0 = g.f0, f1 = g.f1, f2 = g.f2, f3 = g.f3;
     const __m128 F01 = _mm_movelh_ps(_mm_cvtpd_ps(f0), _mm_cvtpd_ps(f1));
@@ -234,14 +249,14 @@ inline void lin8_c1_span(const char* s, char* d, int srcStep, double& px, double
   __m128d p = _mm_set_pd(py, px);
   const __m128d inc = _mm_set_pd(c3, c0);
   const __m128d q14 = _mm_set1_pd(16384.0);
-  const __m128i lim = _mm_set_epi32(yMax, xMax, yMax, xMax);
+  const __m128i top = _mm_set_epi32(yMax - 1, xMax - 1, yMax - 1, xMax - 1);
   const __m128i k16384 = _mm_set1_epi32(16384), wmax = _mm_set1_epi32(32767), wmin = _mm_set1_epi32(-16383);
   const __m128i half = _mm_set1_epi32(524288), low = _mm_set1_epi32(0xFF), zero = _mm_setzero_si128();
   const int64_t step = srcStep;
   const Src<kC1> src(s);
   Rows<kC1> dst(d);
   for (; x + 3 <= xe; x += 4) {
-    const Group4 g = next_group4(p, inc, lim);
+    const Group4 g = next_group4(p, inc, top);
     const __m128i i01 = g.i01, i23 = g.i23;
     const __m128d f0 = g.f0, f1 = g.f1, f2 = g.f2, f3 = g.f3;
     // [wx0 wy0 wx1 wy1], [wx2 wy2 wx3 wy3], rounded in the current mode
@@ -345,10 +360,12 @@ inline uint32_t lin8f_cell(const char* s, int64_t step, int64_t q) {
 // The result bytes of four points (x, y in single precision), lane j in
 // byte j; with Full false only the first n lanes (1..3) are read and valid.
 template <bool Full>
-inline uint32_t lin8f_quad(const char* s, int64_t step, __m128 sx, __m128 sy, __m128i limx, __m128i limy, int n) {
+inline uint32_t lin8f_quad(const char* s, int64_t step, __m128 sx, __m128 sy, __m128i topx, __m128i topy, int n) {
   __m128i ix = _mm_cvttps_epi32(sx), iy = _mm_cvttps_epi32(sy);
-  ix = _mm_add_epi32(ix, _mm_cmpeq_epi32(ix, limx));  // the last column (row) takes the cell before it
-  iy = _mm_add_epi32(iy, _mm_cmpeq_epi32(iy, limy));
+  // the frame's cell rule: from the last column (row) on the last cell,
+  // below column (row) 0 the first
+  ix = _mm_min_epi32(_mm_max_epi32(ix, _mm_setzero_si128()), topx);
+  iy = _mm_min_epi32(_mm_max_epi32(iy, _mm_setzero_si128()), topy);
   const __m128 fx = _mm_sub_ps(sx, _mm_cvtepi32_ps(ix));
   const __m128 fy = _mm_sub_ps(sy, _mm_cvtepi32_ps(iy));
   const __m128i lo = _mm_unpacklo_epi32(ix, iy), hi = _mm_unpackhi_epi32(ix, iy);
@@ -395,7 +412,8 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
   const double yb = double(yBegin);
   double bx = yb * c1 + c2, by = yb * c4 + c5;
   const int64_t step = srcStep;
-  const __m128i limx = _mm_set1_epi32(xMax), limy = _mm_set1_epi32(yMax);
+  // one less than the last column and row: the last cell's first ones
+  const __m128i topx = _mm_set1_epi32(xMax - 1), topy = _mm_set1_epi32(yMax - 1);
   const int64_t rows = int64_t(yEnd) - int64_t(yBegin) + 1;
 #if VXA_LEVEL_ID == 4
   const __m256d c0v = _mm256_set1_pd(c0), c3v = _mm256_set1_pd(c3);
@@ -413,12 +431,12 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
       __m256d qx = _mm256_add_pd(_mm256_mul_pd(c0v, xj), _mm256_set1_pd(bx));
       __m256d qy = _mm256_add_pd(_mm256_mul_pd(c3v, xj), _mm256_set1_pd(by));
       for (; n >= 4; n -= 4, x += 4) {
-        st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), limx, limy, 4));
+        st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, 4));
         qx = _mm256_add_pd(qx, gx);
         qy = _mm256_add_pd(qy, gy);
       }
       if (n > 0)
-        lin8f_tail(d + x, lin8f_quad<false>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), limx, limy, int(n)), n);
+        lin8f_tail(d + x, lin8f_quad<false>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, int(n)), n);
 #else
       // a: the current pair, b: the pair after it (a + 2 c0).
       const double px = c0 * double(xb) + bx, py = c3 * double(xb) + by;
@@ -427,7 +445,7 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
       for (; n >= 4; n -= 4, x += 4) {
         const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(ax), _mm_cvtpd_ps(bxv));
         const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(ay), _mm_cvtpd_ps(byv));
-        st<uint32_t>(d + x, lin8f_quad<true>(s, step, sx, sy, limx, limy, 4));
+        st<uint32_t>(d + x, lin8f_quad<true>(s, step, sx, sy, topx, topy, 4));
         ax = _mm_add_pd(bxv, gx);
         ay = _mm_add_pd(byv, gy);
         bxv = _mm_add_pd(ax, gx);
@@ -436,7 +454,7 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
       if (n > 0) {
         const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(ax), _mm_cvtpd_ps(bxv));
         const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(ay), _mm_cvtpd_ps(byv));
-        lin8f_tail(d + x, lin8f_quad<false>(s, step, sx, sy, limx, limy, int(n)), n);
+        lin8f_tail(d + x, lin8f_quad<false>(s, step, sx, sy, topx, topy, int(n)), n);
       }
 #endif
     }

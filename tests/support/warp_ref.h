@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -45,6 +46,22 @@ inline double src_val(const I& s, int p, int x, int y, int ch) {
   }
 }
 
+// Truncation toward zero as the kernels convert: a value outside the int
+// range, or NaN, gives INT_MIN.
+inline int trunc_sat(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return std::numeric_limits<int>::min();
+  return int(std::trunc(v));
+}
+
+// Rounding to nearest (ties to even) as the kernels convert: INT_MIN
+// outside the int range.
+inline int round_sat(double v) { return trunc_sat(std::nearbyint(v)); }
+
+// The first cell column (row) of a linear point: the last cell from the last
+// column on, the first below column 0, so that a point the spans admit
+// outside the image still reads inside it.
+inline int lin_cell(int i, int last) { return i >= last ? last - 1 : (i < 0 ? 0 : i); }
+
 // One destination pixel by nearest neighbour or linear interpolation at
 // source point (px, py) for level `lvl` (0 qa .. 4 qe). The 8u C1 linear
 // form of the SSE4.1 and AVX levels is handled by the caller's points and here.
@@ -77,30 +94,26 @@ inline void ref_pixel(int lvl, int interp, const I& s, I& d, int x, int y, doubl
   }
   if (kind == 0 && lay == 0 && lvl >= 3) {
     const float fsx = float(px), fsy = float(py);
-    int ix = int(std::trunc(fsx)), iy = int(std::trunc(fsy));
-    if (ix == xMax) ix = xMax - 1;
-    if (iy == yMax) iy = yMax - 1;
+    const int ix = lin_cell(trunc_sat(fsx), xMax), iy = lin_cell(trunc_sat(fsy), yMax);
     const float fx = fsx - float(ix), fy = fsy - float(iy);
     const float a = float(src_val(s, 0, ix, iy, 0)), b = float(src_val(s, 0, ix + 1, iy, 0));
     const float c = float(src_val(s, 0, ix, iy + 1, 0)), e = float(src_val(s, 0, ix + 1, iy + 1, 0));
     const float top = a + fx * (b - a), bot = c + fx * (e - c);
     const float v = top + fy * (bot - top);
     const float r = std::trunc(v + 0.5f);
-    *d.el(0, x, y, 0) = uint8_t(r < 0 ? 0 : r > 255 ? 255 : r);
+    *d.el(0, x, y, 0) = uint8_t(!(r > 0) ? 0 : r > 255 ? 255 : r);
     return;
   }
   int ix, iy;
   double fx, fy;
   if (kind == 3 && lvl == 0) {
-    ix = int(std::trunc(px + 1e-7));
-    iy = int(std::trunc(py + 1e-7));
-    if (ix >= xMax) { ix = xMax - 1; fx = 1.0; } else { fx = px - ix; }
-    if (iy >= yMax) { iy = yMax - 1; fy = 1.0; } else { fy = py - iy; }
+    ix = trunc_sat(px + 1e-7);
+    iy = trunc_sat(py + 1e-7);
+    if (ix >= xMax) { ix = xMax - 1; fx = 1.0; } else { ix = lin_cell(ix, xMax); fx = px - ix; }
+    if (iy >= yMax) { iy = yMax - 1; fy = 1.0; } else { iy = lin_cell(iy, yMax); fy = py - iy; }
   } else {
-    ix = int(std::trunc(px));
-    iy = int(std::trunc(py));
-    if (ix >= xMax) ix = xMax - 1;
-    if (iy >= yMax) iy = yMax - 1;
+    ix = lin_cell(trunc_sat(px), xMax);
+    iy = lin_cell(trunc_sat(py), yMax);
     fx = px - ix;
     fy = py - iy;
   }
@@ -110,7 +123,7 @@ inline void ref_pixel(int lvl, int interp, const I& s, I& d, int x, int y, doubl
       const double c = src_val(s, p, ix, iy + 1, ch), e = src_val(s, p, ix + 1, iy + 1, ch);
       uint8_t* out = d.el(p, x, y, ch);
       if (kind == 0) {
-        const int64_t wx = int64_t(std::nearbyint(fx * 16384.0)), wy = int64_t(std::nearbyint(fy * 16384.0));
+        const int64_t wx = round_sat(fx * 16384.0), wy = round_sat(fy * 16384.0);
         const int64_t top = (int64_t(a) * (16384 - wx) + int64_t(b) * wx) >> 8;
         const int64_t bot = (int64_t(c) * (16384 - wx) + int64_t(e) * wx) >> 8;
         const int64_t v = (top * (16384 - wy) + bot * wy + 524288) >> 20;
@@ -132,7 +145,7 @@ inline void ref_pixel(int lvl, int interp, const I& s, I& d, int x, int y, doubl
           v = t + ffy * (u - t);
         }
         if (kind == 1) wr<float>(out, v);
-        else wr<uint16_t>(out, uint16_t(int32_t(std::nearbyint(v))));
+        else wr<uint16_t>(out, uint16_t(round_sat(v)));
       } else {
         const double t = a + fx * (b - a), u = c + fx * (e - c);
         wr<double>(out, t + fy * (u - t));
