@@ -2,13 +2,14 @@
 // the level entries of vxaiWarpAffine_32f_C1R, every type, layout and level:
 // small sources and destinations in heap blocks of exactly their extent at
 // any byte address, regions that reach past the image, maps that rotate,
-// mirror, shear, collapse or carry NaN and infinities, quadrangles of all
-// kinds, every interpolation value with and without the smooth flag, bad
-// codes and null pointers. The status must follow the check order; on an
-// error nothing may be written; on success nothing outside the destination
-// region may change, and (without smoothing, nearest and linear) the pixels
-// written must be those whose centres lie inside the quadrangle and hold the
-// scalar reference's values. Sources and plane arrays must not change.
+// mirror, shear, collapse, stretch one axis up to 1e17 or carry NaN and
+// infinities, quadrangles of all kinds, every interpolation value with and
+// without the smooth flag, bad codes and null pointers. The status must
+// follow the check order; on an error nothing may be written; on success
+// nothing outside the destination region may change, and (without
+// smoothing, nearest and linear) the pixels written must be those whose
+// centres lie inside the quadrangle (up to the clipping's rounding) and hold
+// the scalar reference's values. Sources and plane arrays must not change.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
