@@ -281,6 +281,12 @@ struct BlockCoefs {
 // (the coefficients, aligned broadcast copies, come from memory), so the
 // loads and shuffles per product fall with the window rows a source row
 // feeds; the products are grouped exactly as block_row groups them.
+// A hint to fetch the line 1 KB after p (which may lie past the row:
+// a prefetch does not fault, and the address is formed as an integer).
+__attribute__((always_inline)) inline void prefetch_ahead(const u8* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + 1024), _MM_HINT_T0);
+}
+
 template <class M>
 void fused_block_rows(const u8* r, u8* dst, int64_t ds, int W, const BlockCoefs& bc, int nb, int sr, int j0,
                       int j1) {
@@ -296,6 +302,12 @@ void fused_block_rows(const u8* r, u8* dst, int64_t ds, int W, const BlockCoefs&
   // (f: source floats 16-23 of the block, in the window while q + 17 <= W.)
   alignas(32) __m256 lo[2 * kFusedBlockRowsMax];
   for (; q + 24 <= W; q += 16) {
+    // The two rows that come from memory: the source row, and the
+    // destination row that window row 0 starts (its first store would
+    // otherwise wait for the line); the others are cached from the source
+    // rows before.
+    prefetch_ahead(r + 4 * q);
+    if (j0 == 0) prefetch_ahead(dst + sr * ds + 4 * q);
     for (int b = 0; b < nb; ++b) {
       const u8* rb = r + 32 * int64_t(b) + 4 * q;
       const __m256* k0 = bc.cb + 8 * (j0 * nb + b);
