@@ -235,6 +235,55 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
       }
 }
 
+// The one-channel AVX drive sweeps two destination vectors a step (in two
+// halves of each block's taps), then one, then the per-row blocks for the
+// last floats, and adds a 1- to 4-column remainder eight vectors a step,
+// then one: widths on both sides of every step, heights below and above the
+// kernel height, up to the 64 block rows that sweep takes (and one past).
+// Every float is a chain of one term a block and one a remainder row, on
+// varied source values, whose rounding depends on the order.
+TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
+  std::mt19937 g(107);
+  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  const float sources[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
+  struct Case {
+    int kw, kh, H;
+  };
+  const Case cases[] = {{9, 9, 3},  {9, 9, 12},  {10, 3, 5},  {12, 2, 1},  {11, 4, 7},  {16, 5, 2},  {17, 3, 6},
+                        {20, 2, 3}, {9, 64, 2}, {12, 64, 66}, {17, 32, 4}, {18, 32, 34}, {9, 65, 3}, {16, 33, 2}};
+  for (const Driver& dv : drivers()) {
+    if (dv.lay != C1) continue;
+    for (const Case& c : cases)
+      for (int W : {16, 23, 24, 25, 31, 32, 39, 40, 41, 56, 63, 64, 65, 71, 72, 73, 79, 80, 81, 143}) {
+        if (c.kh > 9 && W % 8 != 0 && W % 8 != 1) continue;  // (fewer of the tall kernels)
+        const Geometry geo{C1, W, c.H, c.kw, c.kh, int(g() % c.kw), int(g() % c.kh)};
+        SourceArea src(geo, min_step(C1, W, c.kw) + 4 * int(g() % 3), true);
+        src.fill([&](int, int, int) { return sources[g() % 5]; });
+        const int nb = c.kw / 8, rest = c.kw % 8;
+        // Per window row and block one term in taps 0-3 and one (or none)
+        // in taps 4-7, so that a block joins the running value as one sum;
+        // per remainder row one or two terms.
+        std::vector<int> pos(size_t(c.kh) * (nb + 1) * 2);
+        for (auto& p : pos) p = int(g() % 8);
+        Kernel k(c.kw, c.kh);
+        k.fill([&](int i, int jj) {
+          const int j = c.kh - 1 - jj, col = c.kw - 1 - i, b = col / 8, m = col % 8;
+          const int* at = &pos[(size_t(j) * (nb + 1) + b) * 2];
+          const bool on = b == nb ? m == at[0] % rest || m == at[1] % rest : m == at[0] % 4 || m == 4 + at[1] % 5;
+          return on ? terms[g() % 6] : 0.0f;
+        });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << c.H << " kernel " << c.kw << "x"
+                                        << c.kh);
+        Dest d(C1, W, c.H);
+        call(dv, geo, src, k, d, d.step());
+        ASSERT_TRUE(dest_is(d, W, c.H, [&](int x, int y, int ch) {
+          const float e = ref_driver(dv, geo, src, k, x, y, ch);
+          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+        }));
+      }
+  }
+}
+
 // An empty band reads and writes nothing; a kernel width or height below 1
 // returns without touching anything (no table entry is indexed).
 TEST(Filter32fDrvTaps, EmptyBandsAndKernels) {

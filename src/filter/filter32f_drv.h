@@ -221,6 +221,46 @@ void drive_interleaved(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, in
 #endif
 
 #if VXA_LEVEL_ID == 4
+// Multiplies and adds with their operand order fixed: where both operands
+// are NaN the first one's payload survives, so the sweeps below give the
+// same NaN payloads as the single-vector form (source before coefficient,
+// block sum before the destination). Register operands ("x") also keep a
+// coefficient that serves two products in a register instead of folding
+// it into both multiplies as a memory operand.
+__attribute__((always_inline)) inline __m256 mul_rr(__m256 x, __m256 c) {
+  __m256 r;
+  __asm__("vmulps %2, %1, %0" : "=x"(r) : "x"(x), "x"(c));
+  return r;
+}
+__attribute__((always_inline)) inline __m256 add_rr(__m256 a, __m256 b) {
+  __m256 r;
+  __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+  return r;
+}
+// The same with the second operand read from memory.
+__attribute__((always_inline)) inline __m256 mul_rm(__m256 x, const __m256* c) {
+  __m256 r;
+  __asm__("vmulps %2, %1, %0" : "=x"(r) : "x"(x), "m"(*c));
+  return r;
+}
+__attribute__((always_inline)) inline __m256 add_rm(__m256 a, const u8* b) {
+  __m256 r;
+  __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "m"(*reinterpret_cast<const __m256_u*>(b)));
+  return r;
+}
+// Loaded once: the values cannot be reloaded from memory after this point.
+__attribute__((always_inline)) inline void in_register(__m256& a, __m256& b, __m256& c, __m256& d) {
+  __asm__("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
+}
+// ((p0 + p1) + (p2 + p3)) for four products x[m] * c[m].
+__attribute__((always_inline)) inline __m256 quad_rr(__m256 x0, __m256 x1, __m256 x2, __m256 x3, __m256 c0,
+                                                     __m256 c1, __m256 c2, __m256 c3) {
+  return add_rr(add_rr(mul_rr(x0, c0), mul_rr(x1, c1)), add_rr(mul_rr(x2, c2), mul_rr(x3, c3)));
+}
+__attribute__((always_inline)) inline __m256 quad_rm(__m256 x0, __m256 x1, __m256 x2, __m256 x3, const __m256* c) {
+  return add_rr(add_rr(mul_rm(x0, c), mul_rm(x1, c + 1)), add_rr(mul_rm(x2, c + 2), mul_rm(x3, c + 3)));
+}
+
 // One channel, every full block: the broadcast coefficients of window row j,
 // block b, tap m at cb[8 * (j * nb + b) + m]; blocks a drive copies at most.
 inline constexpr int kFusedBlockRowsMax = 64;
@@ -241,10 +281,80 @@ struct BlockCoefs {
 // (the coefficients, aligned broadcast copies, come from memory), so the
 // loads and shuffles per product fall with the window rows a source row
 // feeds; the products are grouped exactly as block_row groups them.
+// A hint to fetch the line 1 KB after p (which may lie past the row:
+// a prefetch does not fault, and the address is formed as an integer).
+__attribute__((always_inline)) inline void prefetch_ahead(const u8* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + 1024), _MM_HINT_T0);
+}
+
 template <class M>
 void fused_block_rows(const u8* r, u8* dst, int64_t ds, int W, const BlockCoefs& bc, int nb, int sr, int j0,
                       int j1) {
   int64_t q = 0;
+  // (between window rows: the coefficients step 8 * nb vectors, the
+  // destination one row up)
+  const int64_t kv = 8 * int64_t(nb);
+  // Two destination vectors a step in two halves: taps 0-3 of every window
+  // row the source row feeds, then taps 4-7. Each broadcast coefficient is
+  // loaded once for both vectors (loads, not the multipliers, bound the
+  // single-vector form), and the first half-sums wait in `lo` until the
+  // second halves join them: every block sum keeps its grouping.
+  // (f: source floats 16-23 of the block, in the window while q + 17 <= W.)
+  alignas(32) __m256 lo[2 * kFusedBlockRowsMax];
+  for (; q + 24 <= W; q += 16) {
+    // The two rows that come from memory: the source row, and the
+    // destination row that window row 0 starts (its first store would
+    // otherwise wait for the line); the others are cached from the source
+    // rows before.
+    prefetch_ahead(r + 4 * q);
+    if (j0 == 0) prefetch_ahead(dst + sr * ds + 4 * q);
+    for (int b = 0; b < nb; ++b) {
+      const u8* rb = r + 32 * int64_t(b) + 4 * q;
+      const __m256* k0 = bc.cb + 8 * (j0 * nb + b);
+      const int64_t n = j1 - j0 + 1;
+      const __m256 a = ld8(rb), e = ld8(rb + 32), f = ld8(rb + 64);
+      const __m256 am = _mm256_permute2f128_ps(a, e, 0x21), em = _mm256_permute2f128_ps(e, f, 0x21);
+      {
+        const __m256 a1 = ld8(rb + 4), a3 = ld8(rb + 12), e1 = ld8(rb + 36), e3 = ld8(rb + 44);
+        const __m256 a2 = _mm256_shuffle_ps(a, am, 0x4E), e2 = _mm256_shuffle_ps(e, em, 0x4E);
+        const __m256* k = k0;
+        for (int64_t i = 0; i < n; ++i, k += kv) {
+          __m256 c0 = k[0], c1 = k[1], c2 = k[2], c3 = k[3];
+          in_register(c0, c1, c2, c3);
+          lo[2 * i] = quad_rr(a, a1, a2, a3, c0, c1, c2, c3);
+          lo[2 * i + 1] = quad_rr(e, e1, e2, e3, c0, c1, c2, c3);
+        }
+      }
+      const __m256 a5 = ld8(rb + 20), a7 = ld8(rb + 28), e5 = ld8(rb + 52), e7 = ld8(rb + 60);
+      const __m256 a6 = _mm256_shuffle_ps(am, e, 0x4E), e6 = _mm256_shuffle_ps(em, f, 0x4E);
+      const __m256* k = k0;
+      u8* o = dst + (sr - j0) * ds + 4 * q;
+      int64_t i = 0;
+      auto sums = [&](int64_t i, __m256& va, __m256& ve) __attribute__((always_inline)) {
+        __m256 c4 = k[4], c5 = k[5], c6 = k[6], c7 = k[7];
+        in_register(c4, c5, c6, c7);
+        va = add_rr(lo[2 * i], quad_rr(am, a5, a6, a7, c4, c5, c6, c7));
+        ve = add_rr(lo[2 * i + 1], quad_rr(em, e5, e6, e7, c4, c5, c6, c7));
+      };
+      // Window row 0's first block stores; every other one adds.
+      if (j0 == 0 && b == 0) {
+        __m256 va, ve;
+        sums(0, va, ve);
+        st8(o, va);
+        st8(o + 32, ve);
+        k += kv;
+        o -= ds;
+        i = 1;
+      }
+      for (; i < n; ++i, k += kv, o -= ds) {
+        __m256 va, ve;
+        sums(i, va, ve);
+        st8(o, add_rm(va, o));
+        st8(o + 32, add_rm(ve, o + 32));
+      }
+    }
+  }
+  // One destination vector a step for the last 8 floats before the row end.
   for (; q + 16 <= W; q += 8) {
     for (int b = 0; b < nb; ++b) {
       const u8* rb = r + 32 * int64_t(b) + 4 * q;
@@ -252,20 +362,12 @@ void fused_block_rows(const u8* r, u8* dst, int64_t ds, int W, const BlockCoefs&
       const __m256 m4 = _mm256_permute2f128_ps(a, e, 0x21);
       const __m256 x1 = ld8(rb + 4), x3 = ld8(rb + 12), x5 = ld8(rb + 20), x7 = ld8(rb + 28);
       const __m256 x2 = _mm256_shuffle_ps(a, m4, 0x4E), x6 = _mm256_shuffle_ps(m4, e, 0x4E);
-      for (int j = j0; j <= j1; ++j) {
-        const __m256* k = bc.cb + 8 * (j * nb + b);
-        __m256 p[8];
-        p[0] = a * k[0];
-        p[1] = x1 * k[1];
-        p[2] = x2 * k[2];
-        p[3] = x3 * k[3];
-        p[4] = m4 * k[4];
-        p[5] = x5 * k[5];
-        p[6] = x6 * k[6];
-        p[7] = x7 * k[7];
-        u8* o = dst + (sr - j) * ds + 4 * q;
-        if (j == 0 && b == 0) st8(o, block_sum(p));
-        else st8(o, ld8(o) + block_sum(p));
+      const __m256* k = bc.cb + 8 * (j0 * nb + b);
+      u8* o = dst + (sr - j0) * ds + 4 * q;
+      for (int j = j0; j <= j1; ++j, k += kv, o -= ds) {
+        const __m256 v = add_rr(quad_rm(a, x1, x2, x3, k), quad_rm(m4, x5, x6, x7, k + 4));
+        if (j == 0 && b == 0) st8(o, v);
+        else st8(o, add_rm(v, o));
       }
     }
   }

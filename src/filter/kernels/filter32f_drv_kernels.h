@@ -438,6 +438,54 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const CoefRow
 #endif
 
 #if VXA_LEVEL_ID == 4
+// A float vector whose sums keep the operand order they are written in
+// (the first operand's NaN payload survives where both are NaN): the
+// compiler would otherwise pick the order per site.
+struct OrderedV {
+  __m256 v;
+};
+__attribute__((always_inline)) inline OrderedV operator+(OrderedV a, OrderedV b) {
+  OrderedV r;
+  __asm__("vaddps %2, %1, %0" : "=x"(r.v) : "x"(a.v), "x"(b.v));
+  return r;
+}
+// Coefficient times a source vector read at p, the coefficient first.
+__attribute__((always_inline)) inline OrderedV coef_times(__m256 c, const u8* p) {
+  OrderedV r;
+  __asm__("vmulps %2, %1, %0" : "=x"(r.v) : "x"(c), "m"(*reinterpret_cast<const __m256_u*>(p)));
+  return r;
+}
+
+// One channel, adding: gather_row's sums with eight vectors a step sharing
+// each broadcast (the loads bound this loop), the window row's source one
+// pointer stepped by the row step, which keeps the integer registers from
+// spilling. Operands in the order the four-vector form has them.
+template <int n>
+inline void gather_row_c1_add(const u8* s0, int64_t ss, u8* o, int64_t Q, const CoefRows& cr, int kh) {
+  int64_t q = 0;
+  auto step = [&]<int U>(std::integral_constant<int, U>) __attribute__((always_inline)) {
+    OrderedV acc[U];
+    for (int v = 0; v < U; ++v) acc[v].v = ld8(o + 4 * q + 32 * v);
+    const u8* r = s0 + 4 * q;
+    const float* k = cr.t;
+    for (int j = 0; j < kh; ++j, r += ss, k += 8) {
+      __m256 b[n];
+      for (int c = 0; c < n; ++c) b[c] = _mm256_broadcast_ss(k + c);
+      for (int v = 0; v < U; ++v) {
+        OrderedV p[n];
+        for (int c = 0; c < n; ++c) p[c] = coef_times(b[c], r + 32 * v + 4 * c);
+        // (two taps: the same sums, (d + p0) + p1, with p0 as the first
+        // operand of the first addition, as the four-vector form has it)
+        if constexpr (n == 2) acc[v] = (p[0] + acc[v]) + p[1];
+        else acc[v] = tapgrp::c1avx_wide_add<n>(p, acc[v]);
+      }
+    }
+    for (int v = 0; v < U; ++v) st8(o + 4 * q + 32 * v, acc[v].v);
+  };
+  for (; q + 64 <= Q; q += 64) step(std::integral_constant<int, 8>{});
+  for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
+}
+
 // Every window row of n taps applied to one destination row in turn (rows
 // 0 .. kh - 1 ascending), the running values held in registers: `s0` is the
 // row's window row 0, `o` the destination row; the wide leading floats
@@ -477,6 +525,12 @@ inline void gather_row(const u8* s0, int64_t ss, u8* o, int64_t Q, const CoefRow
     }
     for (int v = 0; v < U; ++v) Family::put(o + 4 * (q + 8 * v), acc[v]);
   };
+  if constexpr (nc == 1) {
+    if (!store) {
+      gather_row_c1_add<n>(s0, ss, o, Q, cr, kh);
+      return;
+    }
+  }
   for (; q + 32 <= Q; q += 32) step(std::integral_constant<int, 4>{});
   for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
 }
