@@ -69,6 +69,13 @@ inline __m128 add_product(__m128 s, __m128 v, __m128 c) {
 #endif
 }
 
+// Groups of 4 floats side by side at the SSE levels (a pass of 48 floats).
+inline constexpr int kGroupsPerPass = 12;
+// Kernels of at most this many taps prefetch their rows this many bytes (6
+// passes) ahead; one pass reads 3 new lines of each row.
+inline constexpr int64_t kPrefetchTaps = 81;
+inline constexpr int64_t kPrefetchAhead = 6 * 16 * kGroupsPerPass;
+
 // Keep masks of the alpha-keeping routine: mask m (0-3) has every lane set but
 // lane m; mask m + 4 only lane m. A group of 4 floats that starts at channel c
 // has its alpha in lane 3 - c, so it uses mask 3 - c and its complement.
@@ -155,7 +162,13 @@ struct Row {
       const __m128 c = lanes == 4 ? _mm_load_ps(e) : _mm_loadu_ps(e);
       for (int g = 0; g < G; ++g) s[g] = add_product(s[g], ld4(p + 16 * g), c);
     };
+    // Small kernels make short passes, too short to hide the wait for the
+    // rows' next lines: fetch them some passes ahead (a hint: it reads
+    // nothing and never faults, past the window's end too).
+    const bool ahead = G == kGroupsPerPass && int64_t(n) * kh <= kPrefetchTaps;
     for (int j = 0; j < kh; ++j, r += pitchS) {
+      if (ahead)
+        for (int q = 0; q < 3; ++q) _mm_prefetch(reinterpret_cast<const char*>(addr(r) + kPrefetchAhead + 64 * q), _MM_HINT_T0);
       int i = 0;
       // Any width: two taps a step (the loop costs as much as a product).
       if constexpr (KW == 0)
@@ -220,20 +233,17 @@ struct Row {
 // Blocks computed side by side at the AVX level: four 8-lane sums.
 inline constexpr int kSideBySide = 4;
 
-// Groups of 4 floats side by side at the SSE levels.
-inline constexpr int kGroups = 12;
-
 // One row of W floats at the SSE levels, from its first float: passes of
-// kGroups groups, one pass of the groups left, then the last 0-3 floats
+// kGroupsPerPass groups, one pass of the groups left, then the last 0-3 floats
 // alone (one and three channels only; four-channel rows are whole groups).
 // Every float is written once. No head: every tap shifts the phase of the
 // loads anyway, and the stores then keep the destination's.
 template <class R>
 inline void sse_row(const R& row, int64_t W) {
   int64_t x = 0;
-  for (; x + 4 * kGroups <= W; x += 4 * kGroups) row.template groups<kGroups>(x);
+  for (; x + 4 * kGroupsPerPass <= W; x += 4 * kGroupsPerPass) row.template groups<kGroupsPerPass>(x);
   const int64_t m = (W - x) / 4;
-  row.template fewer_groups<kGroups>(x, m);
+  row.template fewer_groups<kGroupsPerPass>(x, m);
   x += 4 * m;
   row.span(x, W - x);
 }
