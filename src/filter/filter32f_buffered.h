@@ -56,9 +56,9 @@ inline auto with_kw(int kw, F&& f) {
   }
 }
 
-// s + v * c with the sum and the source as the first operands, whichever
-// registers the compiler picks: where two NaNs meet, the one that survives
-// is the same as in the other forms of this method.
+// s + v * c with the sum and the source as the first operands whichever
+// registers the compiler picks, so that where two NaNs meet, the one that
+// survives does not depend on the register allocation.
 inline __m128 add_product(__m128 s, __m128 v, __m128 c) {
 #if VXA_LEVEL_ID == 4
   return _mm_add_ps(s, _mm_mul_ps(v, c));
@@ -168,7 +168,8 @@ struct Row {
     const bool ahead = G == kGroupsPerPass && int64_t(n) * kh <= kPrefetchTaps;
     for (int j = 0; j < kh; ++j, r += pitchS) {
       if (ahead)
-        for (int q = 0; q < 3; ++q) _mm_prefetch(reinterpret_cast<const char*>(addr(r) + kPrefetchAhead + 64 * q), _MM_HINT_T0);
+        for (int q = 0; q < 3; ++q)
+          _mm_prefetch(reinterpret_cast<const char*>(addr(r) + kPrefetchAhead + 64 * q), _MM_HINT_T0);
       int i = 0;
       // Any width: two taps a step (the loop costs as much as a product).
       if constexpr (KW == 0)
