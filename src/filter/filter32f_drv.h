@@ -11,9 +11,10 @@
 // Inside one block the eight products are summed pairwise before they join
 // the running value. (The AVX drive, and the SSE-level one-channel drive for
 // a single remaining column, may add a destination row's remaining columns
-// as soon as that row has all its blocks, and the AVX tap kernels may hold
-// running values in registers across window rows: every float still gets
-// the same sums in the same order.)
+// as soon as that row has all its blocks, the AVX one-channel drive may
+// work the band in chunks of rows, blocks then remainder per chunk, and the
+// AVX tap kernels may hold running values in registers across window rows:
+// every float still gets the same sums in the same order.)
 #pragma once
 
 #include <immintrin.h>
