@@ -284,6 +284,53 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
   }
 }
 
+// One channel, 5 to 7 remainder columns: bands tall enough that the drive
+// works them in chunks of rows (blocks, then the remainder, per chunk), with
+// heights on both sides of the chunk sizes a narrow row gets (64 rows) and
+// the sizes of wide rows; the same pinning data as above, so that every
+// destination float must still get its blocks in window-row order before
+// its remainder columns in window-row order.
+TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
+  std::mt19937 g(109);
+  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  struct C {
+    int W, H;
+  };
+  const C sizes[] = {{23, 63}, {40, 64}, {17, 65}, {75, 66}, {9, 129}, {31, 130}, {2051, 50}, {3000, 37}};
+  for (const Driver& dv : drivers()) {
+    if (dv.lay != C1) continue;
+    for (int kw : {13, 14, 15, 21, 22, 23})
+      for (const C& sz : sizes) {
+        const int kh = 1 + int(g() % 9);
+        const bool randomRemainder = g() % 2 == 0;
+        const Geometry geo{dv.lay, sz.W, sz.H, kw, kh, kw / 2, kh / 2};
+        SourceArea src(geo, min_step(dv.lay, sz.W, kw) + 4 * int(g() % 3), true);
+        Kernel k(kw, kh);
+        const int nb = kw / 8;
+        std::vector<int> pos(size_t(kh) * (nb + 1));
+        for (auto& p : pos) p = int(g() % 8);
+        k.fill([&](int i, int jj) {
+          const int j = kh - 1 - jj, c = kw - 1 - i;
+          const int b = c / 8;
+          if (b == nb) {
+            if (randomRemainder) return random_float(g);
+            return c % 8 == pos[size_t(j) * (nb + 1) + b] % (kw % 8) ? terms[g() % 6] : 0.0f;
+          }
+          return c % 8 == pos[size_t(j) * (nb + 1) + b] ? terms[g() % 6] : 0.0f;
+        });
+        src.fill([&](int, int, int) { return randomRemainder ? float(1 + int(g() % 4)) * 0.5f : 1.0f; });
+        SCOPED_TRACE(testing::Message() << name(dv) << " W " << sz.W << " H " << sz.H << " kernel " << kw << "x"
+                                        << kh << (randomRemainder ? " random remainder" : ""));
+        Dest d(dv.lay, sz.W, sz.H);
+        call(dv, geo, src, k, d, d.step());
+        ASSERT_TRUE(dest_is(d, sz.W, sz.H, [&](int x, int y, int ch) {
+          const float e = ref_driver(dv, geo, src, k, x, y, ch);
+          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+        }));
+      }
+  }
+}
+
 // An empty band reads and writes nothing; a kernel width or height below 1
 // returns without touching anything (no table entry is indexed).
 TEST(Filter32fDrvTaps, EmptyBandsAndKernels) {

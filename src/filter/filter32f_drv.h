@@ -11,9 +11,10 @@
 // Inside one block the eight products are summed pairwise before they join
 // the running value. (The AVX drive, and the SSE-level one-channel drive for
 // a single remaining column, may add a destination row's remaining columns
-// as soon as that row has all its blocks, and the AVX tap kernels may hold
-// running values in registers across window rows: every float still gets
-// the same sums in the same order.)
+// as soon as that row has all its blocks, the AVX one-channel drive may
+// work the band in chunks of rows, blocks then remainder per chunk, and the
+// AVX tap kernels may hold running values in registers across window rows:
+// every float still gets the same sums in the same order.)
 #pragma once
 
 #include <immintrin.h>
@@ -496,6 +497,39 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
 }
 #endif
 
+#if VXA_LEVEL_ID == 4
+// Rows a chunk of drive_c1_wide_rest holds: its destination rows and the
+// source rows under them (2 h + kh rows of W floats) within about 768 KiB,
+// so that they are still in the second-level cache when the remaining
+// columns pass over them.
+inline int wide_rest_chunk_rows(int W, int kh) {
+  const int64_t budget = (768 * 1024) / (4 * int64_t(W));
+  const int64_t h = (budget - kh) / 2;
+  return h < 8 ? 8 : h > 64 ? 64 : int(h);
+}
+
+// One channel, every full block, then 5 to 7 remaining columns, for
+// kh * nb <= kFusedBlockRowsMax: the band in chunks of rows, each taking
+// all its blocks (drive_fused_c1) and then its remaining columns
+// (c1_rest_band), so that the remainder finds the chunk's rows cached
+// instead of passing over the whole band once per window row. Rows of
+// different chunks share no destination float, and each float gets its
+// blocks, then its remaining columns, in the order of the separate phases.
+template <class M>
+void drive_c1_wide_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, VxaiSize roi, const u8* corner, int64_t ks,
+                        VxaiSize ksz, int nb, int rest) {
+  const int W = roi.width, H = roi.height, kh = ksz.height;
+  if (W < 1 || H < 1) return;
+  const int hc = wide_rest_chunk_rows(W, kh);
+  for (int y0 = 0; y0 < H; y0 += hc) {
+    const int h = H - y0 < hc ? H - y0 : hc;
+    drive_fused_c1<M>(src + y0 * ss, ss, dst + y0 * ds, ds, W, h, corner, ks, nb, kh, rest, false);
+    c1_rest_band(rest, src + y0 * ss + 32 * int64_t(nb), ss, dst + y0 * ds, ds, W, h, corner - 32 * int64_t(nb), ks,
+                 ksz);
+  }
+}
+#endif
+
 // The drive: `corner` is the kernel's last element, steps in bytes (rows at
 // the step shifted right by 2, in floats).
 template <int nc, bool keepAlpha, class M>
@@ -515,15 +549,15 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
     if (int64_t(kh) * nb <= kFusedBlockRowsMax) {
       const int rest = kw & 7;
       const bool interleaveRest = rest != 0 && rest <= kInterleavedRestMax && kh <= kCoefRowsMax;
+      if (rest && !interleaveRest) {
+        drive_c1_wide_rest<M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi, bytes(corner),
+                              4 * int64_t(kernelStep), ks, nb, rest);
+        return;
+      }
       if (roi.width >= 1 && roi.height >= 1) {
         drive_fused_c1<M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
                           bytes(corner), 4 * int64_t(kernelStep), nb, kh, rest, interleaveRest);
         leave_vector_state();
-      }
-      if (rest && !interleaveRest) {
-        const float* restSrc = reinterpret_cast<const float*>(bytes(pSrc) + 32 * int64_t(nb));
-        const float* restCorner = reinterpret_cast<const float*>(bytes(corner) - 32 * int64_t(nb));
-        table[rest](restSrc, se, pDst, de, roi, restCorner, kernelStep, ks, 0);
       }
       return;
     }

@@ -387,14 +387,9 @@ struct CoefRows {
 // than the saved loads, and 6 or 7 taps leave no registers for two vectors.
 template <int n>
 inline constexpr int kFusedVectors = n == 4 || n == 5 ? 2 : 0;
-// Per family: one channel also fuses 6 and 7 taps, one vector a step, when
-// they are the whole kernel (flag nonzero): measured on Zen 4 at 1920 and
-// 3840 pixels, a gain for the 7x7 kernel, while as the remainder of a
-// wider kernel (15 columns) the per-row passes stay slightly ahead.
+// (One channel has its own sweep for 6 and 7 taps: c1_sweep below.)
 template <class Family, int n>
-inline constexpr int kFusedVectorsOf = kFusedVectors<n> > 0 ? kFusedVectors<n> : Family::nc == 1 && n >= 6 ? 1 : 0;
-template <class Family, int n>
-inline constexpr bool kFusedWholeOnly = kFusedVectors<n> == 0 && kFusedVectorsOf<Family, n> > 0;
+inline constexpr int kFusedVectorsOf = kFusedVectors<n>;
 
 // Source row `s` (n vectors per destination vector of the wide leading
 // floats [0, Q)) applied to destination rows s - j, j = j0 .. j1, in that
@@ -434,6 +429,74 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const CoefRow
   };
   for (; q + 8 * V <= Q; q += 8 * V) step(std::integral_constant<int, V>{});
   for (; q + 8 <= Q; q += 8) step(std::integral_constant<int, 1>{});
+}
+
+// One channel: the coefficients of up to 8 taps of every window row as
+// whole broadcast vectors, tap c of window row j at k[8 * j + c], so that
+// each product is one multiply with a memory operand instead of a
+// broadcast and a multiply (fewer instructions where no broadcast is shared
+// by two vectors).
+struct CoefVecs {
+  __m256 k[kCoefRowsMax * 8];
+  void fill(const u8* corner, int64_t ks, int kh, int n) {
+    for (int j = 0; j < kh; ++j)
+      for (int c = 0; c < n; ++c) k[8 * j + c] = _mm256_set1_ps(ldf(corner - j * ks - 4 * c));
+  }
+};
+
+// fused_row for one channel and n taps, one vector a step, the coefficients
+// from CoefVecs: source row `s` applied to destination rows sr - j, j = j0
+// .. j1, over the wide leading floats [0, Q); window row 0 stored when
+// `store`.
+template <int n>
+inline void c1_fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const __m256* K, int sr, int j0, int j1,
+                         bool store) {
+  for (int64_t q = 0; q + 8 <= Q; q += 8) {
+    __m256 x[n];
+    for (int c = 0; c < n; ++c) x[c] = ld8(s + 4 * (q + c));
+    int j = j0;
+    if (store && j == 0) {
+      __m256 p[n];
+      for (int c = 0; c < n; ++c) p[c] = x[c] * K[c];
+      st8(dst + sr * ds + 4 * q, tapgrp::c1avx_wide_store<n>(p));
+      ++j;
+    }
+    for (; j <= j1; ++j) {
+      const __m256* k = K + 8 * j;
+      u8* o = dst + (sr - j) * ds + 4 * q;
+      __m256 p[n];
+      for (int c = 0; c < n; ++c) p[c] = x[c] * k[c];
+      st8(o, tapgrp::c1avx_wide_add<n>(p, ld8(o)));
+    }
+  }
+}
+
+// The one-channel n-tap band (kernels up to kCoefRowsMax rows) as the
+// scatter of scatter_rows, source row by source row: the wide leading
+// floats by c1_fused_row, the last W % 8 floats (their own row-end
+// groupings) by the per-row pass. Window row 0 is stored when `store`,
+// else every window row is added. Measured on Zen 5 at 1920 and 3840
+// pixels: a gain over the per-row passes for 6 and 7 taps, whole kernels
+// and (on rows still cached, see the drive's remainder) the remainder of a
+// wider one; 4 and 5 taps keep fused_row's two vectors a step.
+template <int n>
+void c1_sweep(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks, int kh,
+              bool store) {
+  CoefVecs K;
+  K.fill(corner, ks, kh, n);
+  const int P = W & ~7;
+  for (int s = 0; s < H + kh - 1; ++s) {
+    const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+    const int j1 = s < kh - 1 ? s : kh - 1;
+    const u8* r = src + s * ss;
+    c1_fused_row<n>(r, dst, ds, P, K.k, s, j0, j1, store);
+    if (P < W)
+      for (int j = j0; j <= j1; ++j) {
+        float t[n];
+        for (int c = 0; c < n; ++c) t[c] = K.k[8 * j + c][0];
+        C1Avx::pass<n>(r + 4 * int64_t(P), dst + (s - j) * ds + 4 * int64_t(P), W - P, t, store && j == 0);
+      }
+  }
 }
 #endif
 
@@ -575,9 +638,18 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
   const int64_t ss = 4 * int64_t(srcStep), ds = 4 * int64_t(dstStep), ks = 4 * int64_t(kernelStep);
   const u8* corner = bytes(pKernel);
 #if VXA_LEVEL_ID == 4
+  if constexpr (std::is_same_v<Family, C1Avx> && n >= 6) {
+    // As the remainder of a wider kernel (flag 0) the per-row passes stay:
+    // over a whole uncached band they measured ahead of the sweep.
+    if (kh <= kCoefRowsMax && flag != 0) {
+      c1_sweep<n>(src, ss, dst, ds, W, H, corner, ks, kh, true);
+      leave_vector_state();
+      return;
+    }
+  }
   if constexpr (requires { Family::wide_pixels(0); }) {
     if constexpr (n <= Family::kGatherTaps || kFusedVectorsOf<Family, n> > 0) {
-      if (kh <= kCoefRowsMax && !(kFusedWholeOnly<Family, n> && flag == 0)) {
+      if (kh <= kCoefRowsMax) {
         CoefRows cr;
         cr.fill(corner, ks, kh, n);
         if constexpr (n <= Family::kGatherTaps) {
@@ -624,6 +696,24 @@ template <class Family>
 inline constexpr TapKernel kTapTable[8] = {
     &tap_kernel<Family, 1>, &tap_kernel<Family, 1>, &tap_kernel<Family, 2>, &tap_kernel<Family, 3>,
     &tap_kernel<Family, 4>, &tap_kernel<Family, 5>, &tap_kernel<Family, 6>, &tap_kernel<Family, 7>};
+
+#if VXA_LEVEL_ID == 4
+// The 5 to 7 remaining columns of a one-channel kernel wider than 8 (kernels
+// up to kCoefRowsMax rows) added to a band whose rows have all their blocks
+// and are still cached (filter32f_drv.h, drive_c1_wide_rest): 5 columns by
+// their tap kernel, 6 and 7 by the row-fused sweep, which gains over the
+// per-row passes only on cached rows. `src` is window row 0 at the first
+// remaining column, `corner` its tap 0 of window row 0.
+inline void c1_rest_band(int rest, const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner,
+                         int64_t ks, VxaiSize ksz) {
+  if (rest == 6) c1_sweep<6>(src, ss, dst, ds, W, H, corner, ks, ksz.height, false);
+  else if (rest == 7) c1_sweep<7>(src, ss, dst, ds, W, H, corner, ks, ksz.height, false);
+  else
+    tap_kernel<C1Avx, 5>(reinterpret_cast<const float*>(src), int(ss >> 2), reinterpret_cast<float*>(dst),
+                         int(ds >> 2), VxaiSize{W, H}, reinterpret_cast<const float*>(corner), int(ks >> 2), ksz, 0);
+  leave_vector_state();
+}
+#endif
 
 }  // namespace f32f
 VXA_NS_END
