@@ -8,7 +8,9 @@
 //   kw 5, floats 8-15 of 16:    s = ((s + (p0 + p1)) + (p2 + p3)) + p4
 // and s = s + p0, s = s + p1, ... in the spans and the masked tail. Which
 // floats a block takes follows from each row's start address, so a band's
-// results do not depend on how the region was split into bands.
+// results do not depend on how the region was split into bands. Within a
+// row's blocks every float has the same order, so the 3x3 band is free to
+// take them in any vector positions and two rows at a time.
 #include "common/level.h"
 
 #if VXA_LEVEL_ID == 4
@@ -87,10 +89,122 @@ struct GshRow : Row<Layout::C1, KW, 8> {
   }
 };
 
+// The coefficients of a 3x3 kernel, held in registers across a band (loads
+// from the scratch area could not move past the destination stores).
+struct Coef9 {
+  __m256 c[9];
+  explicit Coef9(const float* buf) {
+    for (int e = 0; e < 9; ++e) c[e] = _mm256_loadu_ps(buf + 8 * e);
+  }
+};
+
+// One window row of a 3-column block: (s + p0) + (p1 + p2).
+__attribute__((always_inline)) inline __m256 row_sum(__m256 s, __m256 v0, __m256 v1, __m256 v2, __m256 c0,
+                                                     __m256 c1, __m256 c2) {
+  return _mm256_add_ps(_mm256_add_ps(s, _mm256_mul_ps(v0, c0)),
+                       _mm256_add_ps(_mm256_mul_ps(v1, c1), _mm256_mul_ps(v2, c2)));
+}
+
+// G groups of 8 floats of 3x3 blocks of one row at x.
+template <int G>
+__attribute__((always_inline)) inline void groups_33(const u8* win, int64_t ps, u8* dst, const Coef9& k,
+                                                     int64_t x) {
+  const u8* r = win + 4 * x;
+  __m256 s[G];
+  for (int g = 0; g < G; ++g) s[g] = _mm256_setzero_ps();
+  for (int j = 0; j < 3; ++j, r += ps)
+    for (int g = 0; g < G; ++g) {
+      const u8* q = r + 32 * g;
+      s[g] = row_sum(s[g], ld8(q), ld8(q + 4), ld8(q + 8), k.c[3 * j], k.c[3 * j + 1], k.c[3 * j + 2]);
+    }
+  for (int g = 0; g < G; ++g) st8(dst + 4 * x + 32 * g, s[g]);
+}
+
+// 8 floats of 3x3 blocks of two consecutive rows at x: source rows 1 and 2
+// serve window rows 1 and 2 of the first row and 0 and 1 of the second. Their
+// vectors are pinned to registers, so each is loaded once for both rows
+// (the compiler would otherwise fold a load into each multiply).
+__attribute__((always_inline)) inline void pair_33(const u8* win, int64_t ps, u8* dst, int64_t pd, const Coef9& k,
+                                                   int64_t x) {
+  const u8* r = win + 4 * x;
+  const __m256* c = k.c;
+  __m256 s0 = row_sum(_mm256_setzero_ps(), ld8(r), ld8(r + 4), ld8(r + 8), c[0], c[1], c[2]);
+  __m256 s1 = _mm256_setzero_ps();
+  for (int t = 1; t <= 2; ++t) {
+    r += ps;
+    __m256 v0 = ld8(r), v1 = ld8(r + 4), v2 = ld8(r + 8);
+    asm("" : "+x"(v0), "+x"(v1), "+x"(v2));
+    s0 = row_sum(s0, v0, v1, v2, c[3 * t], c[3 * t + 1], c[3 * t + 2]);
+    s1 = row_sum(s1, v0, v1, v2, c[3 * t - 3], c[3 * t - 2], c[3 * t - 1]);
+  }
+  r += ps;
+  s1 = row_sum(s1, ld8(r), ld8(r + 4), ld8(r + 8), c[6], c[7], c[8]);
+  st8(dst + 4 * x, s0);
+  st8(dst + pd + 4 * x, s1);
+}
+
+// Where a row's 3-column blocks lie: from its head h (the floats before the
+// window's first 16-byte boundary) to e, whole groups of 8; the floats
+// outside take the common order.
+struct BlockSpan {
+  int64_t h, e;
+  BlockSpan(uintptr_t r, int64_t W) {
+    h = r % 16 != 0 ? 4 - int64_t(r % 16) / 4 : 0;
+    if (h > W) h = W;
+    e = h + (W - h) / 8 * 8;
+  }
+};
+
+// The 3x3 band: rows two at a time, then a last odd row alone.
+void band_33(const u8* win, int64_t ps, u8* dst, int64_t pd, int64_t W, int H, const float* buf) {
+  const Coef9 k(buf);
+  GshRow<3> row{{win, ps, dst, buf, 3, 3}};
+  int y = 0;
+  for (; y + 2 <= H; y += 2, row.win += 2 * ps, row.dst += 2 * pd) {
+    GshRow<3> next{{row.win + ps, ps, row.dst + pd, buf, 3, 3}};
+    const BlockSpan a(addr(row.win), W), b(addr(next.win), W);
+    row.span(0, a.h);
+    next.span(0, b.h);
+    // The blocks both rows have, [lo, hi), are taken together, the last 8
+    // floats of it at hi - 8; what each row has outside it is covered by one
+    // group at that end of the row's blocks. The overlapping stores write
+    // equal values.
+    const int64_t lo = a.h > b.h ? a.h : b.h, hi = a.e < b.e ? a.e : b.e;
+    if (hi - lo >= 8) {
+      int64_t x = lo;
+      for (; x + 8 <= hi; x += 8) pair_33(row.win, ps, row.dst, pd, k, x);
+      if (x < hi) pair_33(row.win, ps, row.dst, pd, k, hi - 8);
+      if (a.h < lo) groups_33<1>(row.win, ps, row.dst, k, a.h);
+      if (a.e > hi) groups_33<1>(row.win, ps, row.dst, k, a.e - 8);
+      if (b.h < lo) groups_33<1>(next.win, ps, next.dst, k, b.h);
+      if (b.e > hi) groups_33<1>(next.win, ps, next.dst, k, b.e - 8);
+    } else {
+      for (int64_t x = a.h; x < a.e; x += 8) groups_33<1>(row.win, ps, row.dst, k, x);
+      for (int64_t x = b.h; x < b.e; x += 8) groups_33<1>(next.win, ps, next.dst, k, x);
+    }
+    row.mask_tail_k3(a.e, int(W - a.e));
+    next.mask_tail_k3(b.e, int(W - b.e));
+  }
+  if (y < H) {
+    const BlockSpan a(addr(row.win), W);
+    row.span(0, a.h);
+    int64_t x = a.h;
+    for (; x + 16 <= a.e; x += 16) groups_33<2>(row.win, ps, row.dst, k, x);
+    if (x < a.e) groups_33<1>(row.win, ps, row.dst, k, x);
+    row.mask_tail_k3(a.e, int(W - a.e));
+  }
+}
+
 int gsh_k3(const float* pSrc, int srcStep, float* pDst, int dstStep, int roiW, int roiH, int kh,
            const float* buf) {
   if ((srcStep & 3) != 0) return 0;
   const int64_t W = roiW, ps = pitch(srcStep), pd = pitch(dstStep);
+  if (kh == 3 && roiH > 0) {
+    // Every row start shares the first one's float alignment.
+    if ((addr(pSrc) & 3) != 0) return 0;
+    band_33(bytes(pSrc), ps, bytes(pDst), pd, W, roiH, buf);
+    return 1;
+  }
   GshRow<3> row{{bytes(pSrc), ps, bytes(pDst), buf, 3, kh}};
   for (int y = 0; y < roiH; ++y, row.win += ps, row.dst += pd) {
     const uintptr_t r = addr(row.win);
