@@ -1,10 +1,8 @@
 // The AVX one-channel routine on 3x3 kernels, which keeps the nine
-// coefficients in registers for the whole band and takes rows two at a time
-// (the blocks both rows have together, each row's own ends apart, a last odd
-// row alone): each row's blocks (from the row's first 16-byte window
-// boundary, whole groups of 8 floats) take (s + p0) + (p1 + p2) per window
-// row, the floats before and after them the common order, for every row
-// phase a step gives, for any band split.
+// coefficients in registers for the whole band: each row's blocks (from the
+// row's first 16-byte window boundary, whole groups of 8 floats) take
+// (s + p0) + (p1 + p2) per window row, the floats before and after them the
+// common order, for every row phase a step gives, for any band split.
 #include <gtest/gtest.h>
 
 #include <cstdint>

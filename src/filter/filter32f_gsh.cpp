@@ -118,32 +118,6 @@ __attribute__((always_inline)) inline void groups_33(const u8* win, int64_t ps, 
   for (int g = 0; g < G; ++g) st8(dst + 4 * x + 32 * g, s[g]);
 }
 
-// 8 floats of 3x3 blocks of two consecutive rows at x: source rows 1 and 2
-// serve window rows 1 and 2 of the first row and 0 and 1 of the second. Their
-// vectors are pinned to registers, so each is loaded once for both rows (the
-// compiler would otherwise fold a load into each multiply). A multiply of two
-// registers may then have its operands swapped, which only shows where a NaN
-// source meets a NaN coefficient: the band takes this form only for kernels
-// without NaN.
-__attribute__((always_inline)) inline void pair_33(const u8* win, int64_t ps, u8* dst, int64_t pd, const Coef9& k,
-                                                   int64_t x) {
-  const u8* r = win + 4 * x;
-  const __m256* c = k.c;
-  __m256 s0 = row_sum(_mm256_setzero_ps(), ld8(r), ld8(r + 4), ld8(r + 8), c[0], c[1], c[2]);
-  __m256 s1 = _mm256_setzero_ps();
-  for (int t = 1; t <= 2; ++t) {
-    r += ps;
-    __m256 v0 = ld8(r), v1 = ld8(r + 4), v2 = ld8(r + 8);
-    asm("" : "+x"(v0), "+x"(v1), "+x"(v2));
-    s0 = row_sum(s0, v0, v1, v2, c[3 * t], c[3 * t + 1], c[3 * t + 2]);
-    s1 = row_sum(s1, v0, v1, v2, c[3 * t - 3], c[3 * t - 2], c[3 * t - 1]);
-  }
-  r += ps;
-  s1 = row_sum(s1, ld8(r), ld8(r + 4), ld8(r + 8), c[6], c[7], c[8]);
-  st8(dst + 4 * x, s0);
-  st8(dst + pd + 4 * x, s1);
-}
-
 // Where a row's 3-column blocks lie: from its head h (the floats before the
 // window's first 16-byte boundary) to e, whole groups of 8; the floats
 // outside take the common order.
@@ -156,56 +130,18 @@ struct BlockSpan {
   }
 };
 
-// One row of a 3x3 band alone.
-void row_33(const GshRow<3>& row, int64_t ps, int64_t W, const Coef9& k) {
-  const BlockSpan a(addr(row.win), W);
-  row.span(0, a.h);
-  int64_t x = a.h;
-  for (; x + 16 <= a.e; x += 16) groups_33<2>(row.win, ps, row.dst, k, x);
-  if (x < a.e) groups_33<1>(row.win, ps, row.dst, k, x);
-  row.mask_tail_k3(a.e, int(W - a.e));
-}
-
-// Whether any of the first n scratch entries holds a NaN.
-bool has_nan(const float* buf, int n) {
-  for (int e = 0; e < n; ++e)
-    if (buf[8 * e] != buf[8 * e]) return true;
-  return false;
-}
-
-// The 3x3 band: rows two at a time (kernels without NaN), then a last odd
-// row alone.
+// The 3x3 band, row by row.
 void band_33(const u8* win, int64_t ps, u8* dst, int64_t pd, int64_t W, int H, const float* buf) {
   const Coef9 k(buf);
   GshRow<3> row{{win, ps, dst, buf, 3, 3}};
-  int y = 0;
-  if (!has_nan(buf, 9))
-    for (; y + 2 <= H; y += 2, row.win += 2 * ps, row.dst += 2 * pd) {
-      GshRow<3> next{{row.win + ps, ps, row.dst + pd, buf, 3, 3}};
-      const BlockSpan a(addr(row.win), W), b(addr(next.win), W);
-      // The blocks both rows have, [lo, hi), are taken together, the last 8
-      // floats of it at hi - 8; what each row has outside it is covered by
-      // one group at that end of the row's blocks. The overlapping stores
-      // write equal values.
-      const int64_t lo = a.h > b.h ? a.h : b.h, hi = a.e < b.e ? a.e : b.e;
-      if (hi - lo < 8) {
-        row_33(row, ps, W, k);
-        row_33(next, ps, W, k);
-        continue;
-      }
-      row.span(0, a.h);
-      next.span(0, b.h);
-      int64_t x = lo;
-      for (; x + 8 <= hi; x += 8) pair_33(row.win, ps, row.dst, pd, k, x);
-      if (x < hi) pair_33(row.win, ps, row.dst, pd, k, hi - 8);
-      if (a.h < lo) groups_33<1>(row.win, ps, row.dst, k, a.h);
-      if (a.e > hi) groups_33<1>(row.win, ps, row.dst, k, a.e - 8);
-      if (b.h < lo) groups_33<1>(next.win, ps, next.dst, k, b.h);
-      if (b.e > hi) groups_33<1>(next.win, ps, next.dst, k, b.e - 8);
-      row.mask_tail_k3(a.e, int(W - a.e));
-      next.mask_tail_k3(b.e, int(W - b.e));
-    }
-  for (; y < H; ++y, row.win += ps, row.dst += pd) row_33(row, ps, W, k);
+  for (int y = 0; y < H; ++y, row.win += ps, row.dst += pd) {
+    const BlockSpan a(addr(row.win), W);
+    row.span(0, a.h);
+    int64_t x = a.h;
+    for (; x + 16 <= a.e; x += 16) groups_33<2>(row.win, ps, row.dst, k, x);
+    if (x < a.e) groups_33<1>(row.win, ps, row.dst, k, x);
+    row.mask_tail_k3(a.e, int(W - a.e));
+  }
 }
 
 int gsh_k3(const float* pSrc, int srcStep, float* pDst, int dstStep, int roiW, int roiH, int kh,
