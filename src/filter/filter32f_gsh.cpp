@@ -87,10 +87,73 @@ struct GshRow : Row<Layout::C1, KW, 8> {
   }
 };
 
+// The coefficients of a 3x3 kernel, held in registers across a band (loads
+// from the scratch area could not move past the destination stores).
+struct Coef9 {
+  __m256 c[9];
+  explicit Coef9(const float* buf) {
+    for (int e = 0; e < 9; ++e) c[e] = _mm256_loadu_ps(buf + 8 * e);
+  }
+};
+
+// One window row of a 3-column block: (s + p0) + (p1 + p2).
+__attribute__((always_inline)) inline __m256 row_sum(__m256 s, __m256 v0, __m256 v1, __m256 v2, __m256 c0,
+                                                     __m256 c1, __m256 c2) {
+  return _mm256_add_ps(_mm256_add_ps(s, _mm256_mul_ps(v0, c0)),
+                       _mm256_add_ps(_mm256_mul_ps(v1, c1), _mm256_mul_ps(v2, c2)));
+}
+
+// G groups of 8 floats of 3x3 blocks of one row at x.
+template <int G>
+__attribute__((always_inline)) inline void groups_33(const u8* win, int64_t ps, u8* dst, const Coef9& k,
+                                                     int64_t x) {
+  const u8* r = win + 4 * x;
+  __m256 s[G];
+  for (int g = 0; g < G; ++g) s[g] = _mm256_setzero_ps();
+  for (int j = 0; j < 3; ++j, r += ps)
+    for (int g = 0; g < G; ++g) {
+      const u8* q = r + 32 * g;
+      s[g] = row_sum(s[g], ld8(q), ld8(q + 4), ld8(q + 8), k.c[3 * j], k.c[3 * j + 1], k.c[3 * j + 2]);
+    }
+  for (int g = 0; g < G; ++g) st8(dst + 4 * x + 32 * g, s[g]);
+}
+
+// Where a row's 3-column blocks lie: from its head h (the floats before the
+// window's first 16-byte boundary) to e, whole groups of 8; the floats
+// outside take the common order.
+struct BlockSpan {
+  int64_t h, e;
+  BlockSpan(uintptr_t r, int64_t W) {
+    h = r % 16 != 0 ? 4 - int64_t(r % 16) / 4 : 0;
+    if (h > W) h = W;
+    e = h + (W - h) / 8 * 8;
+  }
+};
+
+// The 3x3 band, row by row.
+void band_33(const u8* win, int64_t ps, u8* dst, int64_t pd, int64_t W, int H, const float* buf) {
+  const Coef9 k(buf);
+  GshRow<3> row{{win, ps, dst, buf, 3, 3}};
+  for (int y = 0; y < H; ++y, row.win += ps, row.dst += pd) {
+    const BlockSpan a(addr(row.win), W);
+    row.span(0, a.h);
+    int64_t x = a.h;
+    for (; x + 16 <= a.e; x += 16) groups_33<2>(row.win, ps, row.dst, k, x);
+    if (x < a.e) groups_33<1>(row.win, ps, row.dst, k, x);
+    row.mask_tail_k3(a.e, int(W - a.e));
+  }
+}
+
 int gsh_k3(const float* pSrc, int srcStep, float* pDst, int dstStep, int roiW, int roiH, int kh,
            const float* buf) {
   if ((srcStep & 3) != 0) return 0;
   const int64_t W = roiW, ps = pitch(srcStep), pd = pitch(dstStep);
+  if (kh == 3 && roiH > 0) {
+    // Every row start shares the first one's float alignment.
+    if ((addr(pSrc) & 3) != 0) return 0;
+    band_33(bytes(pSrc), ps, bytes(pDst), pd, W, roiH, buf);
+    return 1;
+  }
   GshRow<3> row{{bytes(pSrc), ps, bytes(pDst), buf, 3, kh}};
   for (int y = 0; y < roiH; ++y, row.win += ps, row.dst += pd) {
     const uintptr_t r = addr(row.win);
