@@ -272,10 +272,11 @@ struct C4Avx {
 #if VXA_LEVEL_IN(0, 0, 1, 1, 0)
 // The tallest kernel whose coefficients the SSE-level one-channel row-fused
 // sweep copies (taller kernels take the per-row passes), and its vectors a
-// step for n taps.
+// step for n taps: two, except for 6 and 7 taps in the in-order build, whose
+// register allocation spills two vectors' sources.
 inline constexpr int kSseFusedRowsMax = 64;
 template <int n>
-inline constexpr int kSseFusedVectors = 2;
+inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2;
 
 // ---------------------------------------------------------------------------
 // SSE levels, one channel: 4-float vectors (two per 8-column block), then
