@@ -331,6 +331,52 @@ TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
   }
 }
 
+// The SSE-level one-channel tap kernels sweep each source row once and apply
+// it to every window row it feeds (kernels up to 64 rows; taller ones take
+// one pass per window row): whole kernels of 1 to 7 columns and the 2- to
+// 7-column remainders of wider ones, at widths around the sweep's steps of
+// 8 and 4 floats and its single-float tail, heights below, at and above the
+// kernel height, kernel heights around the 64-row limit, aligned and
+// any-address data. Rows of chains of single +-1 / +-2^24 / 2^-24 terms (a
+// source of ones, one nonzero coefficient per window row) pin the window-row
+// order; random data pins each row's grouping as well.
+TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
+  std::mt19937 g(107);
+  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  for (const Driver& dv : drivers()) {
+    if (dv.lv == 4 || dv.lay != C1) continue;
+    for (int kw : {1, 2, 3, 4, 5, 6, 7, 10, 13, 15})
+      for (int kh : {1, 2, 3, 7, 63, 64, 65})
+        for (int W : {1, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 23, 28, 33}) {
+          const bool chains = g() % 2 == 0;
+          const int H = kh < 8 ? 1 + int(g() % (kh + 3)) : 1 + int(g() % 4);
+          const Geometry geo{C1, W, H, kw, kh, int(g() % kw), int(g() % kh)};
+          const bool aligned = g() % 2 == 0;
+          const int step = aligned ? (min_step(C1, W, kw) + 15) / 16 * 16 : min_step(C1, W, kw) + 4 * int(g() % 3);
+          SourceArea src(geo, step, !aligned, 0);
+          const int nb = kw / 8, n = kw % 8;
+          std::vector<int> pos(static_cast<size_t>(kh));
+          for (auto& q : pos) q = int(g() % n);
+          Kernel k(kw, kh);
+          k.fill([&](int i, int jj) {
+            const int j = kh - 1 - jj, c = kw - 1 - i;  // window row and column
+            if (c < 8 * nb) return c % 8 == 2 ? 0.5f : 0.0f;  // exact blocks
+            if (!chains) return random_float(g);
+            return c - 8 * nb == pos[size_t(j)] ? terms[g() % 6] : 0.0f;
+          });
+          src.fill([&](int, int, int) { return chains ? 1.0f : random_float(g); });
+          SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
+                                          << (chains ? " chains" : " random") << (aligned ? " aligned" : ""));
+          Dest d(C1, W, H, aligned ? 16 - (W * 4) % 16 : 4, aligned ? 0 : 4 * int(1 + g() % 3));
+          call(dv, geo, src, k, d, d.step());
+          ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
+            const float e = ref_driver(dv, geo, src, k, x, y, ch);
+            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+          }));
+        }
+  }
+}
+
 // An empty band reads and writes nothing; a kernel width or height below 1
 // returns without touching anything (no table entry is indexed).
 TEST(Filter32fDrvTaps, EmptyBandsAndKernels) {

@@ -270,12 +270,22 @@ struct C4Avx {
 #endif
 
 #if VXA_LEVEL_IN(0, 0, 1, 1, 0)
+// The tallest kernel whose coefficients the SSE-level one-channel row-fused
+// sweep copies (taller kernels take the per-row passes), and its vectors a
+// step for n taps: two, except for 6 and 7 taps in the in-order build, whose
+// register allocation spills two vectors' sources.
+inline constexpr int kSseFusedRowsMax = 64;
+template <int n>
+inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2;
+
 // ---------------------------------------------------------------------------
 // SSE levels, one channel: 4-float vectors (two per 8-column block), then
 // the last 0 to 3 floats; one grouping throughout.
 template <class M>
 struct C1Sse {
   static constexpr int nc = 1;
+  // Whole bands take the row-fused sweep (fused_row).
+  static constexpr bool kRowFused = true;
   // One 4-float vector a step, the flag decided outside the loop: the
   // products of a step are summed as they come, so the coefficients stay in
   // registers (the out-of-order cores overlap the steps; the in-order tuning
@@ -311,6 +321,60 @@ struct C1Sse {
   static void pass(const u8* s, u8* d, int W, const float* t, bool store) {
     if (store) sweep<n, true>(s, d, W, t);
     else sweep<n, false>(s, d, W, t);
+  }
+
+  // Source row `r` applied to destination rows sr - j, j = j0 .. j1 in that
+  // order (`dst` is destination row 0), window row j0 stored when `first`
+  // (only ever window row 0), the others added. The n source vectors of V
+  // destination vectors are loaded once and serve every window row they
+  // feed; the coefficients are aligned broadcast copies (tap c of window
+  // row j at cb + 4 * (8 * j + c), as a single float at cs[8 * j + c]).
+  // Loads, not the multipliers, bound the per-row passes: a source vector
+  // is loaded once per source row instead of once per window row, and the
+  // coefficient loads never cross a cache line. Every float gets the sums
+  // and the order of the per-row passes.
+  template <int n, int V, bool first>
+  static void fused_row(const u8* r, u8* dst, int64_t ds, int W, const float* cb, const float* cs, int sr, int j0,
+                        int j1) {
+    int64_t x = 0;
+    auto step = [&]<int U>(std::integral_constant<int, U>) __attribute__((always_inline)) {
+      __m128 sv[U][n];
+      for (int v = 0; v < U; ++v) {
+        sv[v][0] = M::ld(r + 4 * (x + 4 * v));
+        for (int c = 1; c < n; ++c) sv[v][c] = ld4(r + 4 * (x + 4 * v + c));
+      }
+      int j = j0;
+      if constexpr (first) {
+        u8* o = dst + int64_t(sr) * ds + 4 * x;
+        for (int v = 0; v < U; ++v) {
+          __m128 p[n];
+          for (int c = 0; c < n; ++c) p[c] = sv[v][c] * _mm_load_ps(cb + 4 * c);
+          M::st(o + 16 * v, tapgrp::c1sse_store<n>(p));
+        }
+        ++j;
+      }
+      for (; j <= j1; ++j) {
+        const float* k = cb + 32 * j;
+        u8* o = dst + int64_t(sr - j) * ds + 4 * x;
+        for (int v = 0; v < U; ++v) {
+          __m128 p[n];
+          for (int c = 0; c < n; ++c) p[c] = sv[v][c] * _mm_load_ps(k + 4 * c);
+          M::st(o + 16 * v, tapgrp::c1sse_add<n>(p, M::ld(o + 16 * v)));
+        }
+      }
+    };
+    for (; x + 4 * V <= W; x += 4 * V) step(std::integral_constant<int, V>{});
+    for (; x + 4 <= W; x += 4) step(std::integral_constant<int, 1>{});
+    for (; x < W; ++x) {
+      for (int j = j0; j <= j1; ++j) {
+        const float* t = cs + 8 * j;
+        float p[n];
+        for (int c = 0; c < n; ++c) p[c] = ldf(r + 4 * (x + c)) * t[c];
+        u8* o = dst + int64_t(sr - j) * ds + 4 * x;
+        if (first && j == j0) stf(o, tapgrp::c1sse_store<n>(p));
+        else stf(o, tapgrp::c1sse_add<n>(p, ldf(o)));
+      }
+    }
   }
 };
 
@@ -678,6 +742,33 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
         leave_vector_state();
         return;
       }
+    }
+  }
+#endif
+#if VXA_LEVEL_IN(0, 0, 1, 1, 0)
+  if constexpr (requires { Family::kRowFused; }) {
+    if (kh <= kSseFusedRowsMax) {
+      // Each source row feeds destination rows s - j for the window rows j
+      // the band holds, in ascending order: the scatter of scatter_rows, each
+      // source row swept once.
+      alignas(16) float cb[kSseFusedRowsMax * 8 * 4];
+      float cs[kSseFusedRowsMax * 8];
+      for (int j = 0; j < kh; ++j)
+        for (int c = 0; c < n; ++c) {
+          const float v = ldf(corner - j * ks - 4 * c);
+          cs[8 * j + c] = v;
+          for (int l = 0; l < 4; ++l) cb[4 * (8 * j + c) + l] = v;
+        }
+      for (int s = 0; s < H + kh - 1; ++s) {
+        const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+        const int j1 = s < kh - 1 ? s : kh - 1;
+        const u8* r = src + s * ss;
+        if (flag != 0 && j0 == 0)
+          Family::template fused_row<n, kSseFusedVectors<n>, true>(r, dst, ds, W, cb, cs, s, j0, j1);
+        else
+          Family::template fused_row<n, kSseFusedVectors<n>, false>(r, dst, ds, W, cb, cs, s, j0, j1);
+      }
+      return;
     }
   }
 #endif
