@@ -35,6 +35,86 @@ __attribute__((always_inline)) inline V block_sum(const V* p) {
   return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
 }
 
+#if VXA_LEVEL_IN(0, 0, 1, 1, 0)
+// Keeps a vector in a register at this point, so that the compiler copies it
+// rather than loading it again from memory.
+__attribute__((always_inline)) inline void keep(__m128& v) { __asm__("" : "+x"(v)); }
+
+// The one-channel 8-column block over 8 destination floats a step (two
+// vectors; the second vector's tap m reads the first's tap m + 4): the
+// twelve source vectors are loaded once each, in an order that leaves few
+// live besides the eight coefficients; each vector's products summed as
+// block_sum sums them. Advances q while q + 8 <= Wf.
+template <class M>
+__attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, int64_t Wf, const __m128* T, bool store,
+                                                           int64_t& q) {
+  auto run = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
+    for (; q + 8 <= Wf; q += 8) {
+      const u8* r = s + 4 * q;
+      const __m128 a0123 = (M::ld(r) * T[0] + ld4(r + 4) * T[1]) + (ld4(r + 8) * T[2] + ld4(r + 12) * T[3]);
+      __m128 v4 = M::ld(r + 16), v5 = ld4(r + 20);
+      keep(v4);
+      keep(v5);
+      const __m128 a45 = v4 * T[4] + v5 * T[5], b01 = v4 * T[0] + v5 * T[1];
+      __m128 v6 = ld4(r + 24), v7 = ld4(r + 28);
+      keep(v6);
+      keep(v7);
+      const __m128 a67 = v6 * T[6] + v7 * T[7], b23 = v6 * T[2] + v7 * T[3];
+      const __m128 sa = a0123 + (a45 + a67);
+      const __m128 b0123 = b01 + b23;
+      const __m128 sb = b0123 + ((M::ld(r + 32) * T[4] + ld4(r + 36) * T[5]) + (ld4(r + 40) * T[6] + ld4(r + 44) * T[7]));
+      u8* o = d + 4 * q;
+      if constexpr (st) {
+        M::st(o, sa);
+        M::st(o + 16, sb);
+      } else {
+        M::st(o, M::ld(o) + sa);
+        M::st(o + 16, M::ld(o + 16) + sb);
+      }
+    }
+  };
+  if (store) run(std::true_type{});
+  else run(std::false_type{});
+}
+
+// Source floats f + n .. f + n + 3 from the vectors at f and f + 4.
+template <int n>
+__attribute__((always_inline)) inline __m128 shifted(__m128 lo, __m128 hi) {
+  return _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(hi), _mm_castps_si128(lo), 4 * n));
+}
+
+// The same block over 8 destination floats a step with the source vectors
+// at columns 1 .. 3 of each 4 formed by byte shifts of the vectors at
+// multiples of 4 (four loads for twelve vectors). The vector at column 12
+// must lie in the window for its first three floats, so this advances q
+// while q + 9 <= Wf (column q + 15 read only when it is in the window).
+template <class M>
+__attribute__((always_inline)) inline void sweep_c1_shuffled(const u8* s, u8* d, int64_t Wf, const __m128* T, bool store,
+                                                             int64_t& q) {
+  auto run = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
+    for (; q + 9 <= Wf; q += 8) {
+      const u8* r = s + 4 * q;
+      const __m128 v0 = M::ld(r), v4 = M::ld(r + 16), v8 = M::ld(r + 32), v12 = M::ld(r + 48);
+      const __m128 sa = ((v0 * T[0] + shifted<1>(v0, v4) * T[1]) + (shifted<2>(v0, v4) * T[2] + shifted<3>(v0, v4) * T[3])) +
+                        ((v4 * T[4] + shifted<1>(v4, v8) * T[5]) + (shifted<2>(v4, v8) * T[6] + shifted<3>(v4, v8) * T[7]));
+      const __m128 sb = ((v4 * T[0] + shifted<1>(v4, v8) * T[1]) + (shifted<2>(v4, v8) * T[2] + shifted<3>(v4, v8) * T[3])) +
+                        ((v8 * T[4] + shifted<1>(v8, v12) * T[5]) + (shifted<2>(v8, v12) * T[6] + shifted<3>(v8, v12) * T[7]));
+      u8* o = d + 4 * q;
+      if constexpr (st) {
+        M::st(o, sa);
+        M::st(o + 16, sb);
+      } else {
+        M::st(o, M::ld(o) + sa);
+        M::st(o + 16, M::ld(o + 16) + sb);
+      }
+    }
+  };
+  if (store) run(std::true_type{});
+  else run(std::false_type{});
+}
+inline constexpr bool kBlockShuffles = VXA_LEVEL_ID == 2;
+#endif
+
 // One block of 8 kernel columns of one window row over one destination row:
 // output float q reads source floats q + nc * m (m = 0 .. 7) of the block.
 template <int nc, bool keepAlpha, class M>
@@ -107,6 +187,12 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
+#if VXA_LEVEL_ID != 4
+    if constexpr (nc == 1) {
+      if constexpr (kBlockShuffles) sweep_c1_shuffled<M>(s, d, Wf, T, store, q);
+      else sweep_c1_shared<M>(s, d, Wf, T, store, q);
+    }
+#endif
     // One 4-float vector a step, the flag decided outside the loop, so that
     // the eight coefficients stay in registers at every tuning.
     auto sweep = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
@@ -318,7 +404,8 @@ inline constexpr int kSseRestRowsMax = 64;
 // value gains for one remaining column (whose own pass is mostly the
 // destination's round trip); from two on the coefficient loads it needs
 // cost as much as the passes it saves, or more.
-inline constexpr int kSseRestMax = 1;
+inline constexpr int kSseRestMax = 7;
+inline constexpr bool kRestFour = true;
 
 // Window rows 0 .. kh - 1 of n taps added to destination row `o` (W
 // floats); `s0` is window row 0 at the first remaining column. Coefficient
@@ -326,6 +413,26 @@ inline constexpr int kSseRestMax = 1;
 template <int n, class M>
 void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
   int64_t x = 0;
+  if constexpr (kRestFour) {
+    // Four vectors a step, each window row's n coefficients held in
+    // registers for all four.
+    for (; x + 16 <= W; x += 16) {
+      __m128 a[4];
+      for (int h = 0; h < 4; ++h) a[h] = M::ld(o + 4 * x + 16 * h);
+      const u8* r = s0 + 4 * x;
+      for (int j = 0; j < kh; ++j, r += ss) {
+        const float* k = cb + 32 * j;
+        __m128 t[n];
+        for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
+        for (int h = 0; h < 4; ++h) {
+          __m128 p[n];
+          for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c)) * t[c];
+          a[h] = tapgrp::c1sse_add<n>(p, a[h]);
+        }
+      }
+      for (int h = 0; h < 4; ++h) M::st(o + 4 * x + 16 * h, a[h]);
+    }
+  }
   for (; x + 8 <= W; x += 8) {
     __m128 a = M::ld(o + 4 * x), b = M::ld(o + 4 * x + 16);
     const u8* r = s0 + 4 * x;
@@ -366,7 +473,6 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
   }
 }
 
-static_assert(kSseRestMax == 1, "the drive below applies one remaining column");
 template <class M>
 void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
                       int nb, int kh, int rest) {
@@ -388,8 +494,15 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
     if (y < 0) continue;
     const u8* s0 = src + y * ss + 32 * int64_t(nb);
     u8* o = dst + y * ds;
-    // (Only the one-column remainder comes here: see kSseRestMax.)
-    sse_rest_row<kSseRestMax, M>(s0, ss, o, W, cb, cs, kh);
+    switch (rest) {
+      case 1: sse_rest_row<1, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 2: sse_rest_row<2, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 3: sse_rest_row<3, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 4: sse_rest_row<4, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 5: sse_rest_row<5, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 6: sse_rest_row<6, M>(s0, ss, o, W, cb, cs, kh); break;
+      default: sse_rest_row<7, M>(s0, ss, o, W, cb, cs, kh); break;
+    }
   }
 }
 #endif
