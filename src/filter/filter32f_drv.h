@@ -9,9 +9,9 @@
 // the remaining kw & 7 columns are added by one tap-count kernel with flag 0,
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
-// the running value. (The AVX drive, and the SSE-level one-channel drive for
-// a single remaining column, may add a destination row's remaining columns
-// as soon as that row has all its blocks, and the AVX tap kernels may hold
+// the running value. (The AVX drive, and the SSE-level one-channel drive,
+// may add a destination row's remaining columns as soon as that row has all
+// its blocks, and the AVX tap kernels may hold
 // running values in registers across window rows: every float still gets
 // the same sums in the same order.)
 #pragma once
@@ -77,42 +77,11 @@ __attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, i
   else run(std::false_type{});
 }
 
-// Source floats f + n .. f + n + 3 from the vectors at f and f + 4.
-template <int n>
-__attribute__((always_inline)) inline __m128 shifted(__m128 lo, __m128 hi) {
-  return _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(hi), _mm_castps_si128(lo), 4 * n));
-}
-
-// The same block over 8 destination floats a step with the source vectors
-// at columns 1 .. 3 of each 4 formed by byte shifts of the vectors at
-// multiples of 4 (four loads for twelve vectors). The vector at column 12
-// must lie in the window for its first three floats, so this advances q
-// while q + 9 <= Wf (column q + 15 read only when it is in the window).
-template <class M>
-__attribute__((always_inline)) inline void sweep_c1_shuffled(const u8* s, u8* d, int64_t Wf, const __m128* T, bool store,
-                                                             int64_t& q) {
-  auto run = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
-    for (; q + 9 <= Wf; q += 8) {
-      const u8* r = s + 4 * q;
-      const __m128 v0 = M::ld(r), v4 = M::ld(r + 16), v8 = M::ld(r + 32), v12 = M::ld(r + 48);
-      const __m128 sa = ((v0 * T[0] + shifted<1>(v0, v4) * T[1]) + (shifted<2>(v0, v4) * T[2] + shifted<3>(v0, v4) * T[3])) +
-                        ((v4 * T[4] + shifted<1>(v4, v8) * T[5]) + (shifted<2>(v4, v8) * T[6] + shifted<3>(v4, v8) * T[7]));
-      const __m128 sb = ((v4 * T[0] + shifted<1>(v4, v8) * T[1]) + (shifted<2>(v4, v8) * T[2] + shifted<3>(v4, v8) * T[3])) +
-                        ((v8 * T[4] + shifted<1>(v8, v12) * T[5]) + (shifted<2>(v8, v12) * T[6] + shifted<3>(v8, v12) * T[7]));
-      u8* o = d + 4 * q;
-      if constexpr (st) {
-        M::st(o, sa);
-        M::st(o + 16, sb);
-      } else {
-        M::st(o, M::ld(o) + sa);
-        M::st(o + 16, M::ld(o + 16) + sb);
-      }
-    }
-  };
-  if (store) run(std::true_type{});
-  else run(std::false_type{});
-}
-inline constexpr bool kBlockShuffles = VXA_LEVEL_ID == 2;
+// Whether the one-channel blocks take sweep_c1_shared: measured on Zen 5, a
+// gain at the SSE4.1 level; the in-order SSSE3 tuning keeps only four of the
+// eight coefficients in registers there (it reloads the others from the
+// stack), so that level keeps one vector a step.
+inline constexpr bool kSharedBlockLoads = VXA_LEVEL_ID == 3;
 #endif
 
 // One block of 8 kernel columns of one window row over one destination row:
@@ -189,8 +158,7 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
 #if VXA_LEVEL_ID != 4
     if constexpr (nc == 1) {
-      if constexpr (kBlockShuffles) sweep_c1_shuffled<M>(s, d, Wf, T, store, q);
-      else sweep_c1_shared<M>(s, d, Wf, T, store, q);
+      if constexpr (kSharedBlockLoads) sweep_c1_shared<M>(s, d, Wf, T, store, q);
     }
 #endif
     // One 4-float vector a step, the flag decided outside the loop, so that
@@ -391,7 +359,8 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
 
 #if VXA_LEVEL_IN(0, 0, 1, 1, 0)
 // The SSE-level one-channel drive of a kernel at least 8 columns wide with
-// rest = kw & 7 remaining columns, for kernels up to kSseRestRowsMax rows:
+// rest = kw & 7 remaining columns (0 to 7), for kernels up to
+// kSseRestRowsMax rows:
 // the block schedule source row by source row, and as soon as destination
 // row y has received every block (after source row y + kh - 1), the
 // remaining columns of its window rows 0 .. kh - 1 are added to it in that
@@ -400,12 +369,12 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
 // window row. Every float gets the sums of the separate phases, in their
 // order.
 inline constexpr int kSseRestRowsMax = 64;
-// The widest remainder it takes: measured on Zen 4, holding the running
-// value gains for one remaining column (whose own pass is mostly the
-// destination's round trip); from two on the coefficient loads it needs
-// cost as much as the passes it saves, or more.
+// The widest remainder it takes: every one. Measured on Zen 5 with four
+// vectors a step (each window row's coefficients loaded once for all four),
+// holding the running values gains over the rest kernel's passes for 3, 5
+// and 7 remaining columns too, where with two vectors a step the
+// coefficient loads had cost as much as the passes saved.
 inline constexpr int kSseRestMax = 7;
-inline constexpr bool kRestFour = true;
 
 // Window rows 0 .. kh - 1 of n taps added to destination row `o` (W
 // floats); `s0` is window row 0 at the first remaining column. Coefficient
@@ -413,7 +382,7 @@ inline constexpr bool kRestFour = true;
 template <int n, class M>
 void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
   int64_t x = 0;
-  if constexpr (kRestFour) {
+  {
     // Four vectors a step, each window row's n coefficients held in
     // registers for all four.
     for (; x + 16 <= W; x += 16) {
@@ -491,7 +460,7 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
     for (int j = j0; j <= j1; ++j)
       window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
     const int y = s - kh + 1;
-    if (y < 0) continue;
+    if (y < 0 || rest == 0) continue;
     const u8* s0 = src + y * ss + 32 * int64_t(nb);
     u8* o = dst + y * ds;
     switch (rest) {
@@ -549,7 +518,7 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
   }
 #else
   if constexpr (nc == 1) {
-    if ((kw & 7) != 0 && (kw & 7) <= kSseRestMax && kh <= kSseRestRowsMax) {
+    if ((kw & 7) <= kSseRestMax && kh <= kSseRestRowsMax) {
       if (roi.width >= 1 && roi.height >= 1)
         drive_c1sse_rest<M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
                             bytes(corner), 4 * int64_t(kernelStep), nb, kh, kw & 7);
