@@ -385,20 +385,27 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
   {
     // Four vectors a step, each window row's n coefficients held in
     // registers for all four.
+    // (Unrolled, so that the running values stay in registers at every
+    // tuning rather than in an array on the stack.)
     for (; x + 16 <= W; x += 16) {
       __m128 a[4];
+#pragma GCC unroll 4
       for (int h = 0; h < 4; ++h) a[h] = M::ld(o + 4 * x + 16 * h);
       const u8* r = s0 + 4 * x;
       for (int j = 0; j < kh; ++j, r += ss) {
         const float* k = cb + 32 * j;
         __m128 t[n];
+#pragma GCC unroll 8
         for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
+#pragma GCC unroll 4
         for (int h = 0; h < 4; ++h) {
           __m128 p[n];
+#pragma GCC unroll 8
           for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c)) * t[c];
           a[h] = tapgrp::c1sse_add<n>(p, a[h]);
         }
       }
+#pragma GCC unroll 4
       for (int h = 0; h < 4; ++h) M::st(o + 4 * x + 16 * h, a[h]);
     }
   }
