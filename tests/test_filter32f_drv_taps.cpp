@@ -190,12 +190,14 @@ TEST(Filter32fDrvTaps, WideKernelsExact) {
 // source of ones: every destination float is a chain of single-float terms
 // whose rounding depends on their order, which the reference takes as
 // described. Then the remainder's adding forms on random data after exact
-// blocks.
+// blocks. (Every remainder width, 0 to 7 columns, at rows of 1 to 19 and 16
+// to 75 floats: the one-channel SSE-level drive adds them to each row in
+// steps of 16, 8, 4 and 1 floats, for kernels up to 64 rows.)
 TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
   std::mt19937 g(104);
   const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   for (const Driver& dv : drivers())
-    for (int kw : {8, 9, 11, 15, 16, 17, 20})
+    for (int kw : {8, 9, 10, 11, 13, 14, 15, 16, 17, 20})
       for (int rep = 0; rep < 11; ++rep) {
         // (reps 6 and 7: kernels taller than the drives that keep a
         // row's coefficients at hand take; reps 8 to 10: rows wide enough

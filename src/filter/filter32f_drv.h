@@ -9,12 +9,12 @@
 // the remaining kw & 7 columns are added by one tap-count kernel with flag 0,
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
-// the running value. (The AVX drive, and the SSE-level one-channel drive for
-// a single remaining column, may add a destination row's remaining columns
-// as soon as that row has all its blocks, the AVX one-channel drive may
-// work the band in chunks of rows, blocks then remainder per chunk, and the
-// AVX tap kernels may hold running values in registers across window rows:
-// every float still gets the same sums in the same order.)
+// the running value. (The AVX drive, and the SSE-level one-channel drive,
+// may add a destination row's remaining columns as soon as that row has all
+// its blocks, the AVX one-channel drive may work the band in chunks of rows,
+// blocks then remainder per chunk, and the AVX tap kernels may hold running
+// values in registers across window rows: every float still gets the same
+// sums in the same order.)
 #pragma once
 
 #include <immintrin.h>
@@ -35,6 +35,55 @@ template <class V>
 __attribute__((always_inline)) inline V block_sum(const V* p) {
   return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
 }
+
+#if VXA_LEVEL_IN(0, 0, 1, 1, 0)
+// Keeps a vector in a register at this point, so that the compiler copies it
+// rather than loading it again from memory.
+__attribute__((always_inline)) inline void keep(__m128& v) { __asm__("" : "+x"(v)); }
+
+// The one-channel 8-column block over 8 destination floats a step (two
+// vectors; the second vector's tap m reads the first's tap m + 4): the
+// twelve source vectors are loaded once each, in an order that leaves few
+// live besides the eight coefficients; each vector's products summed as
+// block_sum sums them. Advances q while q + 8 <= Wf.
+template <class M>
+__attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, int64_t Wf, const __m128* T, bool store,
+                                                           int64_t& q) {
+  auto run = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
+    for (; q + 8 <= Wf; q += 8) {
+      const u8* r = s + 4 * q;
+      const __m128 a0123 = (M::ld(r) * T[0] + ld4(r + 4) * T[1]) + (ld4(r + 8) * T[2] + ld4(r + 12) * T[3]);
+      __m128 v4 = M::ld(r + 16), v5 = ld4(r + 20);
+      keep(v4);
+      keep(v5);
+      const __m128 a45 = v4 * T[4] + v5 * T[5], b01 = v4 * T[0] + v5 * T[1];
+      __m128 v6 = ld4(r + 24), v7 = ld4(r + 28);
+      keep(v6);
+      keep(v7);
+      const __m128 a67 = v6 * T[6] + v7 * T[7], b23 = v6 * T[2] + v7 * T[3];
+      const __m128 sa = a0123 + (a45 + a67);
+      const __m128 b0123 = b01 + b23;
+      const __m128 sb = b0123 + ((M::ld(r + 32) * T[4] + ld4(r + 36) * T[5]) + (ld4(r + 40) * T[6] + ld4(r + 44) * T[7]));
+      u8* o = d + 4 * q;
+      if constexpr (st) {
+        M::st(o, sa);
+        M::st(o + 16, sb);
+      } else {
+        M::st(o, M::ld(o) + sa);
+        M::st(o + 16, M::ld(o + 16) + sb);
+      }
+    }
+  };
+  if (store) run(std::true_type{});
+  else run(std::false_type{});
+}
+
+// Whether the one-channel blocks take sweep_c1_shared: measured on Zen 5, a
+// gain at the SSE4.1 level; the in-order SSSE3 tuning keeps only four of the
+// eight coefficients in registers there (it reloads the others from the
+// stack), so that level keeps one vector a step.
+inline constexpr bool kSharedBlockLoads = VXA_LEVEL_ID == 3;
+#endif
 
 // One block of 8 kernel columns of one window row over one destination row:
 // output float q reads source floats q + nc * m (m = 0 .. 7) of the block.
@@ -108,6 +157,11 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
+#if VXA_LEVEL_ID != 4
+    if constexpr (nc == 1) {
+      if constexpr (kSharedBlockLoads) sweep_c1_shared<M>(s, d, Wf, T, store, q);
+    }
+#endif
     // One 4-float vector a step, the flag decided outside the loop, so that
     // the eight coefficients stay in registers at every tuning.
     auto sweep = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
@@ -408,7 +462,8 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
 
 #if VXA_LEVEL_IN(0, 0, 1, 1, 0)
 // The SSE-level one-channel drive of a kernel at least 8 columns wide with
-// rest = kw & 7 remaining columns, for kernels up to kSseRestRowsMax rows:
+// rest = kw & 7 remaining columns (0 to 7), for kernels up to
+// kSseRestRowsMax rows:
 // the block schedule source row by source row, and as soon as destination
 // row y has received every block (after source row y + kh - 1), the
 // remaining columns of its window rows 0 .. kh - 1 are added to it in that
@@ -417,11 +472,12 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
 // window row. Every float gets the sums of the separate phases, in their
 // order.
 inline constexpr int kSseRestRowsMax = 64;
-// The widest remainder it takes: measured on Zen 4, holding the running
-// value gains for one remaining column (whose own pass is mostly the
-// destination's round trip); from two on the coefficient loads it needs
-// cost as much as the passes it saves, or more.
-inline constexpr int kSseRestMax = 1;
+// The widest remainder it takes: every one. Measured on Zen 5 with four
+// vectors a step (each window row's coefficients loaded once for all four),
+// holding the running values gains over the rest kernel's passes for 3, 5
+// and 7 remaining columns too, where with two vectors a step the
+// coefficient loads had cost as much as the passes saved.
+inline constexpr int kSseRestMax = 7;
 
 // Window rows 0 .. kh - 1 of n taps added to destination row `o` (W
 // floats); `s0` is window row 0 at the first remaining column. Coefficient
@@ -429,6 +485,33 @@ inline constexpr int kSseRestMax = 1;
 template <int n, class M>
 void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
   int64_t x = 0;
+  {
+    // Four vectors a step, each window row's n coefficients held in
+    // registers for all four.
+    // (Unrolled, so that the running values stay in registers at every
+    // tuning rather than in an array on the stack.)
+    for (; x + 16 <= W; x += 16) {
+      __m128 a[4];
+#pragma GCC unroll 4
+      for (int h = 0; h < 4; ++h) a[h] = M::ld(o + 4 * x + 16 * h);
+      const u8* r = s0 + 4 * x;
+      for (int j = 0; j < kh; ++j, r += ss) {
+        const float* k = cb + 32 * j;
+        __m128 t[n];
+#pragma GCC unroll 8
+        for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+          __m128 p[n];
+#pragma GCC unroll 8
+          for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c)) * t[c];
+          a[h] = tapgrp::c1sse_add<n>(p, a[h]);
+        }
+      }
+#pragma GCC unroll 4
+      for (int h = 0; h < 4; ++h) M::st(o + 4 * x + 16 * h, a[h]);
+    }
+  }
   for (; x + 8 <= W; x += 8) {
     __m128 a = M::ld(o + 4 * x), b = M::ld(o + 4 * x + 16);
     const u8* r = s0 + 4 * x;
@@ -469,7 +552,6 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
   }
 }
 
-static_assert(kSseRestMax == 1, "the drive below applies one remaining column");
 template <class M>
 void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
                       int nb, int kh, int rest) {
@@ -488,11 +570,18 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
     for (int j = j0; j <= j1; ++j)
       window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
     const int y = s - kh + 1;
-    if (y < 0) continue;
+    if (y < 0 || rest == 0) continue;
     const u8* s0 = src + y * ss + 32 * int64_t(nb);
     u8* o = dst + y * ds;
-    // (Only the one-column remainder comes here: see kSseRestMax.)
-    sse_rest_row<kSseRestMax, M>(s0, ss, o, W, cb, cs, kh);
+    switch (rest) {
+      case 1: sse_rest_row<1, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 2: sse_rest_row<2, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 3: sse_rest_row<3, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 4: sse_rest_row<4, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 5: sse_rest_row<5, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 6: sse_rest_row<6, M>(s0, ss, o, W, cb, cs, kh); break;
+      default: sse_rest_row<7, M>(s0, ss, o, W, cb, cs, kh); break;
+    }
   }
 }
 #endif
@@ -572,7 +661,7 @@ void drive(const TapKernel* table, const float* pSrc, int srcStep, VxaiSize roi,
   }
 #else
   if constexpr (nc == 1) {
-    if ((kw & 7) != 0 && (kw & 7) <= kSseRestMax && kh <= kSseRestRowsMax) {
+    if ((kw & 7) <= kSseRestMax && kh <= kSseRestRowsMax) {
       if (roi.width >= 1 && roi.height >= 1)
         drive_c1sse_rest<M>(bytes(pSrc), 4 * int64_t(se), bytes(pDst), 4 * int64_t(de), roi.width, roi.height,
                             bytes(corner), 4 * int64_t(kernelStep), nb, kh, kw & 7);
