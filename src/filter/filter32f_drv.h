@@ -336,12 +336,6 @@ struct BlockCoefs {
 // (the coefficients, aligned broadcast copies, come from memory), so the
 // loads and shuffles per product fall with the window rows a source row
 // feeds; the products are grouped exactly as block_row groups them.
-// A hint to fetch the line 1 KB after p (which may lie past the row:
-// a prefetch does not fault, and the address is formed as an integer).
-__attribute__((always_inline)) inline void prefetch_ahead(const u8* p) {
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + 1024), _MM_HINT_T0);
-}
-
 template <class M>
 void fused_block_rows(const u8* r, u8* dst, int64_t ds, int W, const BlockCoefs& bc, int nb, int sr, int j0,
                       int j1) {

@@ -138,7 +138,13 @@ void band_33(const u8* win, int64_t ps, u8* dst, int64_t pd, int64_t W, int H, c
     const BlockSpan a(addr(row.win), W);
     row.span(0, a.h);
     int64_t x = a.h;
-    for (; x + 16 <= a.e; x += 16) groups_33<2>(row.win, ps, row.dst, k, x);
+    for (; x + 16 <= a.e; x += 16) {
+      // (window row 2 and the destination row come from memory; rows 0
+      // and 1 were read for the rows above)
+      prefetch_ahead(row.win + 2 * ps + 4 * x);
+      prefetch_ahead(row.dst + 4 * x);
+      groups_33<2>(row.win, ps, row.dst, k, x);
+    }
     if (x < a.e) groups_33<1>(row.win, ps, row.dst, k, x);
     row.mask_tail_k3(a.e, int(W - a.e));
   }

@@ -45,6 +45,15 @@ inline __m256 ld8(const u8* p) { return _mm256_loadu_ps(reinterpret_cast<const f
 inline void st8(u8* p, __m256 v) { _mm256_storeu_ps(reinterpret_cast<float*>(p), v); }
 #endif
 
+// A hint to fetch the line 1 KB after p into the first-level cache: for the
+// streams a sweep takes from memory (a source row read for the first time,
+// a destination row written for the first time), which the hardware
+// prefetchers do not keep ahead of. p + 1 KB may lie past the row: a
+// prefetch does not fault, and the address is formed as an integer.
+__attribute__((always_inline)) inline void prefetch_ahead(const u8* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(addr(p) + 1024), _MM_HINT_T0);
+}
+
 // The AVX members leave the upper vector state clean on return.
 inline void leave_vector_state() {
 #if VXA_LEVEL_ID == 4

@@ -339,6 +339,12 @@ struct C1Sse {
     int64_t x = 0;
     auto step = [&]<int U>(std::integral_constant<int, U>) __attribute__((always_inline)) {
       __m128 sv[U][n];
+      // (the source row and the destination row window row 0 starts come
+      // from memory: one hint per 64-byte line)
+      if (x % 16 == 0) {
+        prefetch_ahead(r + 4 * x);
+        if (j0 == 0) prefetch_ahead(dst + int64_t(sr) * ds + 4 * x);
+      }
       for (int v = 0; v < U; ++v) {
         sv[v][0] = M::ld(r + 4 * (x + 4 * v));
         for (int c = 1; c < n; ++c) sv[v][c] = ld4(r + 4 * (x + 4 * v + c));
@@ -467,6 +473,10 @@ inline void fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const CoefRow
   int64_t q = 0;
   auto step = [&]<int U>(std::integral_constant<int, U>) {
     __m256 x[U][n];
+    // (the source row and the destination row window row 0 starts come
+    // from memory)
+    prefetch_ahead(s + 4 * q);
+    if (j0 == 0) prefetch_ahead(dst + sr * ds + 4 * q);
     for (int v = 0; v < U; ++v)
       for (int c = 0; c < n; ++c) x[v][c] = ld8(s + 4 * (q + 8 * v + nc * c));
     for (int j = j0; j <= j1; ++j) {
@@ -517,6 +527,8 @@ inline void c1_fused_row(const u8* s, u8* dst, int64_t ds, int64_t Q, const __m2
                          bool store) {
   for (int64_t q = 0; q + 8 <= Q; q += 8) {
     __m256 x[n];
+    prefetch_ahead(s + 4 * q);
+    if (j0 == 0) prefetch_ahead(dst + sr * ds + 4 * q);
     for (int c = 0; c < n; ++c) x[c] = ld8(s + 4 * (q + c));
     int j = j0;
     if (store && j == 0) {
