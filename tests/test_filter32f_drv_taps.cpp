@@ -94,6 +94,28 @@ float sixteenth(std::mt19937& gen) { return float(int(gen() % 33) - 16) / 16.0f;
 
 int min_step(Lay l, int W, int kw) { return (W + kw - 1) * pixel_bytes(l); }
 
+// The order-pinning data of a kernel 8 or more columns wide: for each window
+// row and block (and the remainder) one tap holds a term of very different
+// magnitude (or, with randomRemainder, the remainder columns hold random
+// values), on a source of ones (or of exact halves), so that every
+// destination float is a chain whose rounding depends on the order.
+void fill_order_chains(Kernel& k, SourceArea& src, int kw, int kh, bool randomRemainder, std::mt19937& g) {
+  static const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  const int nb = kw / 8;
+  std::vector<int> pos(size_t(kh) * (nb + 1));
+  for (auto& p : pos) p = int(g() % 8);
+  k.fill([&](int i, int jj) {
+    const int j = kh - 1 - jj, c = kw - 1 - i;  // window row and column
+    const int b = c / 8;
+    if (b == nb) {
+      if (randomRemainder) return random_float(g);
+      return c % 8 == pos[size_t(j) * (nb + 1) + b] % (kw % 8) ? terms[g() % 6] : 0.0f;
+    }
+    return c % 8 == pos[size_t(j) * (nb + 1) + b] ? terms[g() % 6] : 0.0f;
+  });
+  src.fill([&](int, int, int) { return randomRemainder ? float(1 + int(g() % 4)) * 0.5f : 1.0f; });
+}
+
 // ---------------------------------------------------------------------------
 
 // 1 to 7 columns: every width from 1 to 40 (every combination of blocks at
@@ -195,7 +217,6 @@ TEST(Filter32fDrvTaps, WideKernelsExact) {
 // steps of 16, 8, 4 and 1 floats, for kernels up to 64 rows.)
 TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
   std::mt19937 g(104);
-  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   for (const Driver& dv : drivers())
     for (int kw : {8, 9, 10, 11, 13, 14, 15, 16, 17, 20})
       for (int rep = 0; rep < 11; ++rep) {
@@ -212,20 +233,7 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
         SourceArea src(geo, min_step(dv.lay, W, kw), true);
         const bool randomRemainder = rep >= 3 && rep != 6;
         Kernel k(kw, kh);
-        // For each window row and block (and the remainder) one position.
-        const int nb = kw / 8;
-        std::vector<int> pos(size_t(kh) * (nb + 1));
-        for (auto& p : pos) p = int(g() % 8);
-        k.fill([&](int i, int jj) {
-          const int j = kh - 1 - jj, c = kw - 1 - i;  // window row and column
-          const int b = c / 8;
-          if (b == nb) {
-            if (randomRemainder) return random_float(g);
-            return c % 8 == pos[size_t(j) * (nb + 1) + b] % (kw % 8) ? terms[g() % 6] : 0.0f;
-          }
-          return c % 8 == pos[size_t(j) * (nb + 1) + b] ? terms[g() % 6] : 0.0f;
-        });
-        src.fill([&](int, int, int) { return randomRemainder ? float(1 + int(g() % 4)) * 0.5f : 1.0f; });
+        fill_order_chains(k, src, kw, kh, randomRemainder, g);
         SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
                                         << (randomRemainder ? " random remainder" : ""));
         Dest d(dv.lay, W, H);
@@ -294,7 +302,6 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
 // its remainder columns in window-row order.
 TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
   std::mt19937 g(109);
-  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   struct C {
     int W, H;
   };
@@ -308,19 +315,7 @@ TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
         const Geometry geo{dv.lay, sz.W, sz.H, kw, kh, kw / 2, kh / 2};
         SourceArea src(geo, min_step(dv.lay, sz.W, kw) + 4 * int(g() % 3), true);
         Kernel k(kw, kh);
-        const int nb = kw / 8;
-        std::vector<int> pos(size_t(kh) * (nb + 1));
-        for (auto& p : pos) p = int(g() % 8);
-        k.fill([&](int i, int jj) {
-          const int j = kh - 1 - jj, c = kw - 1 - i;
-          const int b = c / 8;
-          if (b == nb) {
-            if (randomRemainder) return random_float(g);
-            return c % 8 == pos[size_t(j) * (nb + 1) + b] % (kw % 8) ? terms[g() % 6] : 0.0f;
-          }
-          return c % 8 == pos[size_t(j) * (nb + 1) + b] ? terms[g() % 6] : 0.0f;
-        });
-        src.fill([&](int, int, int) { return randomRemainder ? float(1 + int(g() % 4)) * 0.5f : 1.0f; });
+        fill_order_chains(k, src, kw, kh, randomRemainder, g);
         SCOPED_TRACE(testing::Message() << name(dv) << " W " << sz.W << " H " << sz.H << " kernel " << kw << "x"
                                         << kh << (randomRemainder ? " random remainder" : ""));
         Dest d(dv.lay, sz.W, sz.H);
