@@ -551,13 +551,7 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
                       int nb, int kh, int rest) {
   alignas(16) float cb[kSseRestRowsMax * 8 * 4];
   float cs[kSseRestRowsMax * 8];
-  const u8* rc = corner - 32 * int64_t(nb);
-  for (int j = 0; j < kh; ++j)
-    for (int c = 0; c < rest; ++c) {
-      const float v = ldf(rc - j * ks - 4 * c);
-      cs[8 * j + c] = v;
-      for (int l = 0; l < 4; ++l) cb[4 * (8 * j + c) + l] = v;
-    }
+  fill_sse_coefs(corner - 32 * int64_t(nb), ks, kh, rest, cb, cs);
   for (int s = 0; s < H + kh - 1; ++s) {
     int j0, j1;
     fed_rows(s, H, kh, j0, j1);

@@ -278,6 +278,19 @@ inline constexpr int kSseFusedRowsMax = 64;
 template <int n>
 inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2;
 
+// Taps 0 .. n - 1 of window rows 0 .. kh - 1 (from `corner`, tap 0 of row 0,
+// going down in memory) as the SSE-level sweeps read them: tap c of row j as
+// an aligned broadcast vector at cb + 4 * (8 * j + c), and as a single float
+// at cs[8 * j + c].
+inline void fill_sse_coefs(const u8* corner, int64_t ks, int kh, int n, float* cb, float* cs) {
+  for (int j = 0; j < kh; ++j)
+    for (int c = 0; c < n; ++c) {
+      const float v = ldf(corner - j * ks - 4 * c);
+      cs[8 * j + c] = v;
+      for (int l = 0; l < 4; ++l) cb[4 * (8 * j + c) + l] = v;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // SSE levels, one channel: 4-float vectors (two per 8-column block), then
 // the last 0 to 3 floats; one grouping throughout.
@@ -765,12 +778,7 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
       // source row swept once.
       alignas(16) float cb[kSseFusedRowsMax * 8 * 4];
       float cs[kSseFusedRowsMax * 8];
-      for (int j = 0; j < kh; ++j)
-        for (int c = 0; c < n; ++c) {
-          const float v = ldf(corner - j * ks - 4 * c);
-          cs[8 * j + c] = v;
-          for (int l = 0; l < 4; ++l) cb[4 * (8 * j + c) + l] = v;
-        }
+      fill_sse_coefs(corner, ks, kh, n, cb, cs);
       for (int s = 0; s < H + kh - 1; ++s) {
         const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
         const int j1 = s < kh - 1 ? s : kh - 1;
