@@ -278,6 +278,21 @@ inline constexpr int kSseFusedRowsMax = 64;
 template <int n>
 inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2;
 
+// How a whole square kernel of n = 3, 5 or 7 taps (3x3, 5x5, 7x7, window
+// row 0 stored) is swept, measured on Zen 5 at 1920 and 3840 pixels:
+//  - rows33: each destination row gathers its three window rows, the nine
+//    coefficients held in registers (the row-fused sweep spent a third of
+//    its work on the destination's round trips and the coefficient loads);
+//  - gather: each destination row gathers its window rows, four vectors a
+//    step sharing each window row's coefficients (the in-order tuning at 7
+//    taps, where one vector a step of the row-fused sweep spills);
+//  - fused: the row-fused sweep with the window rows unrolled, two vectors
+//    a step (the loop over window rows cost more than the sweep gained).
+enum class SseSquare { rows33, gather, fused };
+template <int n>
+inline constexpr SseSquare kSseSquare =
+    n == 3 ? SseSquare::rows33 : VXA_LEVEL == Level::qc && n == 7 ? SseSquare::gather : SseSquare::fused;
+
 // Taps 0 .. n - 1 of window rows 0 .. kh - 1 (from `corner`, tap 0 of row 0,
 // going down in memory) as the SSE-level sweeps read them: tap c of row j as
 // an aligned broadcast vector at cb + 4 * (8 * j + c), and as a single float
@@ -392,6 +407,188 @@ struct C1Sse {
         u8* o = dst + int64_t(sr - j) * ds + 4 * x;
         if (first && j == j0) stf(o, tapgrp::c1sse_store<n>(p));
         else stf(o, tapgrp::c1sse_add<n>(p, ldf(o)));
+      }
+    }
+  }
+
+  // fused_row for a source row that feeds window rows 0 .. n - 1 of an n x n
+  // kernel (window row 0 stored), the window rows unrolled, over the leading
+  // floats in whole steps of V vectors; returns the floats done (a multiple
+  // of 4 * V). The same products, sums and order as fused_row.
+  template <int n, int V>
+  static int64_t fused_row_square(const u8* r, u8* dst, int64_t ds, int W, const float* cb, int sr) {
+    int64_t x = 0;
+    auto step = [&]() __attribute__((always_inline)) {
+      __m128 sv[V][n];
+      for (int v = 0; v < V; ++v) {
+        sv[v][0] = M::ld(r + 4 * (x + 4 * v));
+        for (int c = 1; c < n; ++c) sv[v][c] = ld4(r + 4 * (x + 4 * v + c));
+      }
+      u8* o = dst + int64_t(sr) * ds + 4 * x;
+      for (int v = 0; v < V; ++v) {
+        __m128 p[n];
+        for (int c = 0; c < n; ++c) p[c] = sv[v][c] * _mm_load_ps(cb + 4 * c);
+        M::st(o + 16 * v, tapgrp::c1sse_store<n>(p));
+      }
+#pragma GCC unroll 8
+      for (int j = 1; j < n; ++j) {
+        const float* k = cb + 32 * j;
+        o -= ds;
+        for (int v = 0; v < V; ++v) {
+          __m128 p[n];
+          for (int c = 0; c < n; ++c) p[c] = sv[v][c] * _mm_load_ps(k + 4 * c);
+          M::st(o + 16 * v, tapgrp::c1sse_add<n>(p, M::ld(o + 16 * v)));
+        }
+      }
+    };
+    // (the source row and the destination row window row 0 starts come
+    // from memory: one hint per 64-byte line)
+    for (; x + 16 <= W; x += 16) {
+      prefetch_ahead(r + 4 * x);
+      prefetch_ahead(dst + int64_t(sr) * ds + 4 * x);
+      for (int h = 0; h < 16 / (4 * V); ++h, x += 4 * V) step();
+      x -= 16;
+    }
+    for (; x + 4 * V <= W; x += 4 * V) step();
+    return x;
+  }
+
+  // Destination row `o` (W floats) of a 3x3 kernel from its window rows
+  // `s0`, s0 + ss, s0 + 2 ss: each float's window rows in ascending order,
+  // grouped as the row-fused sweep groups them. The nine coefficients stay
+  // in registers; one vector a step (two already spill at the in-order
+  // tuning, and measured no faster at SSE4.1).
+  static void rows33(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs) {
+    __m128 K[9];
+    for (int j = 0; j < 3; ++j)
+      for (int c = 0; c < 3; ++c) K[3 * j + c] = _mm_load_ps(cb + 32 * j + 4 * c);
+    int64_t x = 0;
+    auto vec = [&](int64_t q) __attribute__((always_inline)) {
+      const u8* r = s0 + 4 * q;
+      __m128 p[3];
+      for (int c = 0; c < 3; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * K[c];
+      __m128 a = tapgrp::c1sse_store<3>(p);
+      for (int j = 1; j < 3; ++j) {
+        r += ss;
+        for (int c = 0; c < 3; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * K[3 * j + c];
+        a = tapgrp::c1sse_add<3>(p, a);
+      }
+      M::st(o + 4 * q, a);
+    };
+    // (window row 2 and the destination row come from memory; rows 0 and 1
+    // were read for the rows above)
+    const u8* s2 = s0 + 2 * ss;
+    for (; x + 16 <= W; x += 16) {
+      prefetch_ahead(s2 + 4 * x);
+      prefetch_ahead(o + 4 * x);
+      vec(x);
+      vec(x + 4);
+      vec(x + 8);
+      vec(x + 12);
+    }
+    for (; x + 4 <= W; x += 4) vec(x);
+    for (; x < W; ++x) {
+      const u8* r = s0 + 4 * x;
+      float p[3];
+      for (int c = 0; c < 3; ++c) p[c] = ldf(r + 4 * c) * cs[c];
+      float a = tapgrp::c1sse_store<3>(p);
+      for (int j = 1; j < 3; ++j) {
+        r += ss;
+        for (int c = 0; c < 3; ++c) p[c] = ldf(r + 4 * c) * cs[8 * j + c];
+        a = tapgrp::c1sse_add<3>(p, a);
+      }
+      stf(o + 4 * x, a);
+    }
+  }
+
+  // Destination row `o` (W floats) of an n-tap kernel from its kh window
+  // rows (`s0` window row 0, the others a step apart), window row 0 stored,
+  // the others added in ascending order, grouped as the row-fused sweep
+  // groups them; four vectors a step share each window row's coefficients
+  // (in registers), so each product is a source load, a multiply and an
+  // addition.
+  template <int n>
+  static void gather_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
+    int64_t x = 0;
+    // (the last window row and the destination row come from memory)
+    const u8* sl = s0 + (kh - 1) * ss;
+    for (; x + 16 <= W; x += 16) {
+      prefetch_ahead(sl + 4 * x);
+      prefetch_ahead(o + 4 * x);
+      __m128 a[4];
+      const u8* r = s0 + 4 * x;
+      auto window_row = [&]<bool first>(std::bool_constant<first>, const float* k) __attribute__((always_inline)) {
+        __m128 t[n];
+#pragma GCC unroll 8
+        for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+          __m128 p[n];
+#pragma GCC unroll 8
+          for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c)) * t[c];
+          if constexpr (first) a[h] = tapgrp::c1sse_store<n>(p);
+          else a[h] = tapgrp::c1sse_add<n>(p, a[h]);
+        }
+      };
+      window_row(std::true_type{}, cb);
+      for (int j = 1; j < kh; ++j) {
+        r += ss;
+        window_row(std::false_type{}, cb + 32 * j);
+      }
+#pragma GCC unroll 4
+      for (int h = 0; h < 4; ++h) M::st(o + 4 * x + 16 * h, a[h]);
+    }
+    for (; x + 4 <= W; x += 4) {
+      const u8* r = s0 + 4 * x;
+      __m128 p[n];
+      for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * _mm_load_ps(cb + 4 * c);
+      __m128 a = tapgrp::c1sse_store<n>(p);
+      for (int j = 1; j < kh; ++j) {
+        r += ss;
+        const float* k = cb + 32 * j;
+        for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * _mm_load_ps(k + 4 * c);
+        a = tapgrp::c1sse_add<n>(p, a);
+      }
+      M::st(o + 4 * x, a);
+    }
+    for (; x < W; ++x) {
+      const u8* r = s0 + 4 * x;
+      float p[n];
+      for (int c = 0; c < n; ++c) p[c] = ldf(r + 4 * c) * cs[c];
+      float a = tapgrp::c1sse_store<n>(p);
+      for (int j = 1; j < kh; ++j) {
+        r += ss;
+        for (int c = 0; c < n; ++c) p[c] = ldf(r + 4 * c) * cs[8 * j + c];
+        a = tapgrp::c1sse_add<n>(p, a);
+      }
+      stf(o + 4 * x, a);
+    }
+  }
+
+  // A whole n x n kernel (n = 3, 5 or 7; window row 0 stored) over the band
+  // as kSseSquare<n> sweeps it; coefficients as fused_row takes them.
+  template <int n>
+  static void square_band(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const float* cb,
+                          const float* cs) {
+    if constexpr (kSseSquare<n> == SseSquare::rows33) {
+      for (int y = 0; y < H; ++y) rows33(src + y * ss, ss, dst + y * ds, W, cb, cs);
+    } else if constexpr (kSseSquare<n> == SseSquare::gather) {
+      for (int y = 0; y < H; ++y) gather_row<n>(src + y * ss, ss, dst + y * ds, W, cb, cs, n);
+    } else {
+      for (int s = 0; s < H + n - 1; ++s) {
+        const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
+        const int j1 = s < n - 1 ? s : n - 1;
+        const u8* r = src + s * ss;
+        if (j0 == 0 && j1 == n - 1) {
+          // (the floats past the whole steps, a multiple of 4 floats in,
+          // keep the aligned set's alignment)
+          const int64_t x0 = fused_row_square<n, 2>(r, dst, ds, W, cb, s);
+          if (x0 < W) fused_row<n, 1, true>(r + 4 * x0, dst + 4 * x0, ds, W - int(x0), cb, cs, s, j0, j1);
+        } else if (j0 == 0) {
+          fused_row<n, kSseFusedVectors<n>, true>(r, dst, ds, W, cb, cs, s, j0, j1);
+        } else {
+          fused_row<n, kSseFusedVectors<n>, false>(r, dst, ds, W, cb, cs, s, j0, j1);
+        }
       }
     }
   }
@@ -779,6 +976,12 @@ void tap_kernel(const float* pSrc, int srcStep, float* pDst, int dstStep, VxaiSi
       alignas(16) float cb[kSseFusedRowsMax * 8 * 4];
       float cs[kSseFusedRowsMax * 8];
       fill_sse_coefs(corner, ks, kh, n, cb, cs);
+      if constexpr (n == 3 || n == 5 || n == 7) {
+        if (flag != 0 && kh == n) {
+          Family::template square_band<n>(src, ss, dst, ds, W, H, cb, cs);
+          return;
+        }
+      }
       for (int s = 0; s < H + kh - 1; ++s) {
         const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
         const int j1 = s < kh - 1 ? s : kh - 1;
