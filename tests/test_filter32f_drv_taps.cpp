@@ -374,6 +374,51 @@ TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
   }
 }
 
+// Whole 3x3, 5x5 and 7x7 kernels at the SSE levels take sweeps of their own
+// (a gather of each destination row's window rows for 3x3, and for 7x7 in
+// the in-order build; the row-fused sweep with its window rows unrolled
+// otherwise), which hand the floats past their whole steps to the general
+// sweep: widths around their steps of 16, 8 and 4 floats and the
+// single-float tail, heights below, at and above the kernel height (the
+// first and last kh - 1 source rows feed fewer window rows), aligned and
+// any-address data, order-pinning chains and random data.
+TEST(Filter32fDrvTaps, SseSquareKernelsPinOrder) {
+  std::mt19937 g(108);
+  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  std::vector<int> widths;
+  for (int w = 1; w <= 20; ++w) widths.push_back(w);
+  for (int w : {23, 24, 25, 28, 31, 32, 33, 36, 39, 40, 41, 47, 48, 49, 52, 63, 64, 65, 71, 72, 73}) widths.push_back(w);
+  for (const Driver& dv : drivers()) {
+    if (dv.lv == 4 || dv.lay != C1) continue;
+    for (int n : {3, 5, 7})
+      for (int W : widths)
+        for (int H : {1, n - 1, n, n + 1, 2 * n + 3}) {
+          const bool chains = g() % 2 == 0;
+          const Geometry geo{C1, W, H, n, n, int(g() % n), int(g() % n)};
+          const bool aligned = g() % 2 == 0;
+          const int step = aligned ? (min_step(C1, W, n) + 15) / 16 * 16 : min_step(C1, W, n) + 4 * int(g() % 3);
+          SourceArea src(geo, step, !aligned, 0);
+          std::vector<int> pos(static_cast<size_t>(n));
+          for (auto& q : pos) q = int(g() % n);
+          Kernel k(n, n);
+          k.fill([&](int i, int jj) {
+            const int j = n - 1 - jj, c = n - 1 - i;  // window row and column
+            if (!chains) return random_float(g);
+            return c == pos[size_t(j)] ? terms[g() % 6] : 0.0f;
+          });
+          src.fill([&](int, int, int) { return chains ? 1.0f : random_float(g); });
+          SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << n << "x" << n
+                                          << (chains ? " chains" : " random") << (aligned ? " aligned" : ""));
+          Dest d(C1, W, H, aligned ? 16 - (W * 4) % 16 : 4, aligned ? 0 : 4 * int(1 + g() % 3));
+          call(dv, geo, src, k, d, d.step());
+          ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
+            const float e = ref_driver(dv, geo, src, k, x, y, ch);
+            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+          }));
+        }
+  }
+}
+
 // An empty band reads and writes nothing; a kernel width or height below 1
 // returns without touching anything (no table entry is indexed).
 TEST(Filter32fDrvTaps, EmptyBandsAndKernels) {

@@ -287,7 +287,8 @@ inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2
 //    step sharing each window row's coefficients (the in-order tuning at 7
 //    taps, where one vector a step of the row-fused sweep spills);
 //  - fused: the row-fused sweep with the window rows unrolled, two vectors
-//    a step (the loop over window rows cost more than the sweep gained).
+//    a step sharing each coefficient load (the loop over window rows and
+//    the second load of each coefficient cost more than the sweep gained).
 enum class SseSquare { rows33, gather, fused };
 template <int n>
 inline constexpr SseSquare kSseSquare =
@@ -413,31 +414,38 @@ struct C1Sse {
 
   // fused_row for a source row that feeds window rows 0 .. n - 1 of an n x n
   // kernel (window row 0 stored), the window rows unrolled, over the leading
-  // floats in whole steps of V vectors; returns the floats done (a multiple
-  // of 4 * V). The same products, sums and order as fused_row.
-  template <int n, int V>
+  // floats in whole steps of two vectors; returns the floats done (a
+  // multiple of 8). Each coefficient is loaded once for both vectors (held
+  // in a register while both multiply by it; the compiler would load it
+  // again for the second): fewer loads per product, which bound this loop
+  // more than the source vectors the compiler then keeps on the stack. The
+  // same products, sums and order as fused_row.
+  template <int n>
   static int64_t fused_row_square(const u8* r, u8* dst, int64_t ds, int W, const float* cb, int sr) {
     int64_t x = 0;
     auto step = [&]() __attribute__((always_inline)) {
-      __m128 sv[V][n];
-      for (int v = 0; v < V; ++v) {
+      __m128 sv[2][n];
+      for (int v = 0; v < 2; ++v) {
         sv[v][0] = M::ld(r + 4 * (x + 4 * v));
         for (int c = 1; c < n; ++c) sv[v][c] = ld4(r + 4 * (x + 4 * v + c));
       }
       u8* o = dst + int64_t(sr) * ds + 4 * x;
-      for (int v = 0; v < V; ++v) {
-        __m128 p[n];
-        for (int c = 0; c < n; ++c) p[c] = sv[v][c] * _mm_load_ps(cb + 4 * c);
-        M::st(o + 16 * v, tapgrp::c1sse_store<n>(p));
-      }
 #pragma GCC unroll 8
-      for (int j = 1; j < n; ++j) {
+      for (int j = 0; j < n; ++j, o -= ds) {
         const float* k = cb + 32 * j;
-        o -= ds;
-        for (int v = 0; v < V; ++v) {
-          __m128 p[n];
-          for (int c = 0; c < n; ++c) p[c] = sv[v][c] * _mm_load_ps(k + 4 * c);
-          M::st(o + 16 * v, tapgrp::c1sse_add<n>(p, M::ld(o + 16 * v)));
+        __m128 p[n], q[n];
+        for (int c = 0; c < n; ++c) {
+          __m128 t = _mm_load_ps(k + 4 * c);
+          __asm__("" : "+x"(t));
+          p[c] = sv[0][c] * t;
+          q[c] = sv[1][c] * t;
+        }
+        if (j == 0) {
+          M::st(o, tapgrp::c1sse_store<n>(p));
+          M::st(o + 16, tapgrp::c1sse_store<n>(q));
+        } else {
+          M::st(o, tapgrp::c1sse_add<n>(p, M::ld(o)));
+          M::st(o + 16, tapgrp::c1sse_add<n>(q, M::ld(o + 16)));
         }
       }
     };
@@ -446,10 +454,15 @@ struct C1Sse {
     for (; x + 16 <= W; x += 16) {
       prefetch_ahead(r + 4 * x);
       prefetch_ahead(dst + int64_t(sr) * ds + 4 * x);
-      for (int h = 0; h < 16 / (4 * V); ++h, x += 4 * V) step();
-      x -= 16;
+      step();
+      x += 8;
+      step();
+      x -= 8;
     }
-    for (; x + 4 * V <= W; x += 4 * V) step();
+    if (x + 8 <= W) {
+      step();
+      x += 8;
+    }
     return x;
   }
 
@@ -582,7 +595,7 @@ struct C1Sse {
         if (j0 == 0 && j1 == n - 1) {
           // (the floats past the whole steps, a multiple of 4 floats in,
           // keep the aligned set's alignment)
-          const int64_t x0 = fused_row_square<n, 2>(r, dst, ds, W, cb, s);
+          const int64_t x0 = fused_row_square<n>(r, dst, ds, W, cb, s);
           if (x0 < W) fused_row<n, 1, true>(r + 4 * x0, dst + 4 * x0, ds, W - int(x0), cb, cs, s, j0, j1);
         } else if (j0 == 0) {
           fused_row<n, kSseFusedVectors<n>, true>(r, dst, ds, W, cb, cs, s, j0, j1);
