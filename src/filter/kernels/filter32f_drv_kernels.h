@@ -279,16 +279,19 @@ template <int n>
 inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2;
 
 // How a whole square kernel of n = 3, 5 or 7 taps (3x3, 5x5, 7x7, window
-// row 0 stored) is swept, measured on Zen 5 at 1920 and 3840 pixels:
-//  - rows33: each destination row gathers its three window rows, the nine
-//    coefficients held in registers (the row-fused sweep spent a third of
-//    its work on the destination's round trips and the coefficient loads);
+// row 0 stored) is swept, measured on Zen 5 at 1920 and 3840 pixels against
+// the general row-fused sweep:
+//  - rows33: each destination row gathers its three window rows with the
+//    nine coefficients in registers, so a product is a source load, a
+//    multiply and an addition, and the destination is written once (about
+//    0.7 of the time at both levels);
 //  - gather: each destination row gathers its window rows, four vectors a
-//    step sharing each window row's coefficients (the in-order tuning at 7
-//    taps, where one vector a step of the row-fused sweep spills);
+//    step sharing each window row's coefficients (the in-order build at 7
+//    taps, whose row-fused sweep takes one vector a step because two
+//    spill: about 0.93 of the time, and no spills);
 //  - fused: the row-fused sweep with the window rows unrolled, two vectors
-//    a step sharing each coefficient load (the loop over window rows and
-//    the second load of each coefficient cost more than the sweep gained).
+//    a step sharing each coefficient load (about 0.8 of the time at 5 taps,
+//    0.9 at 7; a gather measured no faster there).
 enum class SseSquare { rows33, gather, fused };
 template <int n>
 inline constexpr SseSquare kSseSquare =
@@ -469,7 +472,9 @@ struct C1Sse {
   // Destination row `o` (W floats) of a 3x3 kernel from its window rows
   // `s0`, s0 + ss, s0 + 2 ss: each float's window rows in ascending order,
   // grouped as the row-fused sweep groups them. The nine coefficients stay
-  // in registers; one vector a step (two already spill at the in-order
+  // in registers (the in-order build keeps two of them on the stack as
+  // multiply operands, which measured better than forcing them into
+  // registers); one vector a step (two or four spill at the in-order
   // tuning, and measured no faster at SSE4.1).
   static void rows33(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs) {
     __m128 K[9];
