@@ -375,13 +375,13 @@ TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
 }
 
 // Whole 3x3, 5x5 and 7x7 kernels at the SSE levels take sweeps of their own
-// (a gather of each destination row's window rows for 3x3, and for 7x7 in
-// the in-order build; the row-fused sweep with its window rows unrolled
-// otherwise), which hand the floats past their whole steps to the general
-// sweep: widths around their steps of 16, 8 and 4 floats and the
-// single-float tail, heights below, at and above the kernel height (the
-// first and last kh - 1 source rows feed fewer window rows), aligned and
-// any-address data, order-pinning chains and random data.
+// (a gather of each destination row's window rows for 3x3; for 5x5 and 7x7
+// the row-fused sweep with its window rows unrolled, which hands the floats
+// past its whole steps to the general sweep, and the general sweep for the
+// first and last kh - 1 source rows): widths around their steps of 16, 8
+// and 4 floats and the single-float tail, heights below, at and above the
+// kernel height, aligned and any-address data, order-pinning chains and
+// random data.
 TEST(Filter32fDrvTaps, SseSquareKernelsPinOrder) {
   std::mt19937 g(108);
   const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};

@@ -285,17 +285,14 @@ inline constexpr int kSseFusedVectors = VXA_LEVEL == Level::qc && n >= 6 ? 1 : 2
 //    nine coefficients in registers, so a product is a source load, a
 //    multiply and an addition, and the destination is written once (about
 //    0.7 of the time at both levels);
-//  - gather: each destination row gathers its window rows, four vectors a
-//    step sharing each window row's coefficients (the in-order build at 7
-//    taps, whose row-fused sweep takes one vector a step because two
-//    spill: about 0.93 of the time, and no spills);
 //  - fused: the row-fused sweep with the window rows unrolled, two vectors
-//    a step sharing each coefficient load (about 0.8 of the time at 5 taps,
-//    0.9 at 7; a gather measured no faster there).
-enum class SseSquare { rows33, gather, fused };
+//    a step sharing each coefficient load, at both levels (about 0.8 of the
+//    time at 5 taps, 0.9 at 7; in the in-order build, whose general sweep
+//    takes one vector a step at 7 taps, also 3-4% ahead of gathering each
+//    destination row four vectors a step).
+enum class SseSquare { rows33, fused };
 template <int n>
-inline constexpr SseSquare kSseSquare =
-    n == 3 ? SseSquare::rows33 : VXA_LEVEL == Level::qc && n == 7 ? SseSquare::gather : SseSquare::fused;
+inline constexpr SseSquare kSseSquare = n == 3 ? SseSquare::rows33 : SseSquare::fused;
 
 // Taps 0 .. n - 1 of window rows 0 .. kh - 1 (from `corner`, tap 0 of row 0,
 // going down in memory) as the SSE-level sweeps read them: tap c of row j as
@@ -421,8 +418,8 @@ struct C1Sse {
   // multiple of 8). Each coefficient is loaded once for both vectors (held
   // in a register while both multiply by it; the compiler would load it
   // again for the second): fewer loads per product, which bound this loop
-  // more than the source vectors the compiler then keeps on the stack. The
-  // same products, sums and order as fused_row.
+  // more than the source vectors both builds then keep on the stack as
+  // multiply operands. The same products, sums and order as fused_row.
   template <int n>
   static int64_t fused_row_square(const u8* r, u8* dst, int64_t ds, int W, const float* cb, int sr) {
     int64_t x = 0;
@@ -519,70 +516,6 @@ struct C1Sse {
     }
   }
 
-  // Destination row `o` (W floats) of an n-tap kernel from its kh window
-  // rows (`s0` window row 0, the others a step apart), window row 0 stored,
-  // the others added in ascending order, grouped as the row-fused sweep
-  // groups them; four vectors a step share each window row's coefficients
-  // (in registers), so each product is a source load, a multiply and an
-  // addition.
-  template <int n>
-  static void gather_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
-    int64_t x = 0;
-    // (the last window row and the destination row come from memory)
-    const u8* sl = s0 + (kh - 1) * ss;
-    for (; x + 16 <= W; x += 16) {
-      prefetch_ahead(sl + 4 * x);
-      prefetch_ahead(o + 4 * x);
-      __m128 a[4];
-      const u8* r = s0 + 4 * x;
-      auto window_row = [&]<bool first>(std::bool_constant<first>, const float* k) __attribute__((always_inline)) {
-        __m128 t[n];
-#pragma GCC unroll 8
-        for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
-#pragma GCC unroll 4
-        for (int h = 0; h < 4; ++h) {
-          __m128 p[n];
-#pragma GCC unroll 8
-          for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c)) * t[c];
-          if constexpr (first) a[h] = tapgrp::c1sse_store<n>(p);
-          else a[h] = tapgrp::c1sse_add<n>(p, a[h]);
-        }
-      };
-      window_row(std::true_type{}, cb);
-      for (int j = 1; j < kh; ++j) {
-        r += ss;
-        window_row(std::false_type{}, cb + 32 * j);
-      }
-#pragma GCC unroll 4
-      for (int h = 0; h < 4; ++h) M::st(o + 4 * x + 16 * h, a[h]);
-    }
-    for (; x + 4 <= W; x += 4) {
-      const u8* r = s0 + 4 * x;
-      __m128 p[n];
-      for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * _mm_load_ps(cb + 4 * c);
-      __m128 a = tapgrp::c1sse_store<n>(p);
-      for (int j = 1; j < kh; ++j) {
-        r += ss;
-        const float* k = cb + 32 * j;
-        for (int c = 0; c < n; ++c) p[c] = (c == 0 ? M::ld(r) : ld4(r + 4 * c)) * _mm_load_ps(k + 4 * c);
-        a = tapgrp::c1sse_add<n>(p, a);
-      }
-      M::st(o + 4 * x, a);
-    }
-    for (; x < W; ++x) {
-      const u8* r = s0 + 4 * x;
-      float p[n];
-      for (int c = 0; c < n; ++c) p[c] = ldf(r + 4 * c) * cs[c];
-      float a = tapgrp::c1sse_store<n>(p);
-      for (int j = 1; j < kh; ++j) {
-        r += ss;
-        for (int c = 0; c < n; ++c) p[c] = ldf(r + 4 * c) * cs[8 * j + c];
-        a = tapgrp::c1sse_add<n>(p, a);
-      }
-      stf(o + 4 * x, a);
-    }
-  }
-
   // A whole n x n kernel (n = 3, 5 or 7; window row 0 stored) over the band
   // as kSseSquare<n> sweeps it; coefficients as fused_row takes them.
   template <int n>
@@ -590,8 +523,6 @@ struct C1Sse {
                           const float* cs) {
     if constexpr (kSseSquare<n> == SseSquare::rows33) {
       for (int y = 0; y < H; ++y) rows33(src + y * ss, ss, dst + y * ds, W, cb, cs);
-    } else if constexpr (kSseSquare<n> == SseSquare::gather) {
-      for (int y = 0; y < H; ++y) gather_row<n>(src + y * ss, ss, dst + y * ds, W, cb, cs, n);
     } else {
       for (int s = 0; s < H + n - 1; ++s) {
         const int j0 = s - H + 1 > 0 ? s - H + 1 : 0;
