@@ -473,12 +473,86 @@ inline constexpr int kSseRestRowsMax = 64;
 // coefficient loads had cost as much as the passes saved.
 inline constexpr int kSseRestMax = 7;
 
+// The partial sums of one output vector's window row while its products
+// arrive tap by tap (c1sse_add<n> grouped as it groups them, each addition
+// made as soon as its operands exist, so that no product waits in a
+// register): p0 until tap 3 comes, t = p1 + p2, q = Q, then Q + p4 ...
+struct RestPart {
+  __m128 p0, t, q;
+};
+template <int n>
+__attribute__((always_inline)) inline void rest_feed(RestPart& s, __m128& a, int c, __m128 p) {
+  if (c == 0) {
+    if constexpr (n == 1) a = a + p;
+    else s.p0 = p;
+    return;
+  }
+  if constexpr (n == 2) {
+    a = (a + s.p0) + p;
+  } else if constexpr (n == 3) {
+    if (c == 1) s.t = p;
+    else a = (a + s.p0) + (s.t + p);
+  } else {
+    if (c == 1) {
+      s.t = p;
+    } else if (c == 2) {
+      s.t = s.t + p;
+    } else if (c == 3) {
+      s.q = (s.p0 + p) + s.t;
+      if constexpr (n == 4) a = s.q + a;
+    } else if constexpr (n == 5) {
+      a = (a + p) + s.q;
+    } else if constexpr (n == 6) {
+      if (c == 4) s.q = s.q + p;
+      else a = (s.q + p) + a;
+    } else {
+      if (c < 6) s.q = s.q + p;
+      else a = s.q + (a + p);
+    }
+  }
+}
+
 // Window rows 0 .. kh - 1 of n taps added to destination row `o` (W
 // floats); `s0` is window row 0 at the first remaining column. Coefficient
 // c of window row j: cb[4 * (8 * j + c)] (four copies) and cs[8 * j + c].
 template <int n, class M>
 void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
   int64_t x = 0;
+  {
+    // Eight vectors a step, each window row's n coefficients loaded once
+    // for all eight, and each source vector loaded once for every output
+    // vector that reads it (vector h's tap c + 4 is vector h + 1's tap c):
+    // 4 * 7 + n source loads for 8 * n products instead of 8 * n. Measured
+    // on Zen 5 (rows cached), 1.1-1.3x the four-vector step at the SSE4.1
+    // level and 1.05-1.1x at the in-order SSSE3 level, for every n.
+    constexpr int kV = 8;
+    for (; x + 4 * kV <= W; x += 4 * kV) {
+      __m128 a[kV];
+#pragma GCC unroll 8
+      for (int h = 0; h < kV; ++h) a[h] = M::ld(o + 4 * x + 16 * h);
+      const u8* r = s0 + 4 * x;
+      for (int j = 0; j < kh; ++j, r += ss) {
+        const float* k = cb + 32 * j;
+        __m128 t[n];
+#pragma GCC unroll 8
+        for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
+        RestPart part[kV];
+#pragma GCC unroll 64
+        for (int f = 0; f < 4 * (kV - 1) + n; ++f) {
+          __m128 v = f % 4 == 0 ? M::ld(r + 4 * f) : ld4(r + 4 * f);
+          // (one register for every product that reads it, not a load each)
+          keep(v);
+#pragma GCC unroll 8
+          for (int h = 0; h < kV; ++h) {
+            const int c = f - 4 * h;
+            if (c >= 0 && c < n) rest_feed<n>(part[h], a[h], c, v * t[c]);
+          }
+        }
+      }
+#pragma GCC unroll 8
+      for (int h = 0; h < kV; ++h) M::st(o + 4 * x + 16 * h, a[h]);
+    }
+  }
   {
     // Four vectors a step, each window row's n coefficients held in
     // registers for all four.
