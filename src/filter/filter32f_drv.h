@@ -620,6 +620,108 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
   }
 }
 
+// Remainders of 1 to 3 columns, whose output vectors share no source
+// vector (tap c + 4 lies beyond them): two destination rows at once, rows y
+// and y + 1 (o and o + ds), so that each source vector serves both (row y's
+// window row j + 1 is row y + 1's window row j, the same source row). Each
+// row still gets its window rows 0 .. kh - 1 in that order, each grouped
+// as c1sse_add<n> groups it ((d + p0) first, then the rest of the row).
+// kRestPairVectors output vectors of each row a step, with both window
+// rows' coefficients, fit the sixteen registers. `s0`: window row 0 of row
+// y at the first remaining column.
+template <int n>
+inline constexpr int kRestPairVectors = n == 1 ? 6 : n == 2 ? 4 : 3;
+template <int n>
+__attribute__((always_inline)) inline void rest_feed_pair(__m128& t, __m128& a, int c, __m128 p) {
+  if (c == 0) a = a + p;
+  else if constexpr (n == 2) a = a + p;
+  else if (c == 1) t = p;
+  else a = a + (t + p);
+}
+template <int n, class M>
+void sse_rest_row_pair(const u8* s0, int64_t ss, u8* o, int64_t ds, int W, const float* cb, const float* cs, int kh) {
+  static_assert(n >= 1 && n <= 3);
+  constexpr int kV = kRestPairVectors<n>;
+  int64_t x = 0;
+  for (; x + 4 * kV <= W; x += 4 * kV) {
+    __m128 a[kV], b[kV];
+#pragma GCC unroll 8
+    for (int h = 0; h < kV; ++h) {
+      a[h] = M::ld(o + 4 * x + 16 * h);
+      b[h] = M::ld(o + ds + 4 * x + 16 * h);
+    }
+    const u8* r = s0 + 4 * x;
+    // Source row i: window row i of row y, window row i - 1 of row y + 1.
+    auto rowstep = [&]<bool first, bool second>(const u8* r, const float* ka, const float* kb)
+        __attribute__((always_inline)) {
+      __m128 ta[n], tb[n];
+#pragma GCC unroll 4
+      for (int c = 0; c < n; ++c) {
+        if constexpr (first) ta[c] = _mm_load_ps(ka + 4 * c);
+        if constexpr (second) tb[c] = _mm_load_ps(kb + 4 * c);
+      }
+#pragma GCC unroll 8
+      for (int h = 0; h < kV; ++h) {
+        __m128 pa, pb;
+#pragma GCC unroll 4
+        for (int c = 0; c < n; ++c) {
+          __m128 v = c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c);
+          keep(v);
+          if constexpr (first) rest_feed_pair<n>(pa, a[h], c, v * ta[c]);
+          if constexpr (second) rest_feed_pair<n>(pb, b[h], c, v * tb[c]);
+        }
+      }
+    };
+    rowstep.template operator()<true, false>(r, cb, nullptr);
+    r += ss;
+    for (int i = 1; i < kh; ++i, r += ss) rowstep.template operator()<true, true>(r, cb + 32 * i, cb + 32 * (i - 1));
+    rowstep.template operator()<false, true>(r, nullptr, cb + 32 * (kh - 1));
+#pragma GCC unroll 8
+    for (int h = 0; h < kV; ++h) {
+      M::st(o + 4 * x + 16 * h, a[h]);
+      M::st(o + ds + 4 * x + 16 * h, b[h]);
+    }
+  }
+  if (x < W) {
+    sse_rest_row<n, M>(s0 + 4 * x, ss, o + 4 * x, int(W - x), cb, cs, kh);
+    sse_rest_row<n, M>(s0 + ss + 4 * x, ss, o + ds + 4 * x, int(W - x), cb, cs, kh);
+  }
+}
+
+// The remainder of the drive once destination row y (of a band of H rows)
+// has received every block, that is after source row y + kh - 1 (nothing
+// when y < 0 or rest == 0): 4 to 7 columns are added to row y at once; 1 to
+// 3 columns to rows y - 1 and y together when y is odd (sse_rest_row_pair),
+// and to a last row alone when H is odd. A row gets its remainder later
+// than its blocks in either case, as the separate phases give it.
+template <class M>
+inline void sse_rest_ready(int rest, int y, int H, const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int nb,
+                           const float* cb, const float* cs, int kh) {
+  if (y < 0 || rest == 0) return;
+  const u8* s0 = src + y * ss + 32 * int64_t(nb);
+  u8* o = dst + y * ds;
+  if (rest <= 3) {
+    const bool pair = y % 2 == 1, alone = !pair && y == H - 1;
+    if (!pair && !alone) return;
+    if (pair) {
+      s0 -= ss;
+      o -= ds;
+    }
+    switch (rest) {
+      case 1: pair ? sse_rest_row_pair<1, M>(s0, ss, o, ds, W, cb, cs, kh) : sse_rest_row<1, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 2: pair ? sse_rest_row_pair<2, M>(s0, ss, o, ds, W, cb, cs, kh) : sse_rest_row<2, M>(s0, ss, o, W, cb, cs, kh); break;
+      default: pair ? sse_rest_row_pair<3, M>(s0, ss, o, ds, W, cb, cs, kh) : sse_rest_row<3, M>(s0, ss, o, W, cb, cs, kh); break;
+    }
+    return;
+  }
+  switch (rest) {
+    case 4: sse_rest_row<4, M>(s0, ss, o, W, cb, cs, kh); break;
+    case 5: sse_rest_row<5, M>(s0, ss, o, W, cb, cs, kh); break;
+    case 6: sse_rest_row<6, M>(s0, ss, o, W, cb, cs, kh); break;
+    default: sse_rest_row<7, M>(s0, ss, o, W, cb, cs, kh); break;
+  }
+}
+
 template <class M>
 void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
                       int nb, int kh, int rest) {
@@ -631,19 +733,7 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
     fed_rows(s, H, kh, j0, j1);
     for (int j = j0; j <= j1; ++j)
       window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
-    const int y = s - kh + 1;
-    if (y < 0 || rest == 0) continue;
-    const u8* s0 = src + y * ss + 32 * int64_t(nb);
-    u8* o = dst + y * ds;
-    switch (rest) {
-      case 1: sse_rest_row<1, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 2: sse_rest_row<2, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 3: sse_rest_row<3, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 4: sse_rest_row<4, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 5: sse_rest_row<5, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 6: sse_rest_row<6, M>(s0, ss, o, W, cb, cs, kh); break;
-      default: sse_rest_row<7, M>(s0, ss, o, W, cb, cs, kh); break;
-    }
+    sse_rest_ready<M>(rest, s - kh + 1, H, src, ss, dst, ds, W, nb, cb, cs, kh);
   }
 }
 #endif
