@@ -10,8 +10,9 @@
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
 // the running value. (The AVX drive, and the SSE-level one-channel drive,
-// may add a destination row's remaining columns as soon as that row has all
-// its blocks, the AVX one-channel drive may work the band in chunks of rows,
+// may add a destination row's remaining columns as soon as that row (at the
+// SSE levels, for 1 to 3 columns, that row and its neighbour) has all its
+// blocks, the AVX one-channel drive may work the band in chunks of rows,
 // blocks then remainder per chunk, and the AVX tap kernels may hold running
 // values in registers across window rows: every float still gets the same
 // sums in the same order.)
@@ -459,9 +460,10 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
 // rest = kw & 7 remaining columns (0 to 7), for kernels up to
 // kSseRestRowsMax rows:
 // the block schedule source row by source row, and as soon as destination
-// row y has received every block (after source row y + kh - 1), the
-// remaining columns of its window rows 0 .. kh - 1 are added to it in that
-// order, each window row grouped as the rest kernel groups it, with the
+// row y has received every block (after source row y + kh - 1; for 1 to 3
+// remaining columns, once rows y and y + 1 both have, see sse_rest_ready),
+// the remaining columns of its window rows 0 .. kh - 1 are added to it in
+// that order, each window row grouped as the rest kernel groups it, with the
 // running value held in registers instead of a pass over the row per
 // window row. Every float gets the sums of the separate phases, in their
 // order.
@@ -523,8 +525,10 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
     // for all eight, and each source vector loaded once for every output
     // vector that reads it (vector h's tap c + 4 is vector h + 1's tap c):
     // 4 * 7 + n source loads for 8 * n products instead of 8 * n. Measured
-    // on Zen 5 (rows cached), 1.1-1.3x the four-vector step at the SSE4.1
-    // level and 1.05-1.1x at the in-order SSSE3 level, for every n.
+    // on Zen 5 (rows cached, the four-vector step against this one):
+    // 1.05-1.3x faster at the SSE4.1 level, 1.02-1.1x at the in-order
+    // SSSE3 level (whose old step was already close to the multiply and
+    // add pipes' bound there).
     constexpr int kV = 8;
     for (; x + 4 * kV <= W; x += 4 * kV) {
       __m128 a[kV];
@@ -627,8 +631,9 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
 // row still gets its window rows 0 .. kh - 1 in that order, each grouped
 // as c1sse_add<n> groups it ((d + p0) first, then the rest of the row).
 // kRestPairVectors output vectors of each row a step, with both window
-// rows' coefficients, fit the sixteen registers. `s0`: window row 0 of row
-// y at the first remaining column.
+// rows' coefficients, fit the sixteen registers. Measured on Zen 5 (rows
+// cached), 1.1-1.3x faster than the rows one at a time at both levels.
+// `s0`: window row 0 of row y at the first remaining column.
 template <int n>
 inline constexpr int kRestPairVectors = n == 1 ? 6 : n == 2 ? 4 : 3;
 template <int n>
