@@ -330,11 +330,13 @@ TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
 
 // The SSE-level one-channel tap kernels sweep each source row once and apply
 // it to every window row it feeds (kernels up to 64 rows; taller ones take
-// one pass per window row): whole kernels of 1 to 7 columns and the 2- to
+// one pass per window row): whole kernels of 1 to 7 columns and the 1- to
 // 7-column remainders of wider ones, at widths around the sweep's steps of
-// 8 and 4 floats and its single-float tail, heights below, at and above the
-// kernel height, kernel heights around the 64-row limit, aligned and
-// any-address data. Rows of chains of single +-1 / +-2^24 / 2^-24 terms (a
+// 8 and 4 floats and its single-float tail (and, for the remainders, the
+// drive's steps of 32, 16, 8, 4 and 1 floats, whose widest step shares each
+// source vector among the output vectors that read it), heights below, at
+// and above the kernel height, kernel heights around the 64-row limit,
+// aligned and any-address data. Rows of chains of single +-1 / +-2^24 / 2^-24 terms (a
 // source of ones, one nonzero coefficient per window row) pin the window-row
 // order; random data pins each row's grouping as well.
 TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
@@ -342,9 +344,10 @@ TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
   const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   for (const Driver& dv : drivers()) {
     if (dv.lv == 4 || dv.lay != C1) continue;
-    for (int kw : {1, 2, 3, 4, 5, 6, 7, 10, 13, 15})
+    for (int kw : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
       for (int kh : {1, 2, 3, 7, 63, 64, 65})
-        for (int W : {1, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 23, 28, 33}) {
+        for (int W : {1, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 23, 28, 31, 32, 33, 47, 63, 64, 79, 97}) {
+          if (kw < 8 && W > 33) continue;  // (the tap sweeps' steps are all below)
           const bool chains = g() % 2 == 0;
           const int H = kh < 8 ? 1 + int(g() % (kh + 3)) : 1 + int(g() % 4);
           const Geometry geo{C1, W, H, kw, kh, int(g() % kw), int(g() % kh)};

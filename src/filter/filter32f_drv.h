@@ -10,8 +10,9 @@
 // after every destination row of the band has received all its blocks.
 // Inside one block the eight products are summed pairwise before they join
 // the running value. (The AVX drive, and the SSE-level one-channel drive,
-// may add a destination row's remaining columns as soon as that row has all
-// its blocks, the AVX one-channel drive may work the band in chunks of rows,
+// may add a destination row's remaining columns as soon as that row (at the
+// SSE levels, for 1 to 3 columns, that row and its neighbour) has all its
+// blocks, the AVX one-channel drive may work the band in chunks of rows,
 // blocks then remainder per chunk, and the AVX tap kernels may hold running
 // values in registers across window rows: every float still gets the same
 // sums in the same order.)
@@ -459,9 +460,10 @@ void drive_fused_c1(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H
 // rest = kw & 7 remaining columns (0 to 7), for kernels up to
 // kSseRestRowsMax rows:
 // the block schedule source row by source row, and as soon as destination
-// row y has received every block (after source row y + kh - 1), the
-// remaining columns of its window rows 0 .. kh - 1 are added to it in that
-// order, each window row grouped as the rest kernel groups it, with the
+// row y has received every block (after source row y + kh - 1; for 1 to 3
+// remaining columns, once rows y and y + 1 both have, see sse_rest_ready),
+// the remaining columns of its window rows 0 .. kh - 1 are added to it in
+// that order, each window row grouped as the rest kernel groups it, with the
 // running value held in registers instead of a pass over the row per
 // window row. Every float gets the sums of the separate phases, in their
 // order.
@@ -473,12 +475,88 @@ inline constexpr int kSseRestRowsMax = 64;
 // coefficient loads had cost as much as the passes saved.
 inline constexpr int kSseRestMax = 7;
 
+// The partial sums of one output vector's window row while its products
+// arrive tap by tap (c1sse_add<n> grouped as it groups them, each addition
+// made as soon as its operands exist, so that no product waits in a
+// register): p0 until tap 3 comes, t = p1 + p2, q = Q, then Q + p4 ...
+struct RestPart {
+  __m128 p0, t, q;
+};
+template <int n>
+__attribute__((always_inline)) inline void rest_feed(RestPart& s, __m128& a, int c, __m128 p) {
+  if (c == 0) {
+    if constexpr (n == 1) a = a + p;
+    else s.p0 = p;
+    return;
+  }
+  if constexpr (n == 2) {
+    a = (a + s.p0) + p;
+  } else if constexpr (n == 3) {
+    if (c == 1) s.t = p;
+    else a = (a + s.p0) + (s.t + p);
+  } else {
+    if (c == 1) {
+      s.t = p;
+    } else if (c == 2) {
+      s.t = s.t + p;
+    } else if (c == 3) {
+      s.q = (s.p0 + p) + s.t;
+      if constexpr (n == 4) a = s.q + a;
+    } else if constexpr (n == 5) {
+      a = (a + p) + s.q;
+    } else if constexpr (n == 6) {
+      if (c == 4) s.q = s.q + p;
+      else a = (s.q + p) + a;
+    } else {
+      if (c < 6) s.q = s.q + p;
+      else a = s.q + (a + p);
+    }
+  }
+}
+
 // Window rows 0 .. kh - 1 of n taps added to destination row `o` (W
 // floats); `s0` is window row 0 at the first remaining column. Coefficient
 // c of window row j: cb[4 * (8 * j + c)] (four copies) and cs[8 * j + c].
 template <int n, class M>
 void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const float* cs, int kh) {
   int64_t x = 0;
+  {
+    // Eight vectors a step, each window row's n coefficients loaded once
+    // for all eight, and each source vector loaded once for every output
+    // vector that reads it (vector h's tap c + 4 is vector h + 1's tap c):
+    // 4 * 7 + n source loads for 8 * n products instead of 8 * n. Measured
+    // on Zen 5 (rows cached, the four-vector step against this one):
+    // 1.05-1.3x faster at the SSE4.1 level, 1.02-1.1x at the in-order
+    // SSSE3 level (whose old step was already close to the multiply and
+    // add pipes' bound there).
+    constexpr int kV = 8;
+    for (; x + 4 * kV <= W; x += 4 * kV) {
+      __m128 a[kV];
+#pragma GCC unroll 8
+      for (int h = 0; h < kV; ++h) a[h] = M::ld(o + 4 * x + 16 * h);
+      const u8* r = s0 + 4 * x;
+      for (int j = 0; j < kh; ++j, r += ss) {
+        const float* k = cb + 32 * j;
+        __m128 t[n];
+#pragma GCC unroll 8
+        for (int c = 0; c < n; ++c) t[c] = _mm_load_ps(k + 4 * c);
+        RestPart part[kV];
+#pragma GCC unroll 64
+        for (int f = 0; f < 4 * (kV - 1) + n; ++f) {
+          __m128 v = f % 4 == 0 ? M::ld(r + 4 * f) : ld4(r + 4 * f);
+          // (one register for every product that reads it, not a load each)
+          keep(v);
+#pragma GCC unroll 8
+          for (int h = 0; h < kV; ++h) {
+            const int c = f - 4 * h;
+            if (c >= 0 && c < n) rest_feed<n>(part[h], a[h], c, v * t[c]);
+          }
+        }
+      }
+#pragma GCC unroll 8
+      for (int h = 0; h < kV; ++h) M::st(o + 4 * x + 16 * h, a[h]);
+    }
+  }
   {
     // Four vectors a step, each window row's n coefficients held in
     // registers for all four.
@@ -546,6 +624,109 @@ void sse_rest_row(const u8* s0, int64_t ss, u8* o, int W, const float* cb, const
   }
 }
 
+// Remainders of 1 to 3 columns, whose output vectors share no source
+// vector (tap c + 4 lies beyond them): two destination rows at once, rows y
+// and y + 1 (o and o + ds), so that each source vector serves both (row y's
+// window row j + 1 is row y + 1's window row j, the same source row). Each
+// row still gets its window rows 0 .. kh - 1 in that order, each grouped
+// as c1sse_add<n> groups it ((d + p0) first, then the rest of the row).
+// kRestPairVectors output vectors of each row a step, with both window
+// rows' coefficients, fit the sixteen registers. Measured on Zen 5 (rows
+// cached), 1.1-1.3x faster than the rows one at a time at both levels.
+// `s0`: window row 0 of row y at the first remaining column.
+template <int n>
+inline constexpr int kRestPairVectors = n == 1 ? 6 : n == 2 ? 4 : 3;
+template <int n>
+__attribute__((always_inline)) inline void rest_feed_pair(__m128& t, __m128& a, int c, __m128 p) {
+  if (c == 0) a = a + p;
+  else if constexpr (n == 2) a = a + p;
+  else if (c == 1) t = p;
+  else a = a + (t + p);
+}
+template <int n, class M>
+void sse_rest_row_pair(const u8* s0, int64_t ss, u8* o, int64_t ds, int W, const float* cb, const float* cs, int kh) {
+  static_assert(n >= 1 && n <= 3);
+  constexpr int kV = kRestPairVectors<n>;
+  int64_t x = 0;
+  for (; x + 4 * kV <= W; x += 4 * kV) {
+    __m128 a[kV], b[kV];
+#pragma GCC unroll 8
+    for (int h = 0; h < kV; ++h) {
+      a[h] = M::ld(o + 4 * x + 16 * h);
+      b[h] = M::ld(o + ds + 4 * x + 16 * h);
+    }
+    const u8* r = s0 + 4 * x;
+    // Source row i: window row i of row y, window row i - 1 of row y + 1.
+    auto rowstep = [&]<bool first, bool second>(const u8* r, const float* ka, const float* kb)
+        __attribute__((always_inline)) {
+      __m128 ta[n], tb[n];
+#pragma GCC unroll 4
+      for (int c = 0; c < n; ++c) {
+        if constexpr (first) ta[c] = _mm_load_ps(ka + 4 * c);
+        if constexpr (second) tb[c] = _mm_load_ps(kb + 4 * c);
+      }
+#pragma GCC unroll 8
+      for (int h = 0; h < kV; ++h) {
+        __m128 pa, pb;
+#pragma GCC unroll 4
+        for (int c = 0; c < n; ++c) {
+          __m128 v = c == 0 ? M::ld(r + 16 * h) : ld4(r + 16 * h + 4 * c);
+          keep(v);
+          if constexpr (first) rest_feed_pair<n>(pa, a[h], c, v * ta[c]);
+          if constexpr (second) rest_feed_pair<n>(pb, b[h], c, v * tb[c]);
+        }
+      }
+    };
+    rowstep.template operator()<true, false>(r, cb, nullptr);
+    r += ss;
+    for (int i = 1; i < kh; ++i, r += ss) rowstep.template operator()<true, true>(r, cb + 32 * i, cb + 32 * (i - 1));
+    rowstep.template operator()<false, true>(r, nullptr, cb + 32 * (kh - 1));
+#pragma GCC unroll 8
+    for (int h = 0; h < kV; ++h) {
+      M::st(o + 4 * x + 16 * h, a[h]);
+      M::st(o + ds + 4 * x + 16 * h, b[h]);
+    }
+  }
+  if (x < W) {
+    sse_rest_row<n, M>(s0 + 4 * x, ss, o + 4 * x, int(W - x), cb, cs, kh);
+    sse_rest_row<n, M>(s0 + ss + 4 * x, ss, o + ds + 4 * x, int(W - x), cb, cs, kh);
+  }
+}
+
+// The remainder of the drive once destination row y (of a band of H rows)
+// has received every block, that is after source row y + kh - 1 (nothing
+// when y < 0 or rest == 0): 4 to 7 columns are added to row y at once; 1 to
+// 3 columns to rows y - 1 and y together when y is odd (sse_rest_row_pair),
+// and to a last row alone when H is odd. A row gets its remainder later
+// than its blocks in either case, as the separate phases give it.
+template <class M>
+inline void sse_rest_ready(int rest, int y, int H, const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int nb,
+                           const float* cb, const float* cs, int kh) {
+  if (y < 0 || rest == 0) return;
+  const u8* s0 = src + y * ss + 32 * int64_t(nb);
+  u8* o = dst + y * ds;
+  if (rest <= 3) {
+    const bool pair = y % 2 == 1, alone = !pair && y == H - 1;
+    if (!pair && !alone) return;
+    if (pair) {
+      s0 -= ss;
+      o -= ds;
+    }
+    switch (rest) {
+      case 1: pair ? sse_rest_row_pair<1, M>(s0, ss, o, ds, W, cb, cs, kh) : sse_rest_row<1, M>(s0, ss, o, W, cb, cs, kh); break;
+      case 2: pair ? sse_rest_row_pair<2, M>(s0, ss, o, ds, W, cb, cs, kh) : sse_rest_row<2, M>(s0, ss, o, W, cb, cs, kh); break;
+      default: pair ? sse_rest_row_pair<3, M>(s0, ss, o, ds, W, cb, cs, kh) : sse_rest_row<3, M>(s0, ss, o, W, cb, cs, kh); break;
+    }
+    return;
+  }
+  switch (rest) {
+    case 4: sse_rest_row<4, M>(s0, ss, o, W, cb, cs, kh); break;
+    case 5: sse_rest_row<5, M>(s0, ss, o, W, cb, cs, kh); break;
+    case 6: sse_rest_row<6, M>(s0, ss, o, W, cb, cs, kh); break;
+    default: sse_rest_row<7, M>(s0, ss, o, W, cb, cs, kh); break;
+  }
+}
+
 template <class M>
 void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int H, const u8* corner, int64_t ks,
                       int nb, int kh, int rest) {
@@ -557,19 +738,7 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
     fed_rows(s, H, kh, j0, j1);
     for (int j = j0; j <= j1; ++j)
       window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
-    const int y = s - kh + 1;
-    if (y < 0 || rest == 0) continue;
-    const u8* s0 = src + y * ss + 32 * int64_t(nb);
-    u8* o = dst + y * ds;
-    switch (rest) {
-      case 1: sse_rest_row<1, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 2: sse_rest_row<2, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 3: sse_rest_row<3, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 4: sse_rest_row<4, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 5: sse_rest_row<5, M>(s0, ss, o, W, cb, cs, kh); break;
-      case 6: sse_rest_row<6, M>(s0, ss, o, W, cb, cs, kh); break;
-      default: sse_rest_row<7, M>(s0, ss, o, W, cb, cs, kh); break;
-    }
+    sse_rest_ready<M>(rest, s - kh + 1, H, src, ss, dst, ds, W, nb, cb, cs, kh);
   }
 }
 #endif
