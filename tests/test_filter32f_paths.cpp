@@ -166,7 +166,9 @@ TEST(Filter32fPaths, BufferedRoutinesCommonOrder) {
 // Rows across the SSE-level passes of 12 groups of 4 floats: the floats of
 // full passes, of the shorter last pass and the last 0-3 floats alone all get
 // the common order, each written once. Products of +-1, +-2^12 and +-2^24 make
-// any other order, or a tap skipped or taken twice, change the sum.
+// any other order, or a tap skipped or taken twice, change the sum. Kernels of
+// 1 to 4 rows: full passes of kernels up to 3 rows fetch ahead differently
+// from taller ones, and both must keep the order.
 TEST(Filter32fPaths, BufferedRowsAcrossPasses) {
   std::mt19937 g(17);
   const float vals[] = {1.0f, -1.0f, 4096.0f, -4096.0f};
@@ -181,27 +183,27 @@ TEST(Filter32fPaths, BufferedRowsAcrossPasses) {
       }
     for (int W : widths)
       for (int kw : {3, 4, 5, 7, 9, 12})
-        for (int srcMode = 0; srcMode < 2; ++srcMode) {
-          const int kh = 1 + int(g() % 3);
-          const Geometry geo{lay, W, 3, kw, kh, 1, 1};
-          const int m = min_src_step(lay, W, kw);
-          int step = srcMode == 0 ? (m + 15) / 16 * 16 : (m + 3) / 4 * 4 + 4;
-          if (srcMode == 1 && step % 16 == 0) step += 4;
-          SourceArea src(geo, step, false, 4 * int(g() % 4));
-          src.fill([&](int, int, int) { return vals[g() % 4]; });
-          Kernel k(kw, kh);
-          k.fill([&](int, int) { return vals[g() % 4]; });
-          for (int lv : family_levels()) {
-            BufFn fn = members(lay).buf[lv];
-            if (!fn) continue;
-            SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << prefix(lv) << " W " << W << " kw " << kw
-                                            << " kh " << kh << " step " << step);
-            Slice slice(4 * int64_t(kw) * kh);
-            Dest d(lay, W, 3, 4, int(g() % 4));
-            ASSERT_EQ(fn(src.origin(), step, d.data(), d.step(), W, 3, k.last(), kw, kh, slice.p), 1);
-            ASSERT_TRUE(dest_is(d, W, 3, sequential(geo, src, k)));
+        for (int kh = 1; kh <= 4; ++kh)
+          for (int srcMode = 0; srcMode < 2; ++srcMode) {
+            const Geometry geo{lay, W, 3, kw, kh, 1, 1};
+            const int m = min_src_step(lay, W, kw);
+            int step = srcMode == 0 ? (m + 15) / 16 * 16 : (m + 3) / 4 * 4 + 4;
+            if (srcMode == 1 && step % 16 == 0) step += 4;
+            SourceArea src(geo, step, false, 4 * int(g() % 4));
+            src.fill([&](int, int, int) { return vals[g() % 4]; });
+            Kernel k(kw, kh);
+            k.fill([&](int, int) { return vals[g() % 4]; });
+            for (int lv : family_levels()) {
+              BufFn fn = members(lay).buf[lv];
+              if (!fn) continue;
+              SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << prefix(lv) << " W " << W << " kw " << kw
+                                              << " kh " << kh << " step " << step);
+              Slice slice(4 * int64_t(kw) * kh);
+              Dest d(lay, W, 3, 4, int(g() % 4));
+              ASSERT_EQ(fn(src.origin(), step, d.data(), d.step(), W, 3, k.last(), kw, kh, slice.p), 1);
+              ASSERT_TRUE(dest_is(d, W, 3, sequential(geo, src, k)));
+            }
           }
-        }
   }
 }
 

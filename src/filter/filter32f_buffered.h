@@ -75,6 +75,12 @@ inline constexpr int kGroupsPerPass = 12;
 // passes) ahead; one pass reads 3 new lines of each row.
 inline constexpr int64_t kPrefetchTaps = 81;
 inline constexpr int64_t kPrefetchAhead = 6 * 16 * kGroupsPerPass;
+// Kernels of at most this many rows fetch ahead only the lines that come
+// from memory: those of the last window row (the row before did not read
+// it) and of the destination row. The other window rows were read by the
+// row before and are still cached, and with passes this short every
+// prefetch instruction takes a load slot a product could have used.
+inline constexpr int kPrefetchNewRowsOnly = 3;
 
 // Keep masks of the alpha-keeping routine: mask m (0-3) has every lane set but
 // lane m; mask m + 4 only lane m. A group of 4 floats that starts at channel c
@@ -164,8 +170,18 @@ struct Row {
     };
     // Small kernels make short passes, too short to hide the wait for the
     // rows' next lines: fetch them some passes ahead (a hint: it reads
-    // nothing and never faults, past the window's end too).
-    const bool ahead = G == kGroupsPerPass && int64_t(n) * kh <= kPrefetchTaps;
+    // nothing and never faults, past the window's end and the destination
+    // row's too).
+    const bool full = G == kGroupsPerPass;
+    const bool newOnly = full && kh <= kPrefetchNewRowsOnly;
+    const bool ahead = full && !newOnly && int64_t(n) * kh <= kPrefetchTaps;
+    if (newOnly) {
+      const uintptr_t last = addr(r) + uintptr_t(int64_t(kh - 1) * pitchS), out = addr(dst + 4 * x);
+      for (int q = 0; q < 3; ++q) {
+        _mm_prefetch(reinterpret_cast<const char*>(last + kPrefetchAhead + 64 * q), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(out + kPrefetchAhead + 64 * q), _MM_HINT_T0);
+      }
+    }
     for (int j = 0; j < kh; ++j, r += pitchS) {
       if (ahead)
         for (int q = 0; q < 3; ++q)
