@@ -45,8 +45,9 @@ __attribute__((always_inline)) inline void keep(__m128& v) { __asm__("" : "+x"(v
 // vectors; the second vector's tap m reads the first's tap m + 4): the
 // twelve source vectors are loaded once each, in an order that leaves few
 // live besides the eight coefficients; each vector's products summed as
-// block_sum sums them. Advances q while q + 8 <= Wf.
-template <class M>
+// block_sum sums them; D reads the destination. Advances q while
+// q + 8 <= Wf.
+template <class M, class D = M>
 __attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, int64_t Wf, const __m128* T, bool store,
                                                            int64_t& q) {
   auto run = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
@@ -69,8 +70,8 @@ __attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, i
         M::st(o, sa);
         M::st(o + 16, sb);
       } else {
-        M::st(o, M::ld(o) + sa);
-        M::st(o + 16, M::ld(o + 16) + sb);
+        M::st(o, D::ld(o) + sa);
+        M::st(o + 16, D::ld(o + 16) + sb);
       }
     }
   };
@@ -153,7 +154,8 @@ __attribute__((always_inline)) inline void c1sse_block_step(const u8* r, u8* o, 
 // bound the block code together with the multiplies and adds: this takes
 // 4 source loads per 8 products, where one vector a step takes 8. Each block
 // sum is ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7)), as block_sum
-// groups it, and joins the destination as one addition. The pass that
+// groups it, and joins the destination as one addition. (The SSE4.1 level
+// adds with sweep_c1_shared, then takes the last vector here.) The pass that
 // reads source row s first (`pf`) hints the source 1 KB ahead, and the one
 // that stores (window row 0, only ever the first pass) the destination too:
 // those are the streams that come from memory.
@@ -187,20 +189,23 @@ void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool
     using Y = std::true_type;
     using N = std::false_type;
     if (store) run(Y{}, Y{}, N{});
-    else if (dstAligned) {
-      if (pf) run(N{}, Y{}, Y{});
-      else run(N{}, N{}, Y{});
-    } else {
+    else {
 #if VXA_LEVEL_ID == 3
-      // Measured on Zen 5: where the destination takes a load of its own,
-      // the SSE4.1 level runs the shared-load sweep about 2% faster.
+      // Measured on Zen 5: the SSE4.1 level adds 1-3% faster with the
+      // shared-load sweep (whose schedule the compiler makes).
       __m128 T[8];
       for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
-      sweep_c1_shared<M>(s, d, W, T, false, q);
+      if (dstAligned) sweep_c1_shared<M, AlignedRows>(s, d, W, T, false, q);
+      else sweep_c1_shared<M>(s, d, W, T, false, q);
 #endif
       if (q + 4 <= W) {
-        if (pf) run(N{}, Y{}, N{});
-        else run(N{}, N{}, N{});
+        if (dstAligned) {
+          if (pf) run(N{}, Y{}, Y{});
+          else run(N{}, N{}, Y{});
+        } else {
+          if (pf) run(N{}, Y{}, N{});
+          else run(N{}, N{}, N{});
+        }
       }
     }
   }
