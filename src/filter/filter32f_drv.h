@@ -158,10 +158,15 @@ __attribute__((always_inline)) inline void c1sse_block_step(const u8* r, u8* o, 
 // adds with sweep_c1_shared, then takes the last vector here.) The pass that
 // reads source row s first (`pf`) hints the source 1 KB ahead, and the one
 // that stores (window row 0, only ever the first pass) the destination too:
-// those are the streams that come from memory.
+// those are the streams that come from memory. (Measured on Zen 5 at
+// 1920x1080: the hints gain about 3% at the in-order SSSE3 level at 9x9 and
+// cost 2-3% at the SSE4.1 level on a quiet host, so only the former takes
+// them; kBlockHints.)
+inline constexpr bool kBlockHints = VXA_LEVEL_ID == 2;
 template <class M>
 void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool pf, bool dstAligned) {
   int64_t q = 0;
+  pf = pf && kBlockHints;
   auto run = [&]<bool st, bool hint, bool da>(std::bool_constant<st>, std::bool_constant<hint>,
                                                std::bool_constant<da>) __attribute__((always_inline)) {
     const __m128 t0 = _mm_set1_ps(t[0]), t1 = _mm_set1_ps(t[1]), t2 = _mm_set1_ps(t[2]), t3 = _mm_set1_ps(t[3]);
@@ -188,8 +193,10 @@ void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool
   if (W >= 4) {
     using Y = std::true_type;
     using N = std::false_type;
-    if (store) run(Y{}, Y{}, N{});
-    else {
+    if (store) {
+      if (kBlockHints) run(Y{}, Y{}, N{});
+      else run(Y{}, N{}, N{});
+    } else {
 #if VXA_LEVEL_ID == 3
       // Measured on Zen 5: the SSE4.1 level adds 1-3% faster with the
       // shared-load sweep (whose schedule the compiler makes).
