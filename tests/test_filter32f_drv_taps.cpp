@@ -298,11 +298,11 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
   }
 }
 
-// The SSE-level one-channel blocks: a stream of 16 floats a step, then 4,
-// then single floats, the destination read as the addition's operand where
-// it is 16-byte aligned and loaded otherwise (at the SSE4.1 level the adding
-// passes take 8 floats a step with shared loads, then the stream), the
-// aligned and any-address sets. Widths on both sides of every step, the
+// The SSE-level one-channel blocks: at the in-order SSSE3 level a stream of
+// 16 floats a step, then 4, then single floats, the destination read as the
+// addition's operand where it is 16-byte aligned and loaded otherwise; at
+// the SSE4.1 level 8 floats a step with shared loads, then 4, then single
+// floats; the aligned and any-address sets. Widths on both sides of every step, the
 // destination at every float offset within 16 bytes and at whole or broken
 // 16-byte steps, and the pinning data above on varied sources.
 TEST(Filter32fDrvTaps, SseBlockStreamPinsOrder) {

@@ -45,9 +45,8 @@ __attribute__((always_inline)) inline void keep(__m128& v) { __asm__("" : "+x"(v
 // vectors; the second vector's tap m reads the first's tap m + 4): the
 // twelve source vectors are loaded once each, in an order that leaves few
 // live besides the eight coefficients; each vector's products summed as
-// block_sum sums them; D reads the destination. Advances q while
-// q + 8 <= Wf.
-template <class M, class D = M>
+// block_sum sums them. Advances q while q + 8 <= Wf.
+template <class M>
 __attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, int64_t Wf, const __m128* T, bool store,
                                                            int64_t& q) {
   auto run = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
@@ -70,8 +69,8 @@ __attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, i
         M::st(o, sa);
         M::st(o + 16, sb);
       } else {
-        M::st(o, D::ld(o) + sa);
-        M::st(o + 16, D::ld(o + 16) + sb);
+        M::st(o, M::ld(o) + sa);
+        M::st(o + 16, M::ld(o + 16) + sb);
       }
     }
   };
@@ -154,19 +153,17 @@ __attribute__((always_inline)) inline void c1sse_block_step(const u8* r, u8* o, 
 // bound the block code together with the multiplies and adds: this takes
 // 4 source loads per 8 products, where one vector a step takes 8. Each block
 // sum is ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7)), as block_sum
-// groups it, and joins the destination as one addition. (The SSE4.1 level
-// adds with sweep_c1_shared, then takes the last vector here.) The pass that
+// groups it, and joins the destination as one addition. The pass that
 // reads source row s first (`pf`) hints the source 1 KB ahead, and the one
 // that stores (window row 0, only ever the first pass) the destination too:
-// those are the streams that come from memory. (Measured on Zen 5 at
-// 1920x1080: the hints gain about 3% at the in-order SSSE3 level at 9x9 and
-// cost 2-3% at the SSE4.1 level on a quiet host, so only the former takes
-// them; kBlockHints.)
-inline constexpr bool kBlockHints = VXA_LEVEL_ID == 2;
+// those are the streams that come from memory. (Measured on Zen 5: the
+// in-order SSSE3 level takes this in 0.80 of the time of its one vector a
+// step; the SSE4.1 level ran it 2-3% slower than its shared-load sweep on a
+// quiet host, hints or not, and keeps that: kStreamBlocks.)
+inline constexpr bool kStreamBlocks = VXA_LEVEL_ID == 2;
 template <class M>
 void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool pf, bool dstAligned) {
   int64_t q = 0;
-  pf = pf && kBlockHints;
   auto run = [&]<bool st, bool hint, bool da>(std::bool_constant<st>, std::bool_constant<hint>,
                                                std::bool_constant<da>) __attribute__((always_inline)) {
     const __m128 t0 = _mm_set1_ps(t[0]), t1 = _mm_set1_ps(t[1]), t2 = _mm_set1_ps(t[2]), t3 = _mm_set1_ps(t[3]);
@@ -193,27 +190,13 @@ void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool
   if (W >= 4) {
     using Y = std::true_type;
     using N = std::false_type;
-    if (store) {
-      if (kBlockHints) run(Y{}, Y{}, N{});
-      else run(Y{}, N{}, N{});
+    if (store) run(Y{}, Y{}, N{});
+    else if (dstAligned) {
+      if (pf) run(N{}, Y{}, Y{});
+      else run(N{}, N{}, Y{});
     } else {
-#if VXA_LEVEL_ID == 3
-      // Measured on Zen 5: the SSE4.1 level adds 1-3% faster with the
-      // shared-load sweep (whose schedule the compiler makes).
-      __m128 T[8];
-      for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
-      if (dstAligned) sweep_c1_shared<M, AlignedRows>(s, d, W, T, false, q);
-      else sweep_c1_shared<M>(s, d, W, T, false, q);
-#endif
-      if (q + 4 <= W) {
-        if (dstAligned) {
-          if (pf) run(N{}, Y{}, Y{});
-          else run(N{}, N{}, Y{});
-        } else {
-          if (pf) run(N{}, Y{}, N{});
-          else run(N{}, N{}, N{});
-        }
-      }
+      if (pf) run(N{}, Y{}, N{});
+      else run(N{}, N{}, N{});
     }
   }
   for (; q < W; ++q) {
@@ -230,7 +213,7 @@ void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool
 template <int nc, bool keepAlpha, class M>
 void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
 #if VXA_LEVEL_ID != 4
-  if constexpr (nc == 1) {
+  if constexpr (nc == 1 && kStreamBlocks) {
     block_row_c1sse<M>(s, d, W, t, store, false, std::is_same_v<M, AlignedRows>);
     return;
   }
@@ -303,6 +286,9 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
   {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
+#if VXA_LEVEL_ID != 4
+    if constexpr (nc == 1) sweep_c1_shared<M>(s, d, Wf, T, store, q);
+#endif
     // One 4-float vector a step, the flag decided outside the loop, so that
     // the eight coefficients stay in registers at every tuning.
     auto sweep = [&]<bool st>(std::bool_constant<st>) __attribute__((always_inline)) {
@@ -699,13 +685,18 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
   for (int s = 0; s < H + kh - 1; ++s) {
     int j0, j1;
     fed_rows(s, H, kh, j0, j1);
-    for (int j = j0; j <= j1; ++j)
-      for (int b = 0; b < nb; ++b) {
-        float t[8];
-        for (int m = 0; m < 8; ++m) t[m] = ldf(corner - j * ks - 4 * (8 * int64_t(b) + m));
-        block_row_c1sse<M>(src + s * ss + 32 * int64_t(b), dst + (s - j) * ds, W, t, j == 0 && b == 0,
-                           j == j0 && b == 0, dstAligned);
+    for (int j = j0; j <= j1; ++j) {
+      if constexpr (kStreamBlocks) {
+        for (int b = 0; b < nb; ++b) {
+          float t[8];
+          for (int m = 0; m < 8; ++m) t[m] = ldf(corner - j * ks - 4 * (8 * int64_t(b) + m));
+          block_row_c1sse<M>(src + s * ss + 32 * int64_t(b), dst + (s - j) * ds, W, t, j == 0 && b == 0,
+                             j == j0 && b == 0, dstAligned);
+        }
+      } else {
+        window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
       }
+    }
     const int y = s - kh + 1;
     if (y < 0 || rest == 0) continue;
     const u8* s0 = src + y * ss + 32 * int64_t(nb);
