@@ -116,6 +116,22 @@ void fill_order_chains(Kernel& k, SourceArea& src, int kw, int kh, bool randomRe
   src.fill([&](int, int, int) { return randomRemainder ? float(1 + int(g() % 4)) * 0.5f : 1.0f; });
 }
 
+// Order-pinning coefficients for varied sources: per window row and block
+// one term in taps 0-3 and one (or none) in taps 4-7, so that a block must
+// join the running value as one sum; per remainder row one or two terms.
+void fill_block_halves(Kernel& k, int kw, int kh, std::mt19937& g) {
+  static const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  const int nb = kw / 8, rest = kw % 8;
+  std::vector<int> pos(size_t(kh) * (nb + 1) * 2);
+  for (auto& p : pos) p = int(g() % 8);
+  k.fill([&](int i, int jj) {
+    const int j = kh - 1 - jj, col = kw - 1 - i, b = col / 8, m = col % 8;
+    const int* at = &pos[(size_t(j) * (nb + 1) + b) * 2];
+    const bool on = b == nb ? m == at[0] % rest || m == at[1] % rest : m == at[0] % 4 || m == 4 + at[1] % 5;
+    return on ? terms[g() % 6] : 0.0f;
+  });
+}
+
 // ---------------------------------------------------------------------------
 
 // 1 to 7 columns: every width from 1 to 40 (every combination of blocks at
@@ -254,7 +270,6 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
 // varied source values, whose rounding depends on the order.
 TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
   std::mt19937 g(107);
-  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   const float sources[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
   struct Case {
     int kw, kh, H;
@@ -269,19 +284,8 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
         const Geometry geo{C1, W, c.H, c.kw, c.kh, int(g() % c.kw), int(g() % c.kh)};
         SourceArea src(geo, min_step(C1, W, c.kw) + 4 * int(g() % 3), true);
         src.fill([&](int, int, int) { return sources[g() % 5]; });
-        const int nb = c.kw / 8, rest = c.kw % 8;
-        // Per window row and block one term in taps 0-3 and one (or none)
-        // in taps 4-7, so that a block joins the running value as one sum;
-        // per remainder row one or two terms.
-        std::vector<int> pos(size_t(c.kh) * (nb + 1) * 2);
-        for (auto& p : pos) p = int(g() % 8);
         Kernel k(c.kw, c.kh);
-        k.fill([&](int i, int jj) {
-          const int j = c.kh - 1 - jj, col = c.kw - 1 - i, b = col / 8, m = col % 8;
-          const int* at = &pos[(size_t(j) * (nb + 1) + b) * 2];
-          const bool on = b == nb ? m == at[0] % rest || m == at[1] % rest : m == at[0] % 4 || m == 4 + at[1] % 5;
-          return on ? terms[g() % 6] : 0.0f;
-        });
+        fill_block_halves(k, c.kw, c.kh, g);
         SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << c.H << " kernel " << c.kw << "x"
                                         << c.kh);
         Dest d(C1, W, c.H);
@@ -291,6 +295,47 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
           return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
         }));
       }
+  }
+}
+
+// The SSE-level one-channel blocks: at the in-order SSSE3 level a stream of
+// 16 floats a step, then 4, then single floats, the destination read as the
+// addition's operand where it is 16-byte aligned and loaded otherwise; at
+// the SSE4.1 level 8 floats a step with shared loads, then 4, then single
+// floats; the aligned and any-address sets. Widths on both sides of every step, the
+// destination at every float offset within 16 bytes and at whole or broken
+// 16-byte steps, and the pinning data above on varied sources.
+TEST(Filter32fDrvTaps, SseBlockStreamPinsOrder) {
+  std::mt19937 g(113);
+  const float sources[] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
+  struct Case {
+    int kw, kh, H;
+  };
+  const Case cases[] = {{8, 1, 2}, {8, 3, 4}, {9, 2, 3}, {12, 5, 2}, {16, 3, 3}, {17, 2, 5}, {24, 1, 1}, {15, 66, 2}};
+  for (const Driver& dv : drivers()) {
+    if (dv.lay != C1 || dv.lv == 4) continue;
+    for (const Case& c : cases)
+      for (int W : {4, 5, 7, 8, 11, 12, 13, 15, 16, 17, 19, 20, 23, 24, 28, 31, 32, 33, 36, 47, 48, 52, 63, 64, 68, 100})
+        for (int dOff : {0, 4, 8, 12}) {
+          const bool alignedSet = dOff == 0 && g() % 2 == 0;
+          const Geometry geo{C1, W, c.H, c.kw, c.kh, int(g() % c.kw), int(g() % c.kh)};
+          const int srcStep = alignedSet ? (min_step(C1, W, c.kw) + 15) / 16 * 16 : min_step(C1, W, c.kw) + 4 * int(g() % 3);
+          SourceArea src(geo, srcStep, !alignedSet);
+          src.fill([&](int, int, int) { return sources[g() % 5]; });
+          Kernel k(c.kw, c.kh);
+          fill_block_halves(k, c.kw, c.kh, g);
+          // (a whole 16-byte step or not; the aligned set needs one)
+          const int extra = alignedSet ? (16 - W * 4 % 16) % 16 : 4 * int(g() % 4);
+          SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << c.H << " kernel " << c.kw << "x"
+                                          << c.kh << " destination offset " << dOff << " extra step " << extra
+                                          << (alignedSet ? " aligned set" : ""));
+          Dest d(C1, W, c.H, extra, dOff);
+          call(dv, geo, src, k, d, d.step());
+          ASSERT_TRUE(dest_is(d, W, c.H, [&](int x, int y, int ch) {
+            const float e = ref_driver(dv, geo, src, k, x, y, ch);
+            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+          }));
+        }
   }
 }
 

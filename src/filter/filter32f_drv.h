@@ -79,17 +79,146 @@ __attribute__((always_inline)) inline void sweep_c1_shared(const u8* s, u8* d, i
   else run(std::false_type{});
 }
 
-// Whether the one-channel blocks take sweep_c1_shared: measured on Zen 5, a
-// gain at the SSE4.1 level; the in-order SSSE3 tuning keeps only four of the
-// eight coefficients in registers there (it reloads the others from the
-// stack), so that level keeps one vector a step.
-inline constexpr bool kSharedBlockLoads = VXA_LEVEL_ID == 3;
+// One step of block_row_c1sse: from the source vectors at r, r + 4, r + 8
+// and r + 12 (floats x + 4 .. x + 7 of the row), the products of taps 4-7 of
+// the destination vector at x and of taps 0-3 of the one at x + 4. `h` comes
+// in as ((p0 + p1) + (p2 + p3)) of the vector at x and leaves as the same
+// for x + 4; the block sum h + ((p4 + p5) + (p6 + p7)) is stored to o, or
+// added to it when !st (o read as the addition's memory operand where it is
+// 16-byte aligned, one instruction fewer). Written as one instruction
+// sequence so that every level keeps the eight coefficients in registers
+// (the in-order tuning spilled half of them, reloading each on every use),
+// copies each source vector for its second product instead of loading it
+// again, and fixes the operand order of every multiply (source first) and
+// addition. The order suits an in-order core: each result is used a few
+// instructions after it is formed.
+template <bool st, bool dstAligned>
+__attribute__((always_inline)) inline void c1sse_block_step(const u8* r, u8* o, __m128& h, __m128 t0, __m128 t1,
+                                                            __m128 t2, __m128 t3, __m128 t4, __m128 t5, __m128 t6,
+                                                            __m128 t7) {
+  using V = const __m128_u*;
+  __m128 v0, v1, v2, v3, a, b;
+  __asm__(
+      "movups %[s0], %[v0]\n\t"
+      "movups %[s1], %[v1]\n\t"
+      "movups %[s2], %[v2]\n\t"
+      "movups %[s3], %[v3]\n\t"
+      "movaps %[v0], %[a]\n\t"
+      "movaps %[v1], %[b]\n\t"
+      "mulps %[t4], %[a]\n\t"
+      "mulps %[t5], %[b]\n\t"
+      "mulps %[t0], %[v0]\n\t"
+      "mulps %[t1], %[v1]\n\t"
+      "addps %[b], %[a]\n\t"
+      "movaps %[v2], %[b]\n\t"
+      "mulps %[t6], %[b]\n\t"
+      "addps %[v1], %[v0]\n\t"
+      "movaps %[v3], %[v1]\n\t"
+      "mulps %[t7], %[v1]\n\t"
+      "mulps %[t2], %[v2]\n\t"
+      "mulps %[t3], %[v3]\n\t"
+      "addps %[v1], %[b]\n\t"
+      "addps %[v3], %[v2]\n\t"
+      "addps %[b], %[a]\n\t"
+      "addps %[v2], %[v0]\n\t"
+      "addps %[a], %[h]\n\t"
+      : [v0] "=&x"(v0), [v1] "=&x"(v1), [v2] "=&x"(v2), [v3] "=&x"(v3), [a] "=&x"(a), [b] "=&x"(b), [h] "+x"(h)
+      : [s0] "m"(*reinterpret_cast<V>(r)), [s1] "m"(*reinterpret_cast<V>(r + 4)),
+        [s2] "m"(*reinterpret_cast<V>(r + 8)), [s3] "m"(*reinterpret_cast<V>(r + 12)), [t0] "x"(t0), [t1] "x"(t1),
+        [t2] "x"(t2), [t3] "x"(t3), [t4] "x"(t4), [t5] "x"(t5), [t6] "x"(t6), [t7] "x"(t7));
+  auto* out = reinterpret_cast<__m128_u*>(o);
+  if constexpr (st) {
+    __asm__("movups %[h], %[o]" : [o] "=m"(*out) : [h] "x"(h));
+  } else if constexpr (dstAligned) {
+    __asm__(
+        "addps %[o], %[h]\n\t"
+        "movups %[h], %[o]"
+        : [o] "+m"(*out), [h] "+x"(h));
+  } else {
+    __asm__(
+        "movups %[o], %[a]\n\t"
+        "addps %[h], %[a]\n\t"
+        "movups %[a], %[o]"
+        : [o] "+m"(*out), [a] "=&x"(a)
+        : [h] "x"(h));
+  }
+  h = v0;
+}
+
+// One 8-column block of one window row over one destination row, one
+// channel, as one stream over the row: the source vector at float x + 4 + i
+// (i = 0 .. 3) is tap 4 + i of the destination vector at x and tap i of the
+// one at x + 4, so each is loaded once and serves two products, and the
+// first half of the next vector's block sum waits in a register. Unaligned
+// 4-float loads (a quarter of them crossing a cache line at any offset)
+// bound the block code together with the multiplies and adds: this takes
+// 4 source loads per 8 products, where one vector a step takes 8. Each block
+// sum is ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7)), as block_sum
+// groups it, and joins the destination as one addition. The pass that
+// reads source row s first (`pf`) hints the source 1 KB ahead, and the one
+// that stores (window row 0, only ever the first pass) the destination too:
+// those are the streams that come from memory. (Measured on Zen 5: the
+// in-order SSSE3 level takes this in 0.80 of the time of its one vector a
+// step; the SSE4.1 level ran it 2-3% slower than its shared-load sweep on a
+// quiet host, hints or not, and keeps that: kStreamBlocks.)
+inline constexpr bool kStreamBlocks = VXA_LEVEL_ID == 2;
+template <class M>
+void block_row_c1sse(const u8* s, u8* d, int W, const float* t, bool store, bool pf, bool dstAligned) {
+  int64_t q = 0;
+  auto run = [&]<bool st, bool hint, bool da>(std::bool_constant<st>, std::bool_constant<hint>,
+                                               std::bool_constant<da>) __attribute__((always_inline)) {
+    const __m128 t0 = _mm_set1_ps(t[0]), t1 = _mm_set1_ps(t[1]), t2 = _mm_set1_ps(t[2]), t3 = _mm_set1_ps(t[3]);
+    const __m128 t4 = _mm_set1_ps(t[4]), t5 = _mm_set1_ps(t[5]), t6 = _mm_set1_ps(t[6]), t7 = _mm_set1_ps(t[7]);
+    // taps 0-3 of the vector at q
+    const u8* r = s + 4 * q;
+    __m128 h = (M::ld(r) * t0 + ld4(r + 4) * t1) + (ld4(r + 8) * t2 + ld4(r + 12) * t3);
+    auto step = [&](int64_t x) __attribute__((always_inline)) {
+      c1sse_block_step<st, da>(s + 4 * x + 16, d + 4 * x, h, t0, t1, t2, t3, t4, t5, t6, t7);
+    };
+    // (one hint per stream and 64-byte line)
+    for (; q + 16 <= W; q += 16) {
+      if constexpr (hint) {
+        prefetch_ahead(s + 4 * q);
+        if constexpr (st) prefetch_ahead(d + 4 * q);
+      }
+      step(q);
+      step(q + 4);
+      step(q + 8);
+      step(q + 12);
+    }
+    for (; q + 4 <= W; q += 4) step(q);
+  };
+  if (W >= 4) {
+    using Y = std::true_type;
+    using N = std::false_type;
+    if (store) run(Y{}, Y{}, N{});
+    else if (dstAligned) {
+      if (pf) run(N{}, Y{}, Y{});
+      else run(N{}, N{}, Y{});
+    } else {
+      if (pf) run(N{}, Y{}, N{});
+      else run(N{}, N{}, N{});
+    }
+  }
+  for (; q < W; ++q) {
+    float p[8];
+    for (int m = 0; m < 8; ++m) p[m] = ldf(s + 4 * (q + m)) * t[m];
+    u8* o = d + 4 * q;
+    stf(o, store ? block_sum(p) : ldf(o) + block_sum(p));
+  }
+}
 #endif
 
 // One block of 8 kernel columns of one window row over one destination row:
 // output float q reads source floats q + nc * m (m = 0 .. 7) of the block.
 template <int nc, bool keepAlpha, class M>
 void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
+#if VXA_LEVEL_ID != 4
+  if constexpr (nc == 1 && kStreamBlocks) {
+    block_row_c1sse<M>(s, d, W, t, store, false, std::is_same_v<M, AlignedRows>);
+    return;
+  }
+#endif
   const int64_t Wf = int64_t(W) * nc;
   int64_t q = 0;
 #if VXA_LEVEL_ID == 4
@@ -159,9 +288,7 @@ void block_row(const u8* s, u8* d, int W, const float* t, bool store) {
     __m128 T[8];
     for (int m = 0; m < 8; ++m) T[m] = _mm_set1_ps(t[m]);
 #if VXA_LEVEL_ID != 4
-    if constexpr (nc == 1) {
-      if constexpr (kSharedBlockLoads) sweep_c1_shared<M>(s, d, Wf, T, store, q);
-    }
+    if constexpr (nc == 1) sweep_c1_shared<M>(s, d, Wf, T, store, q);
 #endif
     // One 4-float vector a step, the flag decided outside the loop, so that
     // the eight coefficients stay in registers at every tuning.
@@ -733,11 +860,24 @@ void drive_c1sse_rest(const u8* src, int64_t ss, u8* dst, int64_t ds, int W, int
   alignas(16) float cb[kSseRestRowsMax * 8 * 4];
   float cs[kSseRestRowsMax * 8];
   fill_sse_coefs(corner - 32 * int64_t(nb), ks, kh, rest, cb, cs);
+  // (any-address sets often have aligned destination rows: a source window
+  // at an odd float offset is the usual reason for that set)
+  const bool dstAligned = std::is_same_v<M, AlignedRows> || ((addr(dst) | uintptr_t(ds)) & 15) == 0;
   for (int s = 0; s < H + kh - 1; ++s) {
     int j0, j1;
     fed_rows(s, H, kh, j0, j1);
-    for (int j = j0; j <= j1; ++j)
-      window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
+    for (int j = j0; j <= j1; ++j) {
+      if constexpr (kStreamBlocks) {
+        for (int b = 0; b < nb; ++b) {
+          float t[8];
+          for (int m = 0; m < 8; ++m) t[m] = ldf(corner - j * ks - 4 * (8 * int64_t(b) + m));
+          block_row_c1sse<M>(src + s * ss + 32 * int64_t(b), dst + (s - j) * ds, W, t, j == 0 && b == 0,
+                             j == j0 && b == 0, dstAligned);
+        }
+      } else {
+        window_row_blocks<1, false, M>(src + s * ss, dst + (s - j) * ds, W, corner - j * ks, nb, j == 0);
+      }
+    }
     sse_rest_ready<M>(rest, s - kh + 1, H, src, ss, dst, ds, W, nb, cb, cs, kh);
   }
 }
