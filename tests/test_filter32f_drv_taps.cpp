@@ -373,6 +373,40 @@ TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
   }
 }
 
+// One case of the SSE-level tap-row tests: a W x H band under a kw x kh
+// kernel at a random anchor, aligned or any-address data. The blocks of a
+// kernel wider than 8 columns are exact; the remaining kw % 8 columns are
+// either random (with a random source), which pins each row's grouping, or
+// rows of chains of single +-1 / +-2^24 / 2^-24 terms (a source of ones, one
+// nonzero coefficient per window row), which pin the window-row order.
+void check_tap_rows(const Driver& dv, int W, int H, int kw, int kh, std::mt19937& g) {
+  static const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
+  const bool chains = g() % 2 == 0;
+  const Geometry geo{C1, W, H, kw, kh, int(g() % kw), int(g() % kh)};
+  const bool aligned = g() % 2 == 0;
+  const int step = aligned ? (min_step(C1, W, kw) + 15) / 16 * 16 : min_step(C1, W, kw) + 4 * int(g() % 3);
+  SourceArea src(geo, step, !aligned, 0);
+  const int nb = kw / 8, n = kw % 8;
+  std::vector<int> pos(static_cast<size_t>(kh));
+  for (auto& q : pos) q = int(g() % n);
+  Kernel k(kw, kh);
+  k.fill([&](int i, int jj) {
+    const int j = kh - 1 - jj, c = kw - 1 - i;  // window row and column
+    if (c < 8 * nb) return c % 8 == 2 ? 0.5f : 0.0f;  // exact blocks
+    if (!chains) return random_float(g);
+    return c - 8 * nb == pos[size_t(j)] ? terms[g() % 6] : 0.0f;
+  });
+  src.fill([&](int, int, int) { return chains ? 1.0f : random_float(g); });
+  SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
+                                  << (chains ? " chains" : " random") << (aligned ? " aligned" : ""));
+  Dest d(C1, W, H, aligned ? 16 - (W * 4) % 16 : 4, aligned ? 0 : 4 * int(1 + g() % 3));
+  call(dv, geo, src, k, d, d.step());
+  ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
+    const float e = ref_driver(dv, geo, src, k, x, y, ch);
+    return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+  }));
+}
+
 // The SSE-level one-channel tap kernels sweep each source row once and apply
 // it to every window row it feeds (kernels up to 64 rows; taller ones take
 // one pass per window row): whole kernels of 1 to 7 columns and the 1- to
@@ -380,44 +414,18 @@ TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
 // 8 and 4 floats and its single-float tail (and, for the remainders, the
 // drive's steps of 32, 16, 8, 4 and 1 floats, whose widest step shares each
 // source vector among the output vectors that read it), heights below, at
-// and above the kernel height, kernel heights around the 64-row limit,
-// aligned and any-address data. Rows of chains of single +-1 / +-2^24 / 2^-24 terms (a
-// source of ones, one nonzero coefficient per window row) pin the window-row
-// order; random data pins each row's grouping as well.
+// and above the kernel height, kernel heights around the 64-row limit.
 TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
   std::mt19937 g(107);
-  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   for (const Driver& dv : drivers()) {
     if (dv.lv == 4 || dv.lay != C1) continue;
     for (int kw : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15})
       for (int kh : {1, 2, 3, 7, 63, 64, 65})
         for (int W : {1, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 23, 28, 31, 32, 33, 47, 63, 64, 79, 97}) {
           if (kw < 8 && W > 33) continue;  // (the tap sweeps' steps are all below)
-          const bool chains = g() % 2 == 0;
           const int H = kh < 8 ? 1 + int(g() % (kh + 3)) : 1 + int(g() % 4);
-          const Geometry geo{C1, W, H, kw, kh, int(g() % kw), int(g() % kh)};
-          const bool aligned = g() % 2 == 0;
-          const int step = aligned ? (min_step(C1, W, kw) + 15) / 16 * 16 : min_step(C1, W, kw) + 4 * int(g() % 3);
-          SourceArea src(geo, step, !aligned, 0);
-          const int nb = kw / 8, n = kw % 8;
-          std::vector<int> pos(static_cast<size_t>(kh));
-          for (auto& q : pos) q = int(g() % n);
-          Kernel k(kw, kh);
-          k.fill([&](int i, int jj) {
-            const int j = kh - 1 - jj, c = kw - 1 - i;  // window row and column
-            if (c < 8 * nb) return c % 8 == 2 ? 0.5f : 0.0f;  // exact blocks
-            if (!chains) return random_float(g);
-            return c - 8 * nb == pos[size_t(j)] ? terms[g() % 6] : 0.0f;
-          });
-          src.fill([&](int, int, int) { return chains ? 1.0f : random_float(g); });
-          SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
-                                          << (chains ? " chains" : " random") << (aligned ? " aligned" : ""));
-          Dest d(C1, W, H, aligned ? 16 - (W * 4) % 16 : 4, aligned ? 0 : 4 * int(1 + g() % 3));
-          call(dv, geo, src, k, d, d.step());
-          ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
-            const float e = ref_driver(dv, geo, src, k, x, y, ch);
-            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-          }));
+          check_tap_rows(dv, W, H, kw, kh, g);
+          if (HasFatalFailure()) return;
         }
   }
 }
@@ -428,11 +436,9 @@ TEST(Filter32fDrvTaps, SseTapRowsPinOrder) {
 // past its whole steps to the general sweep, and the general sweep for the
 // first and last kh - 1 source rows): widths around their steps of 16, 8
 // and 4 floats and the single-float tail, heights below, at and above the
-// kernel height, aligned and any-address data, order-pinning chains and
-// random data.
+// kernel height.
 TEST(Filter32fDrvTaps, SseSquareKernelsPinOrder) {
   std::mt19937 g(108);
-  const float terms[] = {1.0f, -1.0f, 16777216.0f, -16777216.0f, 0x1p-24f, 3.0f};
   std::vector<int> widths;
   for (int w = 1; w <= 20; ++w) widths.push_back(w);
   for (int w : {23, 24, 25, 28, 31, 32, 33, 36, 39, 40, 41, 47, 48, 49, 52, 63, 64, 65, 71, 72, 73}) widths.push_back(w);
@@ -441,28 +447,8 @@ TEST(Filter32fDrvTaps, SseSquareKernelsPinOrder) {
     for (int n : {3, 5, 7})
       for (int W : widths)
         for (int H : {1, n - 1, n, n + 1, 2 * n + 3}) {
-          const bool chains = g() % 2 == 0;
-          const Geometry geo{C1, W, H, n, n, int(g() % n), int(g() % n)};
-          const bool aligned = g() % 2 == 0;
-          const int step = aligned ? (min_step(C1, W, n) + 15) / 16 * 16 : min_step(C1, W, n) + 4 * int(g() % 3);
-          SourceArea src(geo, step, !aligned, 0);
-          std::vector<int> pos(static_cast<size_t>(n));
-          for (auto& q : pos) q = int(g() % n);
-          Kernel k(n, n);
-          k.fill([&](int i, int jj) {
-            const int j = n - 1 - jj, c = n - 1 - i;  // window row and column
-            if (!chains) return random_float(g);
-            return c == pos[size_t(j)] ? terms[g() % 6] : 0.0f;
-          });
-          src.fill([&](int, int, int) { return chains ? 1.0f : random_float(g); });
-          SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << n << "x" << n
-                                          << (chains ? " chains" : " random") << (aligned ? " aligned" : ""));
-          Dest d(C1, W, H, aligned ? 16 - (W * 4) % 16 : 4, aligned ? 0 : 4 * int(1 + g() % 3));
-          call(dv, geo, src, k, d, d.step());
-          ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
-            const float e = ref_driver(dv, geo, src, k, x, y, ch);
-            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-          }));
+          check_tap_rows(dv, W, H, n, n, g);
+          if (HasFatalFailure()) return;
         }
   }
 }
