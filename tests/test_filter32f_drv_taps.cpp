@@ -86,6 +86,17 @@ void call(const Driver& dv, const Geometry& g, const SourceArea& s, const Kernel
   dv.fn(s.origin(), s.step(), {g.W, g.H}, kernel_arg(dv, k), g.kw, {g.kw, g.kh}, d.data(), dstStep);
 }
 
+// Runs the driver over the band and compares every float with ref_driver; a
+// zero sum may keep either sign (window row 0 is stored, not added to 0).
+::testing::AssertionResult drives_as_ref(const Driver& dv, const Geometry& geo, const SourceArea& src,
+                                         const Kernel& k, Dest& d) {
+  call(dv, geo, src, k, d, d.step());
+  return dest_is(d, geo.W, geo.H, [&](int x, int y, int ch) {
+    const float e = ref_driver(dv, geo, src, k, x, y, ch);
+    return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
+  });
+}
+
 std::string name(const Driver& dv) { return std::string(prefix(dv.lv)) + " " + lay_name(dv.lay); }
 
 float random_float(std::mt19937& gen) { return std::uniform_real_distribution<float>(-4.0f, 4.0f)(gen); }
@@ -253,11 +264,7 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrder) {
         SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
                                         << (randomRemainder ? " random remainder" : ""));
         Dest d(dv.lay, W, H);
-        call(dv, geo, src, k, d, d.step());
-        ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
-          const float e = ref_driver(dv, geo, src, k, x, y, ch);
-          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-        }));
+        ASSERT_TRUE(drives_as_ref(dv, geo, src, k, d));
       }
 }
 
@@ -289,11 +296,7 @@ TEST(Filter32fDrvTaps, WideKernelsPinOrderAcrossSweepSteps) {
         SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << c.H << " kernel " << c.kw << "x"
                                         << c.kh);
         Dest d(C1, W, c.H);
-        call(dv, geo, src, k, d, d.step());
-        ASSERT_TRUE(dest_is(d, W, c.H, [&](int x, int y, int ch) {
-          const float e = ref_driver(dv, geo, src, k, x, y, ch);
-          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-        }));
+        ASSERT_TRUE(drives_as_ref(dv, geo, src, k, d));
       }
   }
 }
@@ -330,11 +333,7 @@ TEST(Filter32fDrvTaps, SseBlockStreamPinsOrder) {
                                           << c.kh << " destination offset " << dOff << " extra step " << extra
                                           << (alignedSet ? " aligned set" : ""));
           Dest d(C1, W, c.H, extra, dOff);
-          call(dv, geo, src, k, d, d.step());
-          ASSERT_TRUE(dest_is(d, W, c.H, [&](int x, int y, int ch) {
-            const float e = ref_driver(dv, geo, src, k, x, y, ch);
-            return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-          }));
+          ASSERT_TRUE(drives_as_ref(dv, geo, src, k, d));
         }
   }
 }
@@ -364,11 +363,7 @@ TEST(Filter32fDrvTaps, WideRemaindersPinOrderInRowChunks) {
         SCOPED_TRACE(testing::Message() << name(dv) << " W " << sz.W << " H " << sz.H << " kernel " << kw << "x"
                                         << kh << (randomRemainder ? " random remainder" : ""));
         Dest d(dv.lay, sz.W, sz.H);
-        call(dv, geo, src, k, d, d.step());
-        ASSERT_TRUE(dest_is(d, sz.W, sz.H, [&](int x, int y, int ch) {
-          const float e = ref_driver(dv, geo, src, k, x, y, ch);
-          return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-        }));
+        ASSERT_TRUE(drives_as_ref(dv, geo, src, k, d));
       }
   }
 }
@@ -400,11 +395,7 @@ void check_tap_rows(const Driver& dv, int W, int H, int kw, int kh, std::mt19937
   SCOPED_TRACE(testing::Message() << name(dv) << " W " << W << " H " << H << " kernel " << kw << "x" << kh
                                   << (chains ? " chains" : " random") << (aligned ? " aligned" : ""));
   Dest d(C1, W, H, aligned ? 16 - (W * 4) % 16 : 4, aligned ? 0 : 4 * int(1 + g() % 3));
-  call(dv, geo, src, k, d, d.step());
-  ASSERT_TRUE(dest_is(d, W, H, [&](int x, int y, int ch) {
-    const float e = ref_driver(dv, geo, src, k, x, y, ch);
-    return e == 0.0f && d.get(x, y, ch) == 0.0f ? d.get(x, y, ch) : e;
-  }));
+  ASSERT_TRUE(drives_as_ref(dv, geo, src, k, d));
 }
 
 // The SSE-level one-channel tap kernels sweep each source row once and apply
