@@ -95,6 +95,10 @@ void narrow_case(FuzzedDataProvider& fdp, Driver<S> drv, Public<S> pub) {
     else if (nb && roi.width >= 8) want = vxaStsNullPtrErr;
   }
   const bool sane = want == vxaStsNoErr && writes;
+  // The call and the reference each take a product per tap and element: a
+  // 1 x 16000 region under a 1 x 16000 kernel took 17 s, past the fuzzer's
+  // time-out, while testing nothing a smaller case does not.
+  if (sane && double(roi.width) * roi.height * ks.width * ks.height > 4e6) return;
 
   Image src, dst;
   src.make(sane ? srcRowBytes : 1, sane ? y1 - y0 + 1 : 1, sane ? ss : 1, fdp, fdp.ConsumeIntegralInRange<int>(0, 7));
