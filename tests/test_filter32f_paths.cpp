@@ -43,6 +43,30 @@ auto sequential(const Geometry& g, const SourceArea& s, const Kernel& k) {
   return [&](int x, int y, int ch) { return ref_sequential(g, s, k, x, y, ch); };
 }
 
+// A source step for rows of W pixels under a kw-column kernel: the next
+// 16-byte multiple (mode 0), or a float multiple that is not one (mode 1).
+int buffered_step(Lay lay, int W, int kw, int srcMode) {
+  const int m = min_src_step(lay, W, kw);
+  int step = srcMode == 0 ? (m + 15) / 16 * 16 : (m + 3) / 4 * 4 + 4;
+  if (srcMode == 1 && step % 16 == 0) step += 4;
+  return step;
+}
+
+// Every level's buffered routine for the layout serves the region of geo
+// (into a destination at a random float offset) and gives the common order.
+void expect_buffered_sequential(const Geometry& geo, const SourceArea& src, int step, const Kernel& k,
+                                std::mt19937& g) {
+  for (int lv : family_levels()) {
+    BufFn fn = members(geo.lay).buf[lv];
+    if (!fn) continue;
+    SCOPED_TRACE(prefix(lv));
+    Slice slice(4 * int64_t(geo.kw) * geo.kh);
+    Dest d(geo.lay, geo.W, geo.H, 4, int(g() % 4));
+    ASSERT_EQ(fn(src.origin(), step, d.data(), d.step(), geo.W, geo.H, k.last(), geo.kw, geo.kh, slice.p), 1);
+    ASSERT_TRUE(dest_is(d, geo.W, geo.H, sequential(geo, src, k)));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The AVX one-channel routine: which floats its 3- and 5-column blocks take
 // follows from each row's window start; those floats get the paired orders.
@@ -143,23 +167,15 @@ TEST(Filter32fPaths, BufferedRoutinesCommonOrder) {
             if (originOffset % 4 && srcMode == 0 && (lay == C1 || lay == C3)) continue;
             const int kh = 1 + int(g() % 3);
             const Geometry geo{lay, W, 3, kw, kh, 1, 1};
-            const int m = min_src_step(lay, W, kw);
-            int step = srcMode == 0 ? (m + 15) / 16 * 16 : (m + 3) / 4 * 4 + 4;
-            if (srcMode == 1 && step % 16 == 0) step += 4;
+            const int step = buffered_step(lay, W, kw, srcMode);
             SourceArea src(geo, step, false, originOffset);
             src.fill([&](int, int, int) { return random_float(g); });
             Kernel k(kw, kh, int(g() % 4));
             k.fill([&](int, int) { return random_float(g); });
-            for (int lv : family_levels()) {
-              BufFn fn = members(lay).buf[lv];
-              if (!fn) continue;
-              SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << prefix(lv) << " W " << W << " kw " << kw
-                                              << " step " << step << " origin +" << originOffset);
-              Slice slice(4 * int64_t(kw) * kh);
-              Dest d(lay, W, 3, 4, int(g() % 4));
-              ASSERT_EQ(fn(src.origin(), step, d.data(), d.step(), W, 3, k.last(), kw, kh, slice.p), 1);
-              ASSERT_TRUE(dest_is(d, W, 3, sequential(geo, src, k)));
-            }
+            SCOPED_TRACE(testing::Message() << lay_name(lay) << " W " << W << " kw " << kw << " step " << step
+                                            << " origin +" << originOffset);
+            expect_buffered_sequential(geo, src, step, k, g);
+            if (HasFatalFailure()) return;
           }
 }
 
@@ -186,23 +202,15 @@ TEST(Filter32fPaths, BufferedRowsAcrossPasses) {
         for (int kh = 1; kh <= 4; ++kh)
           for (int srcMode = 0; srcMode < 2; ++srcMode) {
             const Geometry geo{lay, W, 3, kw, kh, 1, 1};
-            const int m = min_src_step(lay, W, kw);
-            int step = srcMode == 0 ? (m + 15) / 16 * 16 : (m + 3) / 4 * 4 + 4;
-            if (srcMode == 1 && step % 16 == 0) step += 4;
+            const int step = buffered_step(lay, W, kw, srcMode);
             SourceArea src(geo, step, false, 4 * int(g() % 4));
             src.fill([&](int, int, int) { return vals[g() % 4]; });
             Kernel k(kw, kh);
             k.fill([&](int, int) { return vals[g() % 4]; });
-            for (int lv : family_levels()) {
-              BufFn fn = members(lay).buf[lv];
-              if (!fn) continue;
-              SCOPED_TRACE(testing::Message() << lay_name(lay) << " " << prefix(lv) << " W " << W << " kw " << kw
-                                              << " kh " << kh << " step " << step);
-              Slice slice(4 * int64_t(kw) * kh);
-              Dest d(lay, W, 3, 4, int(g() % 4));
-              ASSERT_EQ(fn(src.origin(), step, d.data(), d.step(), W, 3, k.last(), kw, kh, slice.p), 1);
-              ASSERT_TRUE(dest_is(d, W, 3, sequential(geo, src, k)));
-            }
+            SCOPED_TRACE(testing::Message() << lay_name(lay) << " W " << W << " kw " << kw << " kh " << kh
+                                            << " step " << step);
+            expect_buffered_sequential(geo, src, step, k, g);
+            if (HasFatalFailure()) return;
           }
   }
 }
