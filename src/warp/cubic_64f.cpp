@@ -42,11 +42,8 @@ inline void cubic64_rows(const void* pSrc, void* pDst, int srcStep, int dstStep,
   src_planes<double, L>(pSrc, src);
   constexpr bool kPair = L == Lay::C1 || kPlanar<L>;
   const double hx = double(xMax) + 1.0, hy = double(yMax) + 1.0;
-  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
-    if (xe < xb) return;
+  walk_points(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int64_t xb, int64_t xe, double& px, double& py) {
     const DstRow<double, L> d(pDst, dstStep, r);
-    double px = c[0] * double(xb) + bx;
-    double py = c[3] * double(xb) + by;
     for (int64_t x = xb; x <= xe; ++x, px = px + c[0], py = py + c[3]) {
       if (!(px >= -1.0 && py >= -1.0 && px <= hx && py <= hy)) continue;
       double dx, dy;
@@ -99,11 +96,8 @@ inline void cubic64_rows_qa(const void* pSrc, void* pDst, int srcStep, int dstSt
                             const int* xRanges, const double* c, int xMax, int yMax) {
   const uint8_t* src[4];
   src_planes<double, L>(pSrc, src);
-  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
-    if (xe < xb) return;
+  walk_points(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int64_t xb, int64_t xe, double& px, double& py) {
     const DstRow<double, L> d(pDst, dstStep, r);
-    double px = c[0] * double(xb) + bx;
-    double py = c[3] * double(xb) + by;
     for (int64_t x = xb; x <= xe; ++x, px = px + c[0], py = py + c[3]) {
       double tx, ty;
       const int ix = first_tap_qa(px, xMax, tx);

@@ -165,15 +165,14 @@ inline void cr_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
   constexpr bool kPairs = VXA_LEVEL_ID == 4 && std::is_same_v<T, Vxa32f>;
   CrRow<T, L> v;
   init_row(v, pSrc, srcStep, xMax, yMax);
-  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
-    if (xe < xb) return;
+  walk_points(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int64_t x0, int64_t x1, double& px, double& py) {
     set_row(v, DstRow<T, L>(pDst, dstStep, r));
     const interp_rows::Row<T, L>& row = v.row;
-    double px = c[0] * double(xb) + bx;
-    double py = c[3] * double(xb) + by;
-    int x = xb;
+    int64_t x = x0;
+    const int64_t xe = x1;
     if constexpr (kPairs) {
-      // Pairs from the first column: both inline or both on the border.
+      // Pairs from the first column of the row (its pieces are whole pairs
+      // but the last): both inline or both on the border.
       for (; x < xe; x += 2) {
         const double qx = px + c[0], qy = py + c[3];
         const Split<T> a = split<T>(px, py), b = split<T>(qx, qy);
@@ -188,9 +187,8 @@ inline void cr_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
       }
       if (x == xe) point<T, L>(row, x, px, py);
     } else {
-      for (;; ++x) {
+      for (; x <= xe; ++x) {
         point<T, L>(row, x, px, py);
-        if (x == xe) break;
         px = px + c[0];
         py = py + c[3];
       }
@@ -220,13 +218,10 @@ inline void cr_rows_qa(const void* pSrc, void* pDst, int srcStep, int dstStep, i
   using F = Real<T>;
   CrRow<T, L> v;
   init_row(v, pSrc, srcStep, xMax, yMax);
-  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
-    if (xe < xb) return;
+  walk_points(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int64_t xb, int64_t xe, double& px, double& py) {
     set_row(v, DstRow<T, L>(pDst, dstStep, r));
     const interp_rows::Row<T, L>& row = v.row;
-    double px = c[0] * double(xb) + bx;
-    double py = c[3] * double(xb) + by;
-    for (int x = xb;; ++x) {
+    for (int64_t x = xb; x <= xe; ++x) {
       const int32_t ix = trunc_i32(px + 1e-7), iy = trunc_i32(py + 1e-7);
       const F tx = F(px - double(ix)), ty = F(py - double(iy));
       if (ix > 0 && ix < xMax - 1 && iy > 0 && iy < yMax - 1) {
@@ -247,7 +242,6 @@ inline void cr_rows_qa(const void* pSrc, void* pDst, int srcStep, int dstStep, i
       } else {
         border<T, L>(row, x, px, py, tx, ty);
       }
-      if (x == xe) break;
       px = px + c[0];
       py = py + c[3];
     }

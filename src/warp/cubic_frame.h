@@ -12,6 +12,7 @@
 #include "common/level.h"
 #include "interp/rows_cr_frame.h"
 #include "vxakit/warp_cubic.h"
+#include "warp/tiles.h"
 
 VXA_NS_BEGIN
 namespace warp_cubic {
@@ -34,6 +35,26 @@ inline void walk_rows(int yBegin, int yEnd, const int* xRanges, const double* c,
     bx = bx + c[1];
     by = by + c[4];
   }
+}
+
+// The same walk in the order of warp/tiles.h: span(r, x0, x1, px, py)
+// produces columns x0..x1 of row r from the source point (px, py) of column
+// x0 (the row start c0 xb + row base, then one addition of (c0, c3) per
+// pixel) and leaves there the point of column x1 + 1. The pieces of a row are
+// whole groups of G pixels but the last.
+template <int G = 4, class Span>
+inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* c, Span&& span) {
+  struct Point {
+    double px, py;
+  };
+  const double c0 = c[0], c3 = c[3];
+  warp_tiles::walk<G, Point>(
+      yBegin, yEnd, xRanges, c,
+      [&](Point& p, int64_t, int xb, double bx, double by) {
+        p.px = c0 * double(xb) + bx;
+        p.py = c3 * double(xb) + by;
+      },
+      [&](Point& p, int64_t r, int64_t x0, int64_t x1) { span(ptrdiff_t(r), x0, x1, p.px, p.py); });
 }
 
 // Destination of row r: the interleaved row start, or the row start of each

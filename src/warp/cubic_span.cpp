@@ -14,16 +14,13 @@
 VXA_NS_BEGIN
 namespace warp_cubic {
 
-// call(dst, xs, ys, n) interpolates one span; dst is the span's first pixel
-// (planar: an array of plane pointers at it).
+// call(dst, xs, ys, n) interpolates one piece of a row span; dst is the
+// piece's first pixel (planar: an array of plane pointers at it).
 template <class T, Lay L, class Call>
 inline void cubic_rows(void* pDst, int dstStep, int yBegin, int yEnd, const int* xRanges,
                        const double* c, float* buf, Call&& call) {
-  walk_rows(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int xb, int xe, double bx, double by) {
-    const int64_t n64 = int64_t(xe) - int64_t(xb) + 1;
-    const int n = n64 > 0 ? int(n64) : 0;
-    double x = bx + c[0] * double(xb);
-    double y = by + c[3] * double(xb);
+  walk_points(yBegin, yEnd, xRanges, c, [&](ptrdiff_t r, int64_t xb, int64_t xe, double& x, double& y) {
+    const int n = int(xe - xb + 1);
     for (int j = 0; j < n; ++j) {
       buf[j] = float(x);
       buf[n + j] = float(y);

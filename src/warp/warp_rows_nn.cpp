@@ -19,8 +19,8 @@ inline void nn_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
   const Src<L> s(pSrc);
   const double c0 = c[0], c3 = c[3];
   // Rule 0: +0.5 at the row start, truncation; 1: +0.5 per pixel; 2: round.
-  walk<L, Rule == 0>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double px, double py, Rows<L>& d, int xb, int xe) {
-    for (int64_t x = xb; x <= xe; ++x) {
+  walk<L, Rule == 0>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double& px, double& py, Rows<L>& d, int64_t x0, int64_t x1) {
+    for (int64_t x = x0; x <= x1; ++x) {
       int ix, iy;
       if constexpr (Rule == 2) {
         ix = round_i(px);
