@@ -1,0 +1,50 @@
+// Four-by-four blocks of doubles at the AVX level: the one-channel cubic and
+// Catmull-Rom warp rows of 64f images weight a block's rows as (p0 + p2) +
+// (p1 + p3) and the weighted rows the same way. Here a tap row is one
+// vector, multiplied by the tap weights lane by lane; exchanging its halves
+// and adding gives p0 + p2 and p1 + p3 side by side, one more addition the
+// row's sum: the scalar form's operations in its order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#if VXA_LEVEL_ID == 4
+#include <immintrin.h>
+#endif
+
+#include "common/level.h"
+
+#if VXA_LEVEL_ID == 4
+VXA_NS_BEGIN
+namespace warp_cubic {
+
+// Rows of a 4 x 4 matrix of doubles become its columns (weight k of four
+// points, one point's four weights).
+inline void transpose4(const __m256d* in, __m256d* out) {
+  const __m256d a = _mm256_unpacklo_pd(in[0], in[1]), b = _mm256_unpackhi_pd(in[0], in[1]);
+  const __m256d c = _mm256_unpacklo_pd(in[2], in[3]), d = _mm256_unpackhi_pd(in[2], in[3]);
+  out[0] = _mm256_permute2f128_pd(a, c, 0x20);
+  out[1] = _mm256_permute2f128_pd(b, d, 0x20);
+  out[2] = _mm256_permute2f128_pd(a, c, 0x31);
+  out[3] = _mm256_permute2f128_pd(b, d, 0x31);
+}
+// (q0 + q2) + (q1 + q3) of the lanes of q, in lanes 0 and 1 of the result
+// as q0 + q2 and q1 + q3.
+inline __m256d pair_sums(__m256d q) { return _mm256_add_pd(q, _mm256_permute2f128_pd(q, q, 1)); }
+
+// The block whose first tap row starts at p, rows `step` bytes apart, with
+// tap weights wx and row weights wy.
+inline double block64(const uint8_t* p, ptrdiff_t step, __m256d wx, __m256d wy) {
+  __m256d e[4];
+  for (int k = 0; k < 4; ++k)
+    e[k] = pair_sums(_mm256_mul_pd(_mm256_loadu_pd(reinterpret_cast<const double*>(p + k * step)), wx));
+  const __m256d h01 = _mm256_hadd_pd(e[0], e[1]), h23 = _mm256_hadd_pd(e[2], e[3]);
+  const __m256d rows = _mm256_permute2f128_pd(h01, h23, 0x20);  // R0 R1 R2 R3
+  const __m256d t = pair_sums(_mm256_mul_pd(rows, wy));
+  const __m128d lo = _mm256_castpd256_pd128(t);
+  return _mm_cvtsd_f64(_mm_add_sd(lo, _mm_unpackhi_pd(lo, lo)));
+}
+
+}  // namespace warp_cubic
+VXA_NS_END
+#endif
