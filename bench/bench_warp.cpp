@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "support/ab.h"
@@ -266,6 +267,91 @@ BENCHMARK(BM_WarpLarge)
     ->ArgsProduct({{0, 2, 1, 3}, {1, 2, 4, 6}, {0, 1}, {0, 1}, {1, 0}, {4}})
     ->ArgsProduct({{1}, {2}, {2, 3}, {0, 1}, {1}, {4}})
     ->ArgsProduct({{0, 2, 1, 3}, {2, 4}, {0}, {0, 1}, {1}, {3, 2, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+// Remap given the maps of the same 30-degree rotation (the source point of
+// every destination pixel, computed in double and stored in the map type),
+// one thread, 1080p and 4K, against cv::remap with the same maps as floats
+// (BORDER_TRANSPARENT): what the warp's source walk alone costs through a
+// row-by-row kernel. Arguments: type (0 8u, 1 32f, 2 16u, 3 64f),
+// interpolation (1, 2, 4, 6), size (0 1080p, 1 4K), level id (4 qe, 3 qd).
+namespace {
+
+template <class T>
+void run_remap(benchmark::State& state) {
+  using M = std::conditional_t<std::is_same_v<T, Vxa64f>, Vxa64f, Vxa32f>;
+  const int interp = int(state.range(1)), big = int(state.range(2)), level = int(state.range(3));
+  const int w = big ? 3840 : 1920, h = big ? 2160 : 1080;
+  const size_t n = size_t(w) * h;
+  const int step = w * int(sizeof(T)), mstep = w * int(sizeof(M));
+  vxabench::Placed src(n * sizeof(T), 64), ours(n * sizeof(T), 192), peer(n * sizeof(T), 320);
+  vxabench::Placed mx(n * sizeof(M), 448), my(n * sizeof(M), 576);
+  fill_random(src.as<T>(), n);
+  const MapSpec m = map_spec(0, w, h);
+  // The inverse of the forward map: destination to source.
+  const double det = m.c[0][0] * m.c[1][1] - m.c[0][1] * m.c[1][0];
+  const double i0 = m.c[1][1] / det, i1 = -m.c[0][1] / det, i3 = -m.c[1][0] / det, i4 = m.c[0][0] / det;
+  const double i2 = -(i0 * m.c[0][2] + i1 * m.c[1][2]), i5 = -(i3 * m.c[0][2] + i4 * m.c[1][2]);
+  cv::Mat cmx(h, w, CV_32FC1), cmy(h, w, CV_32FC1);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double sx = i0 * x + i1 * y + i2, sy = i3 * x + i4 * y + i5;
+      mx.as<M>()[size_t(y) * w + x] = M(sx);
+      my.as<M>()[size_t(y) * w + x] = M(sy);
+      cmx.at<float>(y, x) = float(sx);
+      cmy.at<float>(y, x) = float(sy);
+    }
+  static const int defaults = vxabench::default_threads();
+  static const int cvDefaults = cv::getNumThreads();
+  vxaSetNumThreads(1);
+  cv::setNumThreads(1);
+  using Fn = VxaStatus (*)(const T*, VxaiSize, int, VxaiRect, const M*, int, const M*, int, T*, int, VxaiSize, int);
+  Fn f = nullptr;
+  if constexpr (std::is_same_v<T, Vxa8u>) f = level == 4 ? &qe_vxaiRemap_8u_C1R : &qd_vxaiRemap_8u_C1R;
+  if constexpr (std::is_same_v<T, Vxa16u>) f = level == 4 ? &qe_vxaiRemap_16u_C1R : &qd_vxaiRemap_16u_C1R;
+  if constexpr (std::is_same_v<T, Vxa32f>) f = level == 4 ? &qe_vxaiRemap_32f_C1R : &qd_vxaiRemap_32f_C1R;
+  if constexpr (std::is_same_v<T, Vxa64f>) f = level == 4 ? &qe_vxaiRemap_64f_C1R : &qd_vxaiRemap_64f_C1R;
+  const int cvType = cv::DataType<T>::type;
+  const cv::Mat ms(h, w, cvType, src.data()), md(h, w, cvType, peer.data());
+  const int cvInterp = interp == 1 ? cv::INTER_NEAREST : interp == 2 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
+  VxaStatus status = vxaStsNoErr;
+  auto a = [&] {
+    status = f(src.as<T>(), {w, h}, step, {0, 0, w, h}, mx.as<M>(), mstep, my.as<M>(), mstep, ours.as<T>(), step,
+               {w, h}, interp);
+  };
+  auto b = [&] {
+    cv::Mat out = md;
+    cv::remap(ms, out, cmx, cmy, cvInterp, cv::BORDER_TRANSPARENT);
+  };
+  vxabench::AbOptions o;
+  o.minPairs = 8;
+  o.stablePairs = 6;
+  o.maxSeconds = 6.0;
+  vxabench::AbResult r{0, 0, 0};
+  for (auto _ : state) r = vxabench::ab_min(a, b, o);
+  if (status != vxaStsNoErr) state.SkipWithError("the remap failed");
+  state.counters["ours_ms"] = r.ours_ms;
+  state.counters["opencv_ms"] = r.peer_ms;
+  state.counters["ratio"] = r.ratio();
+  state.counters["ours_ns_px"] = r.ours_ms * 1e6 / double(n);
+  state.counters["cv_ns_px"] = r.peer_ms * 1e6 / double(n);
+  vxaSetNumThreads(defaults);
+  cv::setNumThreads(cvDefaults);
+}
+
+void BM_RemapRotation(benchmark::State& state) {
+  switch (state.range(0)) {
+    case 0: run_remap<Vxa8u>(state); break;
+    case 2: run_remap<Vxa16u>(state); break;
+    case 3: run_remap<Vxa64f>(state); break;
+    default: run_remap<Vxa32f>(state); break;
+  }
+}
+BENCHMARK(BM_RemapRotation)
+    ->ArgNames({"type", "interp", "4k", "level"})
+    ->ArgsProduct({{0, 2, 1, 3}, {1, 2, 4, 6}, {0, 1}, {4}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
