@@ -121,14 +121,14 @@ TEST(WarpRows, MatchReferenceEveryTypeLayoutLevel) {
 }
 
 // A tall, narrow source under a map near a quarter turn: one destination
-// row of 1200 pixels walks some 1100 source rows, so the kernels take their
+// row of 1600 pixels walks some 1500 source rows, so the kernels take their
 // rows in tiles of columns (several tiles a row, and two bands of rows where
 // `rows` exceeds the band) and carry every row's source point from one tile
 // to the next. Each pixel must still be the one the row-by-row reference
 // gives it, at every level, with spans starting anywhere (not on a group
 // boundary) and empty rows between.
 void run_tiled_case(int lvl, int interp, int kind, int lay, int rows, std::mt19937& g) {
-  const int W = 180, H = 1130, dw = 1200, dh = rows + 2;
+  const int W = 180, H = 1530, dw = 1600, dh = rows + 2;
   Img src(kind, lay, W, H, 1, 1);
   src.randomize(g);
   Img got(kind, lay, dw, dh, 3, 3), want(kind, lay, dw, dh, 3, 3);

@@ -122,9 +122,9 @@ const Geometry kGeometries[] = {
     {"two columns", 2, 6, 8, 9, 0.3, 0.5, 0.0, 0.0, 1, 0, 1, true, false},
     {"three rows", 7, 3, 11, 7, -0.2, 0.8, 0.0, 0.0, 0, 2, 0, true, false},
     {"NaN coefficient", 8, 8, 6, 6, 0.5, 1.0, 0.0, 0.0, 0, 0, 0, false, true},
-    // a destination row walks down some 1100 source rows: taken in tiles of
+    // a destination row walks down some 1450 source rows: taken in tiles of
     // columns, every row's point carried from one tile to the next
-    {"long slanted rows", 40, 1100, 1150, 10, 1.55, 0.95, 0.3, 0.2, 1, 2, 3, false, false, true},
+    {"long slanted rows", 40, 1500, 1550, 10, 1.55, 0.95, 0.3, 0.2, 1, 2, 3, false, false, true},
 };
 
 TEST(WarpCubicRows, MatchReferenceAtEveryLevel) {

@@ -33,8 +33,8 @@ inline void transpose4(const __m256d* in, __m256d* out) {
 inline __m256d pair_sums(__m256d q) { return _mm256_add_pd(q, _mm256_permute2f128_pd(q, q, 1)); }
 
 // The block whose first tap row starts at p, rows `step` bytes apart, with
-// tap weights wx and row weights wy.
-inline double block64(const uint8_t* p, ptrdiff_t step, __m256d wx, __m256d wy) {
+// tap weights wx and row weights wy, in lane 0.
+inline __m128d block64(const uint8_t* p, ptrdiff_t step, __m256d wx, __m256d wy) {
   __m256d e[4];
   for (int k = 0; k < 4; ++k)
     e[k] = pair_sums(_mm256_mul_pd(_mm256_loadu_pd(reinterpret_cast<const double*>(p + k * step)), wx));
@@ -42,7 +42,12 @@ inline double block64(const uint8_t* p, ptrdiff_t step, __m256d wx, __m256d wy) 
   const __m256d rows = _mm256_permute2f128_pd(h01, h23, 0x20);  // R0 R1 R2 R3
   const __m256d t = pair_sums(_mm256_mul_pd(rows, wy));
   const __m128d lo = _mm256_castpd256_pd128(t);
-  return _mm_cvtsd_f64(_mm_add_sd(lo, _mm_unpackhi_pd(lo, lo)));
+  return _mm_add_sd(lo, _mm_unpackhi_pd(lo, lo));  // lane 0
+}
+
+// Lane 0 of four results as one vector, for one store of four pixels.
+inline __m256d lanes4(__m128d a, __m128d b, __m128d c, __m128d d) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(a, b)), _mm_unpacklo_pd(c, d), 1);
 }
 
 }  // namespace warp_cubic

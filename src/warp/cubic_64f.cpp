@@ -137,10 +137,10 @@ inline void cubic64_rows(const void* pSrc, void* pDst, int srcStep, int dstStep,
         alignas(16) int32_t cx[4], cy[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
         _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
-        double v[4];
+        __m128d v[4];
         for (int j = 0; j < 4; ++j)
           v[j] = block64(src[0] + ptrdiff_t(cy[j]) * step + ptrdiff_t(cx[j]) * 8, step, wx[j], wy[j]);
-        _mm256_storeu_pd(reinterpret_cast<double*>(d.at(ptrdiff_t(x))), _mm256_loadu_pd(v));
+        _mm256_storeu_pd(reinterpret_cast<double*>(d.at(ptrdiff_t(x))), lanes4(v[0], v[1], v[2], v[3]));
         px = _mm_cvtsd_f64(next);
         py = _mm_cvtsd_f64(_mm_unpackhi_pd(next, next));
       }

@@ -281,9 +281,9 @@ inline bool cr64_quad(const interp_rows::Row<Vxa64f, Lay::C1>& row, int64_t x, _
   alignas(16) int32_t cx[4], cy[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(cx), _mm_sub_epi32(ix, one));
   _mm_store_si128(reinterpret_cast<__m128i*>(cy), _mm_sub_epi32(iy, one));
-  double v[4];
+  __m128d v[4];
   for (int j = 0; j < 4; ++j) v[j] = block64(row.at(cx[j], cy[j], 0), row.step, wx[j], wy[j]);
-  _mm256_storeu_pd(reinterpret_cast<double*>(row.out(int(x), 0)), _mm256_loadu_pd(v));
+  _mm256_storeu_pd(reinterpret_cast<double*>(row.out(int(x), 0)), lanes4(v[0], v[1], v[2], v[3]));
   return true;
 }
 #endif

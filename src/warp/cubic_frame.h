@@ -43,7 +43,7 @@ inline void walk_rows(int yBegin, int yEnd, const int* xRanges, const double* c,
 // pixel) and leaves there the point of column x1 + 1. The pieces of a row are
 // whole groups of G pixels but the last.
 template <int G = 4, class Span>
-inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* c, Span&& span) {
+[[gnu::always_inline]] inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* c, Span&& span) {
   struct Point {
     double px, py;
   };
@@ -54,7 +54,13 @@ inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* 
         p.px = c0 * double(xb) + bx;
         p.py = c3 * double(xb) + by;
       },
-      [&](Point& p, int64_t r, int64_t x0, int64_t x1) { span(ptrdiff_t(r), x0, x1, p.px, p.py); });
+      [&](Point& p, int64_t r, int64_t x0, int64_t x1) {
+        // the point in locals: the kernel's stores cannot touch them
+        double px = p.px, py = p.py;
+        span(ptrdiff_t(r), x0, x1, px, py);
+        p.px = px;
+        p.py = py;
+      });
 }
 
 // Destination of row r: the interleaved row start, or the row start of each

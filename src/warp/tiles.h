@@ -35,11 +35,12 @@ constexpr int kBandRows = 128;
 // per destination pixel (i3 the row step of the map along a destination
 // row): about 512 source rows per row piece, in whole groups of 64 columns,
 // no fewer than 256 columns; 0 when a row span of `width` pixels crosses so
-// few source rows (a slight rotation or none) that the plain row order
-// serves, where the source and destination rows stream.
+// few source rows that the plain row order serves (up to about 1100, the
+// rows' pages still fit the TLB and the row order measured as fast or
+// faster: a 30-degree rotation of a 1080p image, a slight rotation of any).
 inline int64_t tile_cols(const double* c, int64_t width) {
   const double a = c[3] < 0 ? 0 - c[3] : c[3];
-  if (!(a * double(width) > 768.0)) return 0;
+  if (!(a * double(width) > 1100.0)) return 0;
   const double cols = 512.0 / a;
   return cols < 256.0 ? 256 : int64_t(cols) / 64 * 64;
 }
@@ -52,8 +53,10 @@ inline int64_t tile_cols(const double* c, int64_t width) {
 // run(state, k, x0, x1) then produces columns x0..x1 of row k, continuing
 // from the state; the pieces of a row come in column order, each but the
 // last a multiple of G pixels long.
+// Inlined into every kernel (with its calls of begin and run), so that the
+// kernels' points and constants stay in registers.
 template <int G, class State, class Begin, class Run>
-inline void walk(int yBegin, int yEnd, const int32_t* xr, const double* c, Begin&& begin, Run&& run) {
+[[gnu::always_inline]] inline void walk(int yBegin, int yEnd, const int32_t* xr, const double* c, Begin&& begin, Run&& run) {
   if (int64_t(yEnd) - int64_t(yBegin) < 0) return;
   const double c1 = c[1], c2 = c[2], c4 = c[4], c5 = c[5];
   const double yb = double(yBegin);

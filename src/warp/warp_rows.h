@@ -76,7 +76,7 @@ struct Src {
 // (nearest neighbour of the narrow kernels). The pieces of a row are whole
 // groups of G pixels but the last.
 template <int L, bool Half, int G = 4, class Pix>
-inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr, const double* c, Pix&& pix) {
+[[gnu::always_inline]] inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr, const double* c, Pix&& pix) {
   struct Point {
     double px, py;
   };
@@ -95,7 +95,11 @@ inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr
       [&](Point& p, int64_t k, int64_t x0, int64_t x1) {
         Rows<L> d = first;
         d.at_row(k, dstStep);
-        pix(p.px, p.py, d, x0, x1);
+        // the point in locals: the kernel's stores cannot touch them
+        double px = p.px, py = p.py;
+        pix(px, py, d, x0, x1);
+        p.px = px;
+        p.py = py;
       });
 }
 

@@ -429,14 +429,17 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
       [&](Points& p, int64_t k, int64_t x, int64_t x1) {
         char* d = d0 + k * int64_t(dstStep);
         int64_t n = x1 - x + 1;
+        __m256d qx = p.qx, qy = p.qy;  // in registers while the row's bytes are stored
         for (; n >= 4; n -= 4, x += 4) {
-          st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(p.qx), _mm256_cvtpd_ps(p.qy), topx, topy, 4));
-          p.qx = _mm256_add_pd(p.qx, gx);
-          p.qy = _mm256_add_pd(p.qy, gy);
+          st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, 4));
+          qx = _mm256_add_pd(qx, gx);
+          qy = _mm256_add_pd(qy, gy);
         }
         if (n > 0)
-          lin8f_tail(d + x,
-                     lin8f_quad<false>(s, step, _mm256_cvtpd_ps(p.qx), _mm256_cvtpd_ps(p.qy), topx, topy, int(n)), n);
+          lin8f_tail(d + x, lin8f_quad<false>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, int(n)),
+                     n);
+        p.qx = qx;
+        p.qy = qy;
       });
 #else
   const __m128d gx = _mm_set1_pd(2.0 * c0), gy = _mm_set1_pd(2.0 * c3);
@@ -456,20 +459,22 @@ inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep
       [&](Points& p, int64_t k, int64_t x, int64_t x1) {
         char* d = d0 + k * int64_t(dstStep);
         int64_t n = x1 - x + 1;
+        Points q = p;  // in registers while the row's bytes are stored
         for (; n >= 4; n -= 4, x += 4) {
-          const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(p.ax), _mm_cvtpd_ps(p.bx));
-          const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(p.ay), _mm_cvtpd_ps(p.by));
+          const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(q.ax), _mm_cvtpd_ps(q.bx));
+          const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(q.ay), _mm_cvtpd_ps(q.by));
           st<uint32_t>(d + x, lin8f_quad<true>(s, step, sx, sy, topx, topy, 4));
-          p.ax = _mm_add_pd(p.bx, gx);
-          p.ay = _mm_add_pd(p.by, gy);
-          p.bx = _mm_add_pd(p.ax, gx);
-          p.by = _mm_add_pd(p.ay, gy);
+          q.ax = _mm_add_pd(q.bx, gx);
+          q.ay = _mm_add_pd(q.by, gy);
+          q.bx = _mm_add_pd(q.ax, gx);
+          q.by = _mm_add_pd(q.ay, gy);
         }
         if (n > 0) {
-          const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(p.ax), _mm_cvtpd_ps(p.bx));
-          const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(p.ay), _mm_cvtpd_ps(p.by));
+          const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(q.ax), _mm_cvtpd_ps(q.bx));
+          const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(q.ay), _mm_cvtpd_ps(q.by));
           lin8f_tail(d + x, lin8f_quad<false>(s, step, sx, sy, topx, topy, int(n)), n);
         }
+        p = q;
       });
 #endif
 }
