@@ -45,6 +45,18 @@ inline __m128d block64(const uint8_t* p, ptrdiff_t step, __m256d wx, __m256d wy)
   return _mm_add_sd(lo, _mm_unpackhi_pd(lo, lo));  // lane 0
 }
 
+// Asks for the four tap rows of the block around the point (x, y) of a
+// one-channel image to be brought into the cache, when the block lies in the
+// image (a large 64f image does not stay in the caches, and a slanted walk
+// defeats the hardware's prefetching). Only a hint: no value depends on it.
+inline void prefetch_block64(const uint8_t* src, ptrdiff_t step, double x, double y, int xMax, int yMax) {
+  const int fx = _mm_cvttsd_si32(_mm_set_sd(x)) - 1, fy = _mm_cvttsd_si32(_mm_set_sd(y)) - 1;
+  if (fx >= 0 && fy >= 0 && fx <= xMax && fy <= yMax - 3) {
+    const char* q = reinterpret_cast<const char*>(src) + ptrdiff_t(fy) * step + ptrdiff_t(fx) * 8;
+    for (int k = 0; k < 4; ++k) _mm_prefetch(q + k * step, _MM_HINT_T0);
+  }
+}
+
 // Lane 0 of four results as one vector, for one store of four pixels.
 inline __m256d lanes4(__m128d a, __m128d b, __m128d c, __m128d d) {
   return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(a, b)), _mm_unpacklo_pd(c, d), 1);

@@ -120,6 +120,7 @@ inline void cubic64_rows(const void* pSrc, void* pDst, int srcStep, int dstStep,
         const __m128d p0 = _mm_set_pd(py, px), p1 = _mm_add_pd(p0, inc), p2 = _mm_add_pd(p1, inc),
                       p3 = _mm_add_pd(p2, inc);
         const __m128d next = _mm_add_pd(p3, inc);
+        prefetch_block64(src[0], step, px + 16.0 * c[0], py + 16.0 * c[3], xMax, yMax);
         const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);  // x0 y0 x2 y2
         const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);  // x1 y1 x3 y3
         const __m256d X = _mm256_unpacklo_pd(a, b), Y = _mm256_unpackhi_pd(a, b);   // x0 x1 x2 x3, y0..y3

@@ -312,10 +312,12 @@ inline void cr_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
         const __m256d hi = _mm256_insertf128_pd(_mm256_castpd128_pd256(p[1]), p[3], 1);  // x1 y1 x3 y3
         const __m256d X = _mm256_unpacklo_pd(lo, hi), Y = _mm256_unpackhi_pd(lo, hi);
         bool done;
-        if constexpr (std::is_same_v<T, Vxa64f>)
+        if constexpr (std::is_same_v<T, Vxa64f>) {
+          prefetch_block64(row.src[0], row.step, px + 16.0 * c[0], py + 16.0 * c[3], xMax, yMax);
           done = cr64_quad(row, x, X, Y);
-        else
+        } else {
           done = cr4<T>(row, x, X, Y);
+        }
         if (!done) {
           double qx[4], qy[4];
           for (int j = 0; j < 4; ++j) {
