@@ -238,9 +238,9 @@ void run_large(benchmark::State& state) {
     cv::warpAffine(ms, out, mm, out.size(), cvInterp, cv::BORDER_TRANSPARENT);
   };
   vxabench::AbOptions o;
-  o.minPairs = 8;
-  o.stablePairs = 6;
-  o.maxSeconds = 6.0;
+  o.minPairs = 10;
+  o.stablePairs = 8;
+  o.maxSeconds = 8.0;
   vxabench::AbResult r{0, 0, 0};
   for (auto _ : state) r = vxabench::ab_min(a, b, o);
   if (status != vxaStsNoErr) state.SkipWithError("the warp failed");
@@ -326,9 +326,9 @@ void run_remap(benchmark::State& state) {
     cv::remap(ms, out, cmx, cmy, cvInterp, cv::BORDER_TRANSPARENT);
   };
   vxabench::AbOptions o;
-  o.minPairs = 8;
-  o.stablePairs = 6;
-  o.maxSeconds = 6.0;
+  o.minPairs = 10;
+  o.stablePairs = 8;
+  o.maxSeconds = 8.0;
   vxabench::AbResult r{0, 0, 0};
   for (auto _ : state) r = vxabench::ab_min(a, b, o);
   if (status != vxaStsNoErr) state.SkipWithError("the remap failed");
