@@ -254,6 +254,106 @@ void run_large(benchmark::State& state) {
   cv::setNumThreads(cvDefaults);
 }
 
+// One size of the scene above: the images, ours and the peer as calls.
+template <class T>
+struct SizedWarp {
+  int w, h;
+  size_t n;
+  vxabench::Placed src, ours, peer;
+  MapSpec m;
+  cv::Mat ms, md, mm;
+  SizedWarp(int w_, int h_, int map) : w(w_), h(h_), n(size_t(w_) * h_) {
+    const size_t bytes = n * sizeof(T);
+    src = vxabench::Placed(bytes, 64);
+    ours = vxabench::Placed(bytes, 192);
+    peer = vxabench::Placed(bytes, 320);
+    fill_random(src.as<T>(), n);
+    m = map_spec(map, w, h);
+    ms = cv::Mat(h, w, cv::DataType<T>::type, src.data());
+    md = cv::Mat(h, w, cv::DataType<T>::type, peer.data());
+    mm = (cv::Mat_<double>(2, 3) << m.c[0][0], m.c[0][1], m.c[0][2], m.c[1][0], m.c[1][1], m.c[1][2]);
+  }
+  VxaStatus run_ours(int interp, int level) {
+    const int kind = sizeof(T) == 1 ? 0 : sizeof(T) == 2 ? 2 : sizeof(T) == 4 ? 1 : 3;
+    const int step = w * int(sizeof(T));
+    const VxaiRect roi = {0, 0, w, h};
+    if (m.rotation && RotTable<T>::f[level] != nullptr)
+      return RotTable<T>::f[level](src.as<T>(), {w, h}, step, roi, ours.as<T>(), step, roi, m.angle, m.xs, m.ys,
+                                   interp);
+    const WarpDrv f = kind == 3 ? kDrv64[level] : kDrv[level];
+    return f(src.data(), {w, h}, step, roi, ours.data(), step, roi, kind << 3, m.c, interp);
+  }
+  void run_peer(int interp) {
+    const int cvInterp = interp == 1 ? cv::INTER_NEAREST : interp == 2 ? cv::INTER_LINEAR : cv::INTER_CUBIC;
+    cv::Mat out = md;
+    cv::warpAffine(ms, out, mm, out.size(), cvInterp, cv::BORDER_TRANSPARENT);
+  }
+};
+
+// Both sizes in one loop (ours 1080p, OpenCV 1080p, ours 4K, OpenCV 4K,
+// repeated; the fastest of each kept), one thread on both sides: the
+// 4K / 1080p ratio of the time per pixel then compares calls made under the
+// same machine load. Arguments: type, interpolation, map, level as above.
+template <class T>
+void run_sizes(benchmark::State& state) {
+  const int interp = int(state.range(1)), map = int(state.range(2)), level = int(state.range(3));
+  SizedWarp<T> small(1920, 1080, map), big(3840, 2160, map);
+  static const int defaults = vxabench::default_threads();
+  static const int cvDefaults = cv::getNumThreads();
+  vxaSetNumThreads(1);
+  cv::setNumThreads(1);
+  vxabench::Min os, ps, ob, pb;
+  VxaStatus status = vxaStsNoErr;
+  for (auto _ : state) {
+    const auto t0 = vxabench::Clock::now();
+    int rounds = 0, quiet = 0;
+    while (rounds < 40) {
+      const double before[4] = {os.ms(), ps.ms(), ob.ms(), pb.ms()};
+      os.time([&] {
+        if (const VxaStatus r = small.run_ours(interp, level)) status = r;
+      });
+      ps.time([&] { small.run_peer(interp); });
+      ob.time([&] {
+        if (const VxaStatus r = big.run_ours(interp, level)) status = r;
+      });
+      pb.time([&] { big.run_peer(interp); });
+      ++rounds;
+      const bool better = os.ms() < before[0] * 0.99 || ps.ms() < before[1] * 0.99 || ob.ms() < before[2] * 0.99 ||
+                          pb.ms() < before[3] * 0.99;
+      quiet = better ? 0 : quiet + 1;
+      if (rounds >= 10 && quiet >= 8) break;
+      if (vxabench::ms_since(t0) > 20000.0) break;
+    }
+    state.counters["rounds"] = rounds;
+  }
+  if (status != vxaStsNoErr) state.SkipWithError("the warp failed");
+  const double ns = 1e6 / double(small.n), nb = 1e6 / double(big.n);
+  state.counters["ours_1080"] = os.ms() * ns;
+  state.counters["cv_1080"] = ps.ms() * ns;
+  state.counters["ours_4k"] = ob.ms() * nb;
+  state.counters["cv_4k"] = pb.ms() * nb;
+  state.counters["ratio_1080"] = os.ms() / ps.ms();
+  state.counters["ratio_4k"] = ob.ms() / pb.ms();
+  state.counters["ours_4k_1080"] = (ob.ms() * nb) / (os.ms() * ns);
+  state.counters["cv_4k_1080"] = (pb.ms() * nb) / (ps.ms() * ns);
+  vxaSetNumThreads(defaults);
+  cv::setNumThreads(cvDefaults);
+}
+
+void BM_WarpSizes(benchmark::State& state) {
+  switch (state.range(0)) {
+    case 0: run_sizes<Vxa8u>(state); break;
+    case 2: run_sizes<Vxa16u>(state); break;
+    case 3: run_sizes<Vxa64f>(state); break;
+    default: run_sizes<Vxa32f>(state); break;
+  }
+}
+BENCHMARK(BM_WarpSizes)
+    ->ArgNames({"type", "interp", "map", "level"})
+    ->ArgsProduct({{0, 2, 1, 3}, {1, 2, 4, 6}, {0, 1}, {4}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_WarpLarge(benchmark::State& state) {
   switch (state.range(0)) {
     case 0: run_large<Vxa8u>(state); break;

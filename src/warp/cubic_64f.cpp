@@ -81,7 +81,7 @@ inline void cubic64_one(const uint8_t* const* src, int srcStep, const DstRow<dou
 // lane by lane), then per point the four tap rows as vectors, the products
 // summed (p0 + p2) + (p1 + p3) by exchanging the halves, and the weighted
 // rows the same way: the one-point form's operations in its order.
-inline __m256d lagrange4(__m256d d, __m256d* w) {
+inline void lagrange4(__m256d d, __m256d* w) {
   const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
   const __m256d s6 = _mm256_set1_pd(kSixth), s3 = _mm256_set1_pd(kThird);
   const __m256d dd = _mm256_mul_pd(d, d);
@@ -89,7 +89,6 @@ inline __m256d lagrange4(__m256d d, __m256d* w) {
   w[1] = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(half, d), one), _mm256_sub_pd(dd, one));
   w[2] = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(half, d), _mm256_sub_pd(d, dd)), d);
   w[3] = _mm256_mul_pd(_mm256_sub_pd(dd, one), _mm256_mul_pd(d, s6));
-  return dd;
 }
 // The first taps (as 32-bit lanes) and offsets of four coordinates p.
 inline __m128i first_taps4(__m256d p, int last, __m256d& d) {
@@ -127,7 +126,12 @@ inline void cubic64_rows(const void* pSrc, void* pDst, int srcStep, int dstStep,
         const __m256d in = _mm256_and_pd(
             _mm256_and_pd(_mm256_cmp_pd(X, lo, _CMP_GE_OQ), _mm256_cmp_pd(Y, lo, _CMP_GE_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(X, hix, _CMP_LE_OQ), _mm256_cmp_pd(Y, hiy, _CMP_LE_OQ)));
-        if (_mm256_movemask_pd(in) != 15) break;
+        if (_mm256_movemask_pd(in) != 15) {
+          // a point outside the window: the four one by one
+          for (int j = 0; j < 4; ++j, px = px + c[0], py = py + c[3])
+            cubic64_one<L>(src, srcStep, d, x + j, px, py, xMax, yMax, hx, hy);
+          continue;
+        }
         __m256d dx, dy;
         const __m128i ix = first_taps4(X, xMax, dx), iy = first_taps4(Y, yMax, dy);
         __m256d wxk[4], wyk[4], wx[4], wy[4];
@@ -147,7 +151,8 @@ inline void cubic64_rows(const void* pSrc, void* pDst, int srcStep, int dstStep,
       }
     }
 #endif
-    for (; x <= xe; ++x, px = px + c[0], py = py + c[3]) cubic64_one<L>(src, srcStep, d, x, px, py, xMax, yMax, hx, hy);
+    for (; x <= xe; ++x, px = px + c[0], py = py + c[3])
+      cubic64_one<L>(src, srcStep, d, x, px, py, xMax, yMax, hx, hy);
   });
 }
 

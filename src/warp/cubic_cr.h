@@ -7,7 +7,10 @@
 // block (the same operations, the same order); any other goes to this
 // level's border point kernel at taps clamped by setIndexCR. At the AVX
 // level 32f points go in pairs: when either point of a pair is a border
-// point, both take the border kernel.
+// point, both take the border kernel. One-channel images at the AVX level
+// take four interior points at a time (split, weighted and summed in
+// vectors with the same operations); a group with a border point goes back
+// to the rules above.
 //
 // SSE3: both paths run the double-precision point kernels, the interior form
 // where the block lies in the image, so the split changes no result.

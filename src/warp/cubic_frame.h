@@ -2,7 +2,7 @@
 // destination rows, the source point of each pixel reached by additions in
 // double (one product per row start, then c0, c3 per pixel and c1, c4 per
 // row, empty rows included), so every level sees the same points bit for
-// bit.
+// bit, whatever order warp/tiles.h takes the rows' pieces in.
 #pragma once
 
 #include <cstddef>
@@ -22,28 +22,14 @@ using interp_rows::kEpp;
 using interp_rows::kPlanar;
 using interp_rows::Lay;
 
-// span(r, xb, xe, bx, by): row r of the call (0 for yBegin) with its column
-// range and the row base (c1 y + c2, c4 y + c5) of that row.
-template <class Span>
-inline void walk_rows(int yBegin, int yEnd, const int* xRanges, const double* c, Span&& span) {
-  if (yEnd < yBegin) return;
-  double bx = c[1] * double(yBegin) + c[2];
-  double by = c[4] * double(yBegin) + c[5];
-  const int64_t rows = int64_t(yEnd) - int64_t(yBegin);
-  for (int64_t r = 0; r <= rows; ++r) {
-    span(ptrdiff_t(r), xRanges[2 * r], xRanges[2 * r + 1], bx, by);
-    bx = bx + c[1];
-    by = by + c[4];
-  }
-}
-
-// The same walk in the order of warp/tiles.h: span(r, x0, x1, px, py)
-// produces columns x0..x1 of row r from the source point (px, py) of column
-// x0 (the row start c0 xb + row base, then one addition of (c0, c3) per
-// pixel) and leaves there the point of column x1 + 1. The pieces of a row are
-// whole groups of G pixels but the last.
+// The walk in the order of warp/tiles.h: span(r, x0, x1, px, py) produces
+// columns x0..x1 of row r of the call (0 for yBegin) from the source point
+// (px, py) of column x0 (the row start c0 xb + the row base (c1 y + c2,
+// c4 y + c5)) and leaves there the point of column x1 + 1. The pieces of a
+// row are whole groups of G pixels but the last.
 template <int G = 4, class Span>
-[[gnu::always_inline]] inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* c, Span&& span) {
+[[gnu::always_inline]] inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* c,
+                                               Span&& span) {
   struct Point {
     double px, py;
   };

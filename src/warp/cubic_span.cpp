@@ -1,8 +1,10 @@
-// Four-point cubic warp rows of 8u, 16u and 32f images: per row the source
-// points of the span go to the caller's buffer as floats (x array, then the
-// y array right behind it) and the whole span to the clipped cubic row
-// interpolator of this level, with a window one pixel beyond the image on
-// every side. All pixel arithmetic is the interpolator's.
+// Four-point cubic warp rows of 8u, 16u and 32f images: the source points of
+// a row's span (a piece of it at a time, in the order of warp/tiles.h) go to
+// the caller's buffer as floats (x array, then the y array right behind it)
+// and the piece to the clipped cubic row interpolator of this level, with a
+// window one pixel beyond the image on every side. All pixel arithmetic is
+// the interpolator's; the one-channel forms below repeat it, several points
+// at a time, with the same operations in the same order.
 #include <type_traits>
 
 #include "common/rounding.h"

@@ -52,11 +52,12 @@ inline int64_t tile_cols(const double* c, int64_t width) {
 // addition per row; it is called for non-empty rows only, in row order.
 // run(state, k, x0, x1) then produces columns x0..x1 of row k, continuing
 // from the state; the pieces of a row come in column order, each but the
-// last a multiple of G pixels long.
-// Inlined into every kernel (with its calls of begin and run), so that the
-// kernels' points and constants stay in registers.
+// last a multiple of G pixels long. Inlined into every kernel (with its calls
+// of begin and run), so that the kernels' points and constants stay in
+// registers.
 template <int G, class State, class Begin, class Run>
-[[gnu::always_inline]] inline void walk(int yBegin, int yEnd, const int32_t* xr, const double* c, Begin&& begin, Run&& run) {
+[[gnu::always_inline]] inline void walk(int yBegin, int yEnd, const int32_t* xr, const double* c, Begin&& begin,
+                                        Run&& run) {
   if (int64_t(yEnd) - int64_t(yBegin) < 0) return;
   const double c1 = c[1], c2 = c[2], c4 = c[4], c5 = c[5];
   const double yb = double(yBegin);

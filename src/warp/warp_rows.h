@@ -76,7 +76,8 @@ struct Src {
 // (nearest neighbour of the narrow kernels). The pieces of a row are whole
 // groups of G pixels but the last.
 template <int L, bool Half, int G = 4, class Pix>
-[[gnu::always_inline]] inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr, const double* c, Pix&& pix) {
+[[gnu::always_inline]] inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr,
+                                        const double* c, Pix&& pix) {
   struct Point {
     double px, py;
   };

@@ -55,9 +55,10 @@ inline void nn_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int 
   const Src<L> s(pSrc);
   const double c0 = c[0], c3 = c[3];
   // Rule 0: +0.5 at the row start, truncation; 1: +0.5 per pixel; 2: round.
-  walk<L, Rule == 0>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double& px, double& py, Rows<L>& d, int64_t x0, int64_t x1) {
-    nn_piece<E, L, Rule>(s, d, px, py, x0, x1, c0, c3, xMax, yMax, srcStep);
-  });
+  walk<L, Rule == 0>(pDst, dstStep, yBegin, yEnd, xr, c,
+                     [&](double& px, double& py, Rows<L>& d, int64_t x0, int64_t x1) {
+                       nn_piece<E, L, Rule>(s, d, px, py, x0, x1, c0, c3, xMax, yMax, srcStep);
+                     });
 }
 
 }  // namespace warp
