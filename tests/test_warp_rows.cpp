@@ -128,7 +128,7 @@ TEST(WarpRows, MatchReferenceEveryTypeLayoutLevel) {
 // gives it, at every level, with spans starting anywhere (not on a group
 // boundary) and empty rows between.
 void run_tiled_case(int lvl, int interp, int kind, int lay, int rows, std::mt19937& g) {
-  const int W = 180, H = 1530, dw = 1600, dh = rows + 2;
+  const int W = int(0.93 * rows) + 40, H = 1530, dw = 1600, dh = rows + 2;
   Img src(kind, lay, W, H, 1, 1);
   src.randomize(g);
   Img got(kind, lay, dw, dh, 3, 3), want(kind, lay, dw, dh, 3, 3);
@@ -165,7 +165,7 @@ TEST(WarpRows, LongSlantedRowsMatchTheReference) {
     for (int interp = 0; interp < 2; ++interp)
       for (int kind = 0; kind < 4; ++kind)
         for (int lay = 0; lay < 6; ++lay) {
-          run_tiled_case(l.id, interp, kind, lay, lay == 0 ? 140 : 9, g);
+          run_tiled_case(l.id, interp, kind, lay, lay == 0 ? 260 : 9, g);
           if (HasFatalFailure()) return;
         }
 }

@@ -1,9 +1,8 @@
 // Four-by-four blocks of doubles at the AVX level: the one-channel cubic and
-// Catmull-Rom warp rows of 64f images weight a block's rows as (p0 + p2) +
-// (p1 + p3) and the weighted rows the same way. Here a tap row is one
-// vector, multiplied by the tap weights lane by lane; exchanging its halves
-// and adding gives p0 + p2 and p1 + p3 side by side, one more addition the
-// row's sum: the scalar form's operations in its order.
+// Catmull-Rom warp rows of 64f images weight a block's taps as (p0 + p2) +
+// (p1 + p3) and the weighted rows the same way. Here four points go side by
+// side, one a lane, so that those sums are lane-wise additions in the scalar
+// form's order.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +17,8 @@
 VXA_NS_BEGIN
 namespace warp_cubic {
 
-// Rows of a 4 x 4 matrix of doubles become its columns (weight k of four
-// points, one point's four weights).
+// Rows of a 4 x 4 matrix of doubles become its columns (the four taps of
+// four points, tap k of the four points).
 inline void transpose4(const __m256d* in, __m256d* out) {
   const __m256d a = _mm256_unpacklo_pd(in[0], in[1]), b = _mm256_unpackhi_pd(in[0], in[1]);
   const __m256d c = _mm256_unpacklo_pd(in[2], in[3]), d = _mm256_unpackhi_pd(in[2], in[3]);
@@ -28,21 +27,22 @@ inline void transpose4(const __m256d* in, __m256d* out) {
   out[2] = _mm256_permute2f128_pd(a, c, 0x31);
   out[3] = _mm256_permute2f128_pd(b, d, 0x31);
 }
-// (q0 + q2) + (q1 + q3) of the lanes of q, in lanes 0 and 1 of the result
-// as q0 + q2 and q1 + q3.
-inline __m256d pair_sums(__m256d q) { return _mm256_add_pd(q, _mm256_permute2f128_pd(q, q, 1)); }
-
-// The block whose first tap row starts at p, rows `step` bytes apart, with
-// tap weights wx and row weights wy, in lane 0.
-inline __m128d block64(const uint8_t* p, ptrdiff_t step, __m256d wx, __m256d wy) {
-  __m256d e[4];
-  for (int k = 0; k < 4; ++k)
-    e[k] = pair_sums(_mm256_mul_pd(_mm256_loadu_pd(reinterpret_cast<const double*>(p + k * step)), wx));
-  const __m256d h01 = _mm256_hadd_pd(e[0], e[1]), h23 = _mm256_hadd_pd(e[2], e[3]);
-  const __m256d rows = _mm256_permute2f128_pd(h01, h23, 0x20);  // R0 R1 R2 R3
-  const __m256d t = pair_sums(_mm256_mul_pd(rows, wy));
-  const __m128d lo = _mm256_castpd256_pd128(t);
-  return _mm_add_sd(lo, _mm_unpackhi_pd(lo, lo));  // lane 0
+// The blocks of four points side by side, one point a lane: p[j] the first
+// tap row of point j, wx[k] and wy[k] tap and row weight k of the four
+// points. Each tap row of the four points is loaded and transposed, so that
+// tap k of every point sits in one vector; the sums are then lane-wise.
+// Returns the four results, point j in lane j.
+inline __m256d blocks64x4(const uint8_t* const* p, ptrdiff_t step, const __m256d* wx, const __m256d* wy) {
+  __m256d R[4];
+  for (int r = 0; r < 4; ++r) {
+    __m256d a[4], t[4];
+    for (int j = 0; j < 4; ++j) a[j] = _mm256_loadu_pd(reinterpret_cast<const double*>(p[j] + r * step));
+    transpose4(a, t);
+    R[r] = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(t[0], wx[0]), _mm256_mul_pd(t[2], wx[2])),
+                         _mm256_add_pd(_mm256_mul_pd(t[1], wx[1]), _mm256_mul_pd(t[3], wx[3])));
+  }
+  return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(R[0], wy[0]), _mm256_mul_pd(R[2], wy[2])),
+                       _mm256_add_pd(_mm256_mul_pd(R[1], wy[1]), _mm256_mul_pd(R[3], wy[3])));
 }
 
 // Asks for the four tap rows of the block around the point (x, y) of a
@@ -55,11 +55,6 @@ inline void prefetch_block64(const uint8_t* src, ptrdiff_t step, double x, doubl
     const char* q = reinterpret_cast<const char*>(src) + ptrdiff_t(fy) * step + ptrdiff_t(fx) * 8;
     for (int k = 0; k < 4; ++k) _mm_prefetch(q + k * step, _MM_HINT_T0);
   }
-}
-
-// Lane 0 of four results as one vector, for one store of four pixels.
-inline __m256d lanes4(__m128d a, __m128d b, __m128d c, __m128d d) {
-  return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(a, b)), _mm_unpacklo_pd(c, d), 1);
 }
 
 }  // namespace warp_cubic

@@ -134,18 +134,15 @@ inline void cubic64_rows(const void* pSrc, void* pDst, int srcStep, int dstStep,
         }
         __m256d dx, dy;
         const __m128i ix = first_taps4(X, xMax, dx), iy = first_taps4(Y, yMax, dy);
-        __m256d wxk[4], wyk[4], wx[4], wy[4];
-        lagrange4(dx, wxk);
-        lagrange4(dy, wyk);
-        transpose4(wxk, wx);
-        transpose4(wyk, wy);
+        __m256d wx[4], wy[4];
+        lagrange4(dx, wx);
+        lagrange4(dy, wy);
         alignas(16) int32_t cx[4], cy[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
         _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
-        __m128d v[4];
-        for (int j = 0; j < 4; ++j)
-          v[j] = block64(src[0] + ptrdiff_t(cy[j]) * step + ptrdiff_t(cx[j]) * 8, step, wx[j], wy[j]);
-        _mm256_storeu_pd(reinterpret_cast<double*>(d.at(ptrdiff_t(x))), lanes4(v[0], v[1], v[2], v[3]));
+        const uint8_t* blk[4];
+        for (int j = 0; j < 4; ++j) blk[j] = src[0] + ptrdiff_t(cy[j]) * step + ptrdiff_t(cx[j]) * 8;
+        _mm256_storeu_pd(reinterpret_cast<double*>(d.at(ptrdiff_t(x))), blocks64x4(blk, step, wx, wy));
         px = _mm_cvtsd_f64(next);
         py = _mm_cvtsd_f64(_mm_unpackhi_pd(next, next));
       }

@@ -253,8 +253,8 @@ inline bool cr4(const interp_rows::Row<T, Lay::C1>& row, int64_t x, __m256d X, _
 #if VXA_LEVEL_ID == 4
 // Four one-channel 64f points (x and y in lanes 0..3) whose blocks all lie
 // in the image, or false: the split of point() lane by lane, the weights of
-// the four points in lanes (the operations of cr_weights), each block by
-// block64 with the inline block's sums.
+// the four points in lanes (the operations of cr_weights), the blocks side
+// by side with the inline block's sums (blocks64x4).
 inline bool cr64_quad(const interp_rows::Row<Vxa64f, Lay::C1>& row, int64_t x, __m256d X, __m256d Y) {
   const __m256d nudge = _mm256_set1_pd(1e-7);
   const __m128i ix = _mm256_cvttpd_epi32(_mm256_add_pd(X, nudge)), iy = _mm256_cvttpd_epi32(_mm256_add_pd(Y, nudge));
@@ -264,14 +264,14 @@ inline bool cr64_quad(const interp_rows::Row<Vxa64f, Lay::C1>& row, int64_t x, _
       _mm_and_si128(_mm_cmplt_epi32(ix, _mm_set1_epi32(row.xlast - 1)),
                     _mm_cmplt_epi32(iy, _mm_set1_epi32(row.ylast - 1))));
   if (_mm_movemask_ps(_mm_castsi128_ps(in)) != 15) return false;
-  __m256d wxk[4], wyk[4], wx[4], wy[4];
+  __m256d wx[4], wy[4];
   for (int axis = 0; axis < 2; ++axis) {
     const __m256d t = _mm256_sub_pd(axis ? Y : X, _mm256_cvtepi32_pd(axis ? iy : ix));
     const __m256d h = _mm256_mul_pd(t, _mm256_set1_pd(0.5));
     const __m256d a = _mm256_add_pd(t, _mm256_set1_pd(-1.0));
     const __m256d p = _mm256_mul_pd(a, h);
     const __m256d q = _mm256_mul_pd(_mm256_mul_pd(t, t), _mm256_set1_pd(3.0));
-    __m256d* w = axis ? wyk : wxk;
+    __m256d* w = axis ? wy : wx;
     w[0] = _mm256_mul_pd(_mm256_mul_pd(p, a), _mm256_set1_pd(-1.0));
     w[3] = _mm256_mul_pd(p, t);
     w[1] = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(q, _mm256_mul_pd(t, _mm256_set1_pd(5.0))), h),
@@ -279,14 +279,12 @@ inline bool cr64_quad(const interp_rows::Row<Vxa64f, Lay::C1>& row, int64_t x, _
     w[2] = _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(t, _mm256_set1_pd(4.0)), q), _mm256_set1_pd(1.0)),
                          h);
   }
-  transpose4(wxk, wx);
-  transpose4(wyk, wy);
   alignas(16) int32_t cx[4], cy[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(cx), _mm_sub_epi32(ix, one));
   _mm_store_si128(reinterpret_cast<__m128i*>(cy), _mm_sub_epi32(iy, one));
-  __m128d v[4];
-  for (int j = 0; j < 4; ++j) v[j] = block64(row.at(cx[j], cy[j], 0), row.step, wx[j], wy[j]);
-  _mm256_storeu_pd(reinterpret_cast<double*>(row.out(int(x), 0)), lanes4(v[0], v[1], v[2], v[3]));
+  const uint8_t* blk[4];
+  for (int j = 0; j < 4; ++j) blk[j] = row.at(cx[j], cy[j], 0);
+  _mm256_storeu_pd(reinterpret_cast<double*>(row.out(int(x), 0)), blocks64x4(blk, row.step, wx, wy));
   return true;
 }
 #endif

@@ -29,7 +29,7 @@
 VXA_NS_BEGIN
 namespace warp_tiles {
 
-constexpr int kBandRows = 128;
+constexpr int kBandRows = 256;
 
 // The destination columns of a tile for a map that crosses |i3| source rows
 // per destination pixel (i3 the row step of the map along a destination
