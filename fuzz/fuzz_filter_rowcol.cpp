@@ -29,9 +29,9 @@ int pick_taps(FuzzedDataProvider& fdp) {
   }
 }
 
-// A column filter's step: often one off whole floats (1 to 3 bytes past a
-// multiple of 4 at or above the row), else any step pick_img_step gives.
-int32_t pick_column_step(FuzzedDataProvider& fdp, int64_t rowBytes) {
+// A filter step: often one off whole floats (1 to 3 bytes past a multiple of
+// 4 at or above the row), else any step pick_img_step gives.
+int32_t pick_filter_step(FuzzedDataProvider& fdp, int64_t rowBytes) {
   if (rowBytes > 0 && rowBytes < (1 << 21) && fdp.ConsumeIntegralInRange<int>(0, 2) == 0)
     return int32_t(rowBytes + 4 * fdp.ConsumeIntegralInRange<int>(0, 8) +
                    fdp.ConsumeIntegralInRange<int>(1, 3));
@@ -50,10 +50,10 @@ int pick_column_anchor(FuzzedDataProvider& fdp, int reach) {
   }
 }
 
-// The distance of the rows of an image the column filter reads or writes:
-// whole floats, the step's remainder dropped (a step below 4 bytes is
+// The distance of the rows of an image the row and column filters read or
+// write: whole floats, the step's remainder dropped (a step below 4 bytes is
 // refused by the checks and kept as it is).
-int64_t column_pitch(int32_t step) { return step >= 4 ? int64_t(step) & ~int64_t(3) : step; }
+int64_t whole_float_pitch(int32_t step) { return step >= 4 ? int64_t(step) & ~int64_t(3) : step; }
 
 void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   static const FilterFn rows[4][5] = {VXF_MEMBERS(1, 0, 1, 1, 1, vxaiFilterRow_32f_C1R),
@@ -90,13 +90,13 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   // leaves region rows unread, and the image then does not hold them).
   const int64_t firstRow = int64_t(anchor) - (reach - 1);
   const int64_t minSrc = column ? w * ps : (w + int64_t(k) - 1) * ps;
-  const int32_t ss = column ? pick_column_step(fdp, minSrc) : pick_img_step(fdp, minSrc);
-  const int32_t ds = column ? pick_column_step(fdp, w * ps) : pick_img_step(fdp, w * ps);
-  // Column filter images hold their rows whole floats apart, as the filter
-  // reads and writes them, so that a read or write at any other distance
-  // leaves the image (the sanitizer's redzones) or shows in the result.
-  const int64_t srcPitch = column ? column_pitch(ss) : ss;
-  const int64_t dstPitch = column ? column_pitch(ds) : ds;
+  const int32_t ss = pick_filter_step(fdp, minSrc);
+  const int32_t ds = pick_filter_step(fdp, w * ps);
+  // The images hold their rows whole floats apart, as the filters read and
+  // write them, so that a read or write at any other distance leaves the
+  // image (the sanitizer's redzones) or shows in the result.
+  const int64_t srcPitch = whole_float_pitch(ss);
+  const int64_t dstPitch = whole_float_pitch(ds);
   const bool nullSrc = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   const bool nullDst = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   const bool nullKernel = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
@@ -134,7 +134,7 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   if (column)
     src.make(w * ps, h + reach - 1, srcPitch, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   else
-    src.make((before + w + after) * ps, h, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+    src.make((before + w + after) * ps, h, srcPitch, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   dst.make(w * ps, h, dstPitch, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   ker.make(int64_t(reach) * 4, 1, int64_t(reach) * 4, fdp,
            4 * fdp.ConsumeIntegralInRange<int>(0, 3));
@@ -171,11 +171,6 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
     VXA_FUZZ_CHECK(e.matches());
     return;
   }
-  // Row filter steps off whole floats: rows inside a band follow at whole
-  // floats while band starts and the buffered kernels use the exact bytes; no
-  // result is described beyond staying inside the images (the sanitizer's
-  // redzones). Column filter rows are whole floats apart at every step.
-  if (!column && ((ss & 3) || (ds & 3))) return;
   const int64_t n = w * nc;
   std::vector<float> want_(size_t(n * h));
   const ref::Plane plane{reinterpret_cast<const float*>(region), srcPitch / 4};

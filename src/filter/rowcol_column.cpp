@@ -32,15 +32,6 @@ VxaStatus column_checks(const float* pSrc, int srcStep, const float* pDst, int d
   return vxaStsNoErr;
 }
 
-// Rows are whole floats apart: the remainder of a step that is not a
-// multiple of 4 bytes is dropped, for source and destination rows alike, for
-// the rows above a band, the rows inside it and the starts of thread bands.
-// Past the checks both steps are positive, and every path takes them rounded
-// down to whole floats: the buffered kernels, which advance by the bytes they
-// are given, then place every row where the portable loop and the AVX
-// drivers do, and nothing reads outside the rows the caller describes.
-inline int whole_float_step(int step) { return step & ~3; }
-
 // The row the last coefficient weighs for the band's first destination row
 // (step in whole floats).
 inline const float* column_origin(const float* src, int srcStep, int kh, int yAnchor) {
