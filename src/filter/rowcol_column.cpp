@@ -32,10 +32,8 @@ VxaStatus column_checks(const float* pSrc, int srcStep, const float* pDst, int d
   return vxaStsNoErr;
 }
 
-// The row the last coefficient weighs for the band's first destination row,
-// moved up by whole byte steps: with a step that is not a multiple of 4, a
-// whole-float move would put the origin inside a row, and the buffered
-// kernels, which step by bytes, would then read past the caller's last row.
+// The row the last coefficient weighs for the band's first destination row
+// (step in whole floats).
 inline const float* column_origin(const float* src, int srcStep, int kh, int yAnchor) {
   return row_ptr(src, -(int64_t(kh) - 1 - yAnchor), srcStep);
 }
@@ -87,8 +85,9 @@ VxaStatus filter_column_c1(const float* pSrc, int srcStep, float* pDst, int dstS
   if (st != vxaStsNoErr) return st;
   // The step test has bounded the width by the step: it fits in 32 bits now.
   const int w = int(width);
-  run_bands(pSrc, srcStep, pDst, dstStep, w, height, [&](const float* s, float* d, int rows) {
-    ownFilterColumnBand_32f_C1R(s, srcStep, d, dstStep, w, rows, pKernel, kh, yAnchor);
+  const int ss = whole_float_step(srcStep), ds = whole_float_step(dstStep);
+  run_bands(pSrc, ss, pDst, ds, w, height, [&](const float* s, float* d, int rows) {
+    ownFilterColumnBand_32f_C1R(s, ss, d, ds, w, rows, pKernel, kh, yAnchor);
   });
   return vxaStsNoErr;
 }
@@ -98,10 +97,10 @@ VxaStatus filter_column_ac4(const float* pSrc, int srcStep, float* pDst, int dst
   const VxaStatus st =
       column_checks(pSrc, srcStep, pDst, dstStep, roi.width, roi.height, pKernel, kh, 16);
   if (st != vxaStsNoErr) return st;
-  run_bands(
-      pSrc, srcStep, pDst, dstStep, roi.width, roi.height, [&](const float* s, float* d, int rows) {
-        ownFilterColumnBand_32f_AC4R(s, srcStep, d, dstStep, roi.width, rows, pKernel, kh, yAnchor);
-      });
+  const int ss = whole_float_step(srcStep), ds = whole_float_step(dstStep);
+  run_bands(pSrc, ss, pDst, ds, roi.width, roi.height, [&](const float* s, float* d, int rows) {
+    ownFilterColumnBand_32f_AC4R(s, ss, d, ds, roi.width, rows, pKernel, kh, yAnchor);
+  });
   return vxaStsNoErr;
 }
 

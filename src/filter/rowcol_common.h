@@ -20,6 +20,16 @@ namespace rowcol {
 // into row bands when the library has more than one thread.
 inline constexpr int64_t kBandMin = 64;
 
+// Rows are whole floats apart: the remainder of a step that is not a
+// multiple of 4 bytes is dropped, for source and destination rows alike, for
+// the rows above a band, the rows inside it and the starts of thread bands.
+// Past the checks both steps are positive, and every path of the row and
+// column filters takes them rounded down to whole floats: the buffered
+// kernels, which advance by the bytes they are given, then place every row
+// where the portable loops and the AVX drivers do, and nothing reads outside
+// the rows the caller describes.
+inline int whole_float_step(int step) { return step & ~3; }
+
 // Runs band(bandSrc, bandDst, rows) once for the whole region or once per row
 // band. Band starts are exact byte products formed in 64 bits.
 template <class Band>

@@ -66,10 +66,10 @@ VxaStatus filter_row(const RowLayout& L, const float* pSrc, int srcStep, float* 
                      VxaiSize roi, const float* pKernel, int k, int xAnchor) {
   const VxaStatus st = row_checks(L, pSrc, srcStep, pDst, dstStep, roi, pKernel, k);
   if (st != vxaStsNoErr) return st;
-  run_bands(pSrc, srcStep, pDst, dstStep, roi.width, roi.height,
-            [&](const float* s, float* d, int rows) {
-              ownFilterRowBand_32f(L, s, srcStep, d, dstStep, roi.width, rows, pKernel, k, xAnchor);
-            });
+  const int ss = whole_float_step(srcStep), ds = whole_float_step(dstStep);
+  run_bands(pSrc, ss, pDst, ds, roi.width, roi.height, [&](const float* s, float* d, int rows) {
+    ownFilterRowBand_32f(L, s, ss, d, ds, roi.width, rows, pKernel, k, xAnchor);
+  });
   return vxaStsNoErr;
 }
 
