@@ -15,6 +15,12 @@
 // Sums are converted under the SSE rounding mode in force (nothing here sets
 // it: ties to even in the default mode) and saturated: groups through 32-bit
 // integers and saturating packs, single samples through a 64-bit integer.
+// Both conversions give the integer indefinite for what they cannot hold, so
+// sums are first capped at the type's largest value in float: a positive
+// overflow or +infinity gives that value, and the indefinite that is left
+// (a negative overflow, -infinity, a NaN) saturates to the smallest. So a
+// NaN sum gives the type's minimum (0 for 8u and 16u, -32768 for 16s) in the
+// groups and the single samples alike.
 #pragma once
 
 #include <immintrin.h>
@@ -87,13 +93,18 @@ inline void widen8(const T* p, __m128& lo, __m128& hi) {
   }
 }
 
-// A single sum to T under the rounding mode in force, through 64 bits.
+template <class T>
+inline constexpr int64_t kLo = std::is_signed_v<T> ? -32768 : 0;
+template <class T>
+inline constexpr int64_t kHi = sizeof(T) == 1 ? 255 : (std::is_signed_v<T> ? 32767 : 65535);
+
+// A single sum to T under the rounding mode in force, through 64 bits; the
+// cap keeps sums of 2^63 and more (and +infinity) off the indefinite.
 template <class T>
 inline T convert1(float acc) {
-  const int64_t v = _mm_cvtss_si64(_mm_set_ss(acc));
-  constexpr int64_t lo = std::is_signed_v<T> ? -32768 : 0;
-  constexpr int64_t hi = sizeof(T) == 1 ? 255 : (std::is_signed_v<T> ? 32767 : 65535);
-  return T(v < lo ? lo : (v > hi ? hi : v));
+  const __m128 v = _mm_min_ss(_mm_set_ss(float(kHi<T>)), _mm_set_ss(acc));  // a NaN stays
+  const int64_t r = _mm_cvtss_si64(v);
+  return T(r < kLo<T> ? kLo<T> : (r > kHi<T> ? kHi<T> : r));
 }
 
 // `count` outputs from sample `from` one at a time; AC4 computes its alpha
@@ -112,6 +123,10 @@ inline void scalar_run(const T* s, T* d, int64_t from, int64_t count, const floa
 template <class T, bool Alpha>
 inline void store8(T* d, __m128 lo, __m128 hi, __m128i alpha) {
   __m128i out;
+  // The cap in float: the second operand of a minimum is kept for a NaN.
+  const __m128 top = _mm_set1_ps(float(kHi<T>));
+  lo = _mm_min_ps(top, lo);
+  hi = _mm_min_ps(top, hi);
   if constexpr (sizeof(T) == 1) {
     const __m128i w = _mm_packs_epi32(_mm_cvtps_epi32(lo), _mm_cvtps_epi32(hi));
     out = _mm_packus_epi16(w, w);
@@ -124,12 +139,12 @@ inline void store8(T* d, __m128 lo, __m128 hi, __m128i alpha) {
     if constexpr (kIs16s<T>) {
       out = _mm_packs_epi32(_mm_cvtps_epi32(lo), _mm_cvtps_epi32(hi));
     } else {
-      // 0 .. 65535 with signed packs: clamp in float (a NaN becomes 65535),
-      // pack around a bias of 32768, undo it.
-      const __m128 top = _mm_set1_ps(65535.0f), bottom = _mm_set1_ps(-1.0f);
+      // 0 .. 65535 with signed packs: floor in float as well (the capped
+      // NaN becomes -1, so 0), pack around a bias of 32768, undo it.
+      const __m128 bottom = _mm_set1_ps(-1.0f);
       const __m128i bias = _mm_set1_epi32(32768);
-      lo = _mm_max_ps(_mm_min_ps(lo, top), bottom);
-      hi = _mm_max_ps(_mm_min_ps(hi, top), bottom);
+      lo = _mm_max_ps(lo, bottom);
+      hi = _mm_max_ps(hi, bottom);
       out = _mm_packs_epi32(_mm_sub_epi32(_mm_cvtps_epi32(lo), bias),
                             _mm_sub_epi32(_mm_cvtps_epi32(hi), bias));
       out = _mm_xor_si128(out, _mm_set1_epi16(int16_t(0x8000)));
