@@ -13,8 +13,11 @@
 // 16s samples are widened into the upper half of a 32-bit lane (times 65536)
 // and the coefficients carry 2^-16, which cancels exactly. Sums are rounded
 // in the MXCSR mode (nearest-even by default) and saturated; 16u results go
-// through a 32768 bias and a signed pack, its sums clamped first so that sums
-// beyond the 32-bit range still saturate.
+// through a 32768 bias and a signed pack. The conversions give the integer
+// indefinite for what they cannot hold, so sums are capped at the type's
+// largest value in float first (16u also floored): a positive overflow or
+// +infinity gives the largest value, a negative overflow, -infinity or a
+// NaN the smallest, in the vector and the single columns alike.
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -57,7 +60,8 @@ inline float widen_one(const T* p) {
 template <class T>
 inline __m128i narrow8(__m128 a, __m128 b) {
   if constexpr (kSigned<T>) {
-    return _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
+    const __m128 hi = _mm_set1_ps(32767.0f);  // a NaN stays: the second operand
+    return _mm_packs_epi32(_mm_cvtps_epi32(_mm_min_ps(hi, a)), _mm_cvtps_epi32(_mm_min_ps(hi, b)));
   } else {
     const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(65535.0f);
     const __m128i bias = _mm_set1_epi32(-32768);
@@ -69,8 +73,8 @@ inline __m128i narrow8(__m128 a, __m128 b) {
 
 template <class T>
 inline T narrow_one(float s) {
-  const int64_t r = _mm_cvtss_si64(_mm_set_ss(s));
   constexpr int64_t lo = kSigned<T> ? -32768 : 0, hi = kSigned<T> ? 32767 : 65535;
+  const int64_t r = _mm_cvtss_si64(_mm_min_ss(_mm_set_ss(float(hi)), _mm_set_ss(s)));
   return T(r < lo ? lo : (r > hi ? hi : r));
 }
 
