@@ -48,6 +48,10 @@ const std::vector<Extreme>& extremes() {
       {"negative samples, 3e7 taps", {3e7f, 3e7f, 3e7f}, -1, Want::Min},
       {"negative samples, +inf tap", {0.25f, 0.25f, kInf, 0.25f}, -1, Want::Min},
       {"negative samples, beyond 2^63", {-1e30f, 0.5f, 0.5f, 0.5f, 0.5f}, -1, Want::Max},
+      // Out of range, but within what the vector columns convert uncapped.
+      {"taps within the 16s bound", {10000.0f, 10000.0f, 12000.0f}, 1, Want::Max},
+      {"negative samples, taps within the 16s bound", {10000.0f, 10000.0f, 12000.0f}, -1,
+       Want::Min},
       {"NaN tap", {std::nanf(""), 0.25f, 0.25f}, 1, Want::NotANumber},
       {"NaN tap, 6 taps", {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, std::nanf("")}, 1,
        Want::NotANumber},

@@ -63,6 +63,11 @@ const std::vector<Extreme>& extremes() {
       {"negative samples, +inf tap", {kInf, 0.25f, 0.25f, 0.25f}, -1, Want::Min},
       {"negative samples, -inf tap", {0.5f, -kInf, 0.25f}, -1, Want::Max},
       {"negative samples, beyond 2^63", {-1e30f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, -1, Want::Max},
+      // Sums just inside the range the groups convert without a cap.
+      {"sums near 2^30", {1.4e6f, 1.4e6f, 1.4e6f}, 1, Want::Max, 255},
+      {"sums near -2^30", {-1.4e6f, -1.4e6f, -1.4e6f}, 1, Want::Min, 255},
+      {"16-bit sums near 2^30", {10000.0f, 10000.0f, 12000.0f}, 1, Want::Max, 32767},
+      {"16-bit sums near -2^30", {10000.0f, 10000.0f, 12000.0f}, -1, Want::Min, 32767},
       {"NaN tap", {nan, 0.25f, 0.25f}, 1, Want::NotANumber},
       {"NaN tap, 5 taps", {0.25f, 0.25f, 0.25f, 0.25f, nan}, 1, Want::NotANumber},
       {"NaN tap, 8 taps", {0.25f, 0.25f, nan, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, 1,
