@@ -13,10 +13,16 @@
 // 16s samples are widened into the upper half of a 32-bit lane (times 65536)
 // and the coefficients carry 2^-16, which cancels exactly. Sums are rounded
 // in the MXCSR mode (nearest-even by default) and saturated; 16u results go
-// through a 32768 bias and a signed pack, its sums clamped first so that sums
-// beyond the 32-bit range still saturate.
+// through a 32768 bias and a signed pack. The conversions give the integer
+// indefinite for what they cannot hold, so sums are capped at the type's
+// largest value in float first (16u also floored): a positive overflow or
+// +infinity gives the largest value, a negative overflow, -infinity or a
+// NaN the smallest, in the vector and the single columns alike. Kernels
+// whose sums all stay far inside the 32-bit range (may_overflow below) take
+// vector columns without the cap, which gives the same values for them.
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -53,28 +59,51 @@ inline float widen_one(const T* p) {
   else return float(int32_t(ld<T>(p)));
 }
 
-// Eight sums to eight elements, rounded in the MXCSR mode and saturated.
+// Whether a sum can reach 2^31 in magnitude (or not be a number): not when
+// the absolute coefficients times the largest sample magnitude stay below
+// 2^30, a margin that covers the rounding of the products and of up to 2^20
+// additions. Coefficients that are not numbers or infinite always may.
 template <class T>
+inline bool may_overflow(const float* last, int k) {
+  if (k >= (1 << 20)) return true;
+  constexpr double largest = kSigned<T> ? 32768.0 : 65535.0;
+  double a = 0.0;
+  for (int i = 0; i < k; ++i) a += std::fabs(double(last[-i]));
+  return !(a * largest < 0x1p30);
+}
+
+// Eight sums to eight elements, rounded in the MXCSR mode and saturated.
+// Cap: the sums may lie beyond the 32-bit range.
+template <class T, bool Cap>
 inline __m128i narrow8(__m128 a, __m128 b) {
   if constexpr (kSigned<T>) {
+    if constexpr (Cap) {
+      const __m128 hi = _mm_set1_ps(32767.0f);  // a NaN stays: the second operand
+      a = _mm_min_ps(hi, a);
+      b = _mm_min_ps(hi, b);
+    }
     return _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
   } else {
-    const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(65535.0f);
+    if constexpr (Cap) {
+      const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(65535.0f);
+      a = _mm_min_ps(_mm_max_ps(a, lo), hi);
+      b = _mm_min_ps(_mm_max_ps(b, lo), hi);
+    }
     const __m128i bias = _mm_set1_epi32(-32768);
-    const __m128i ia = _mm_add_epi32(_mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(a, lo), hi)), bias);
-    const __m128i ib = _mm_add_epi32(_mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(b, lo), hi)), bias);
+    const __m128i ia = _mm_add_epi32(_mm_cvtps_epi32(a), bias);
+    const __m128i ib = _mm_add_epi32(_mm_cvtps_epi32(b), bias);
     return _mm_xor_si128(_mm_packs_epi32(ia, ib), _mm_set1_epi16(int16_t(0x8000)));
   }
 }
 
 template <class T>
 inline T narrow_one(float s) {
-  const int64_t r = _mm_cvtss_si64(_mm_set_ss(s));
   constexpr int64_t lo = kSigned<T> ? -32768 : 0, hi = kSigned<T> ? 32767 : 65535;
+  const int64_t r = _mm_cvtss_si64(_mm_min_ss(_mm_set_ss(float(hi)), _mm_set_ss(s)));
   return T(r < lo ? lo : (r > hi ? hi : r));
 }
 
-template <class T, bool AC4>
+template <class T, bool AC4, bool Cap>
 struct Column16 {
   const T* top;  // window-top row of the current destination row
   ptrdiff_t es;  // source step in elements
@@ -94,7 +123,7 @@ struct Column16 {
           const __m128 p = _mm_mul_ps(widen_lo<T>(v), _mm_load_ps(c + 4 * i));
           s = i == 0 ? p : _mm_add_ps(s, p);
         }
-        const __m128i r = narrow8<T>(s, s);
+        const __m128i r = narrow8<T, Cap>(s, s);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), r);
       }
     }
@@ -120,7 +149,7 @@ struct Column16 {
   }
 
   void write_block(int x, const __m128 (&s)[4], __m128i mask) const {
-    __m128i n0 = narrow8<T>(s[0], s[1]), n1 = narrow8<T>(s[2], s[3]);
+    __m128i n0 = narrow8<T, Cap>(s[0], s[1]), n1 = narrow8<T, Cap>(s[2], s[3]);
     __m128i* q0 = reinterpret_cast<__m128i*>(dst + x);
     __m128i* q1 = reinterpret_cast<__m128i*>(dst + x + 8);
     if constexpr (AC4) {
@@ -166,19 +195,14 @@ struct Column16 {
   }
 };
 
-template <class T, bool AC4>
-int column16(const T* pSrc, int srcStep, T* pDst, int dstStep, int rowLen, int height,
-             const float* last, int k, float* buf) {
-  if (k < 3) return 0;
-  for (int i = 0; i < k; ++i) {
-    float c = last[-i];
-    if constexpr (kSigned<T>) c = c * (1.0f / 65536.0f);
-    for (int l = 0; l < 4; ++l) buf[4 * i + l] = c;
-  }
+// The rows of a band from the coefficient vectors at buf.
+template <class T, bool AC4, bool Cap>
+void column_rows(const T* pSrc, int srcStep, T* pDst, int dstStep, int rowLen, int height, int k,
+                 float* buf) {
   float* partial = buf + 4 * ptrdiff_t(k);
   const ptrdiff_t es = srcStep >> 1, ed = dstStep >> 1;
   for (int r = 0; r < height && rowLen > 0; ++r) {
-    const Column16<T, AC4> col{pSrc + es * r, es, pDst + ed * r, buf, k};
+    const Column16<T, AC4, Cap> col{pSrc + es * r, es, pDst + ed * r, buf, k};
     const int a = int(reinterpret_cast<uintptr_t>(col.top) & 15);
     const int head = a == 0 ? 0 : (AC4 ? 16 : 8) - a / 2;
     if (head >= rowLen) {
@@ -190,6 +214,21 @@ int column16(const T* pSrc, int srcStep, T* pDst, int dstStep, int rowLen, int h
     if (main > 0) col.main_columns(head, main, partial);
     col.edge(head + main, rowLen - head - main);
   }
+}
+
+template <class T, bool AC4>
+int column16(const T* pSrc, int srcStep, T* pDst, int dstStep, int rowLen, int height,
+             const float* last, int k, float* buf) {
+  if (k < 3) return 0;
+  for (int i = 0; i < k; ++i) {
+    float c = last[-i];
+    if constexpr (kSigned<T>) c = c * (1.0f / 65536.0f);
+    for (int l = 0; l < 4; ++l) buf[4 * i + l] = c;
+  }
+  if (may_overflow<T>(last, k))
+    column_rows<T, AC4, true>(pSrc, srcStep, pDst, dstStep, rowLen, height, k, buf);
+  else
+    column_rows<T, AC4, false>(pSrc, srcStep, pDst, dstStep, rowLen, height, k, buf);
   return 1;
 }
 

@@ -15,10 +15,19 @@
 // Sums are converted under the SSE rounding mode in force (nothing here sets
 // it: ties to even in the default mode) and saturated: groups through 32-bit
 // integers and saturating packs, single samples through a 64-bit integer.
+// Both conversions give the integer indefinite for what they cannot hold, so
+// sums are first capped at the type's largest value in float: a positive
+// overflow or +infinity gives that value, and the indefinite that is left
+// (a negative overflow, -infinity, a NaN) saturates to the smallest. So a
+// NaN sum gives the type's minimum (0 for 8u and 16u, -32768 for 16s) in the
+// groups and the single samples alike. Kernels whose sums all stay far
+// inside the 32-bit range (may_overflow below) take groups without the cap,
+// which gives the same values for them.
 #pragma once
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -87,13 +96,18 @@ inline void widen8(const T* p, __m128& lo, __m128& hi) {
   }
 }
 
-// A single sum to T under the rounding mode in force, through 64 bits.
+template <class T>
+inline constexpr int64_t kLo = std::is_signed_v<T> ? -32768 : 0;
+template <class T>
+inline constexpr int64_t kHi = sizeof(T) == 1 ? 255 : (std::is_signed_v<T> ? 32767 : 65535);
+
+// A single sum to T under the rounding mode in force, through 64 bits; the
+// cap keeps sums of 2^63 and more (and +infinity) off the indefinite.
 template <class T>
 inline T convert1(float acc) {
-  const int64_t v = _mm_cvtss_si64(_mm_set_ss(acc));
-  constexpr int64_t lo = std::is_signed_v<T> ? -32768 : 0;
-  constexpr int64_t hi = sizeof(T) == 1 ? 255 : (std::is_signed_v<T> ? 32767 : 65535);
-  return T(v < lo ? lo : (v > hi ? hi : v));
+  const __m128 v = _mm_min_ss(_mm_set_ss(float(kHi<T>)), _mm_set_ss(acc));  // a NaN stays
+  const int64_t r = _mm_cvtss_si64(v);
+  return T(r < kLo<T> ? kLo<T> : (r > kHi<T> ? kHi<T> : r));
 }
 
 // `count` outputs from sample `from` one at a time; AC4 computes its alpha
@@ -108,10 +122,30 @@ inline void scalar_run(const T* s, T* d, int64_t from, int64_t count, const floa
   }
 }
 
+// Whether a group sum can reach 2^31 in magnitude (or not be a number): not
+// when the absolute taps times the largest sample magnitude stay below 2^30,
+// a margin that covers the rounding of the products and of up to 2^20
+// additions. Taps that are not numbers or infinite always may.
+template <class T>
+inline bool may_overflow(const float* pKernelLast, int k) {
+  if (k >= (1 << 20)) return true;
+  constexpr double largest = sizeof(T) == 1 ? 255.0 : (kIs16s<T> ? 32768.0 : 65535.0);
+  double a = 0.0;
+  for (int i = 0; i < k; ++i) a += std::fabs(double(ld<float>(pKernelLast - i)));
+  return !(a * largest < 0x1p30);
+}
+
 // Eight converted outputs stored at d; `alpha` has the alpha lanes set.
-template <class T, bool Alpha>
+// Cap: the sums may lie beyond the 32-bit range.
+template <class T, bool Alpha, bool Cap>
 inline void store8(T* d, __m128 lo, __m128 hi, __m128i alpha) {
   __m128i out;
+  if constexpr (Cap) {
+    // The cap in float: the second operand of a minimum is kept for a NaN.
+    const __m128 top = _mm_set1_ps(float(kHi<T>));
+    lo = _mm_min_ps(top, lo);
+    hi = _mm_min_ps(top, hi);
+  }
   if constexpr (sizeof(T) == 1) {
     const __m128i w = _mm_packs_epi32(_mm_cvtps_epi32(lo), _mm_cvtps_epi32(hi));
     out = _mm_packus_epi16(w, w);
@@ -124,12 +158,15 @@ inline void store8(T* d, __m128 lo, __m128 hi, __m128i alpha) {
     if constexpr (kIs16s<T>) {
       out = _mm_packs_epi32(_mm_cvtps_epi32(lo), _mm_cvtps_epi32(hi));
     } else {
-      // 0 .. 65535 with signed packs: clamp in float (a NaN becomes 65535),
-      // pack around a bias of 32768, undo it.
-      const __m128 top = _mm_set1_ps(65535.0f), bottom = _mm_set1_ps(-1.0f);
+      // 0 .. 65535 with signed packs: pack around a bias of 32768, undo it.
+      // Capped sums are floored in float as well, so that the bias cannot
+      // wrap (the NaN the cap keeps becomes -1, so 0).
       const __m128i bias = _mm_set1_epi32(32768);
-      lo = _mm_max_ps(_mm_min_ps(lo, top), bottom);
-      hi = _mm_max_ps(_mm_min_ps(hi, top), bottom);
+      if constexpr (Cap) {
+        const __m128 bottom = _mm_set1_ps(-1.0f);
+        lo = _mm_max_ps(lo, bottom);
+        hi = _mm_max_ps(hi, bottom);
+      }
       out = _mm_packs_epi32(_mm_sub_epi32(_mm_cvtps_epi32(lo), bias),
                             _mm_sub_epi32(_mm_cvtps_epi32(hi), bias));
       out = _mm_xor_si128(out, _mm_set1_epi16(int16_t(0x8000)));
@@ -164,18 +201,10 @@ inline int64_t head_of(const T* s) {
     return a == 0 ? 0 : 4 - a / 2;
 }
 
-template <class T, int Ch, bool Alpha>
-int row_kernel(const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height,
-               const float* pKernelLast, int k, float* pBuffer) {
-  if (k < 3) return 0;
-  // Declines rather than faults for what the band workers never pass.
-  if (any_null(pSrc, pDst, pKernelLast, pBuffer) || width < 16) return 0;
-  for (int i = 0; i < k; ++i) {
-    float t = ld<float>(pKernelLast - i);
-    if constexpr (kIs16s<T>) t = t * (1.0f / 65536.0f);
-    _mm_storeu_ps(pBuffer + 4 * i, _mm_set1_ps(t));
-  }
-  const float* table = pBuffer;
+// The rows of a band from the tap table; 0 when a row is refused.
+template <class T, int Ch, bool Alpha, bool Cap>
+int filter_rows(const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height,
+                const float* table, int k) {
   const int64_t n = int64_t(width) * Ch;
   const int main = k - k % 4;
   const int up3 = upper3<T, Ch>(k);
@@ -231,11 +260,27 @@ int row_kernel(const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int 
           for (int j = 0; j < rest; ++j) hi = _mm_add_ps(hi, _mm_mul_ps(xh[j], w[j]));
         }
       }
-      store8<T, Alpha>(d + b, lo, hi, alpha);
+      store8<T, Alpha, Cap>(d + b, lo, hi, alpha);
     }
     scalar_run<T, Ch, Alpha>(s, d, h + groups, n - h - groups, table, k);
   }
   return 1;
+}
+
+template <class T, int Ch, bool Alpha>
+int row_kernel(const T* pSrc, int srcStep, T* pDst, int dstStep, int width, int height,
+               const float* pKernelLast, int k, float* pBuffer) {
+  if (k < 3) return 0;
+  // Declines rather than faults for what the band workers never pass.
+  if (any_null(pSrc, pDst, pKernelLast, pBuffer) || width < 16) return 0;
+  for (int i = 0; i < k; ++i) {
+    float t = ld<float>(pKernelLast - i);
+    if constexpr (kIs16s<T>) t = t * (1.0f / 65536.0f);
+    _mm_storeu_ps(pBuffer + 4 * i, _mm_set1_ps(t));
+  }
+  if (may_overflow<T>(pKernelLast, k))
+    return filter_rows<T, Ch, Alpha, true>(pSrc, srcStep, pDst, dstStep, width, height, pBuffer, k);
+  return filter_rows<T, Ch, Alpha, false>(pSrc, srcStep, pDst, dstStep, width, height, pBuffer, k);
 }
 
 }  // namespace
