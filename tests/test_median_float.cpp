@@ -465,20 +465,44 @@ TEST(MedianFloat, SquaresMatchTheRingWithRareSpecials) {
   });
 }
 
-// With denormals read as zero, every denormal ties with both zeros: the
-// ring's orders decide which of them comes out, at every level alike.
-TEST(MedianFloat, SquaresMatchTheRingWithDenormalsAsZero) {
-  struct Csr {
-    unsigned saved = _mm_getcsr();
-    Csr() { _mm_setcsr(saved | 0x8040u); }  // denormals are zero, flush to zero
-    ~Csr() { _mm_setcsr(saved); }
-  };
+// A caller that runs with denormals-are-zero (and flush-to-zero) set gets
+// the results of the default mode: the denormals are compared and selected
+// as the values they are. Under that mode the processor would compare them
+// as zeros and MINPS / MAXPS would hand back a zero in place of the
+// denormal it selects: results that are not in the window, and that differ
+// between levels. The caller's mode is back in place afterwards.
+TEST(MedianFloat, DenormalsKeptWhenTheCallerReadsThemAsZero) {
+  const unsigned saved = _mm_getcsr();
   unsigned seed = 300;
   each_entry([&](vxatest::MedianFn<float> fn) {
-    Csr csr;
-    for (int side : {3, 5})
+    for (VxaiSize m : kFloatMasks)
       for (Kind kind : {Kind::Denormals, Kind::Dirty})
-        for (int w : {1, 7, 33, 130, 260}) check_square(fn, side, w, 3, kind, ++seed, 0, 0);
+        for (int w : {1, 7, 33, 130}) {
+          SCOPED_TRACE(testing::Message() << "mask " << m.width << "x" << m.height << " width " << w << " kind "
+                                          << int(kind));
+          const int cols = w + m.width - 1, rows = 3 + m.height - 1;
+          WindowSource<float> src(cols, rows, cols * 4, int(seed % 4));
+          Picture pic{kind, std::mt19937(++seed)};
+          src.fill([&] { return pic.next(); });
+          const std::vector<float> want = vxatest::float_median_ref(src, w, 3, m);
+          GuardedImage<float> dst(w, 3, 4, 1);
+          _mm_setcsr(saved | 0x8040u);  // denormals are zero, flush to zero
+          const VxaStatus st = fn(src.at(m.width / 2, m.height / 2), src.step(), dst.data(), dst.step(), {w, 3}, m,
+                                  {m.width / 2, m.height / 2});
+          const unsigned after = _mm_getcsr();
+          _mm_setcsr(saved);
+          ASSERT_EQ(st, vxaStsNoErr);
+          EXPECT_EQ(after & 0x8040u, 0x8040u);
+          int bad = 0;
+          for (int y = 0; y < 3 && bad < 3; ++y)
+            for (int x = 0; x < w && bad < 3; ++x)
+              if (float_bits(read_at(dst, x, y)) != float_bits(want[size_t(y) * w + x])) {
+                ++bad;
+                ADD_FAILURE() << "pixel (" << x << "," << y << "): got 0x" << std::hex << float_bits(read_at(dst, x, y))
+                              << ", want 0x" << float_bits(want[size_t(y) * w + x]);
+              }
+          EXPECT_TRUE(dst.guards_intact());
+        }
   });
 }
 

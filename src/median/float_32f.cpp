@@ -6,6 +6,8 @@
 // every selection takes its operands in one fixed order, so where a NaN or a
 // signed zero ends up is decided by that order alone, the same at every level
 // and in the scalar and four-lane forms of each step.
+#include <xmmintrin.h>
+
 #include <climits>
 #include <cstdint>
 
@@ -28,6 +30,29 @@ using L = Lanes8;
 #else
 using L = Lanes4;
 #endif
+
+// Denormals are compared and selected as the values they are for the whole
+// call. With the caller's denormals-are-zero mode (MXCSR bit 6) the
+// processor would compare them as zeros and MINPS / MAXPS would return a
+// zero in place of the denormal they select: a result that is not in the
+// window, and one that differs between the vector and the one-element steps
+// and so between levels. The caller gets the bit back on return; flags
+// raised during the call stay raised.
+class DenormalsAsTheyAre {
+ public:
+  DenormalsAsTheyAre() : daz_(_mm_getcsr() & kDaz) {
+    if (daz_) _mm_setcsr(_mm_getcsr() & ~kDaz);
+  }
+  ~DenormalsAsTheyAre() {
+    if (daz_) _mm_setcsr(_mm_getcsr() | kDaz);
+  }
+  DenormalsAsTheyAre(const DenormalsAsTheyAre&) = delete;
+  DenormalsAsTheyAre& operator=(const DenormalsAsTheyAre&) = delete;
+
+ private:
+  static constexpr unsigned kDaz = 0x40u;
+  unsigned daz_;
+};
 
 inline void swap_of(float& a, float& b) {
   const float t = a;
@@ -216,6 +241,7 @@ VXA_NS_END
 extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianSqr_32f)(const Vxa32f* pSrc, int srcStep, Vxa32f* pDst,
                                                                  int dstStep, VxaiSize roiSize, int mask,
                                                                  int nChannels) {
+  const VXA_MEDIAN_NS::DenormalsAsTheyAre mode;
   if (mask == VXAI_MASK_3X3)
     VXA_MEDIAN_NS::square<3>(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels);
   else
@@ -226,6 +252,7 @@ extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianSqr_32f)(const Vxa32f* pS
 extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianHorizontal_32f)(const Vxa32f* pSrc, int srcStep,
                                                                         Vxa32f* pDst, int dstStep,
                                                                         VxaiSize roiSize, int mask, int nChannels) {
+  const VXA_MEDIAN_NS::DenormalsAsTheyAre mode;
   VXA_MEDIAN_NS::line(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels, mask == VXAI_MASK_3X1, nChannels);
   return vxaStsNoErr;
 }
@@ -233,6 +260,7 @@ extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianHorizontal_32f)(const Vxa
 extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianVertical_32f)(const Vxa32f* pSrc, int srcStep,
                                                                       Vxa32f* pDst, int dstStep, VxaiSize roiSize,
                                                                       int mask, int nChannels) {
+  const VXA_MEDIAN_NS::DenormalsAsTheyAre mode;
   VXA_MEDIAN_NS::line(pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize, nChannels, mask == VXAI_MASK_1X3,
                       srcStep >> 2);
   return vxaStsNoErr;
@@ -251,6 +279,7 @@ extern "C" VxaStatus VXA_LEVEL_NAME(ownvxaiFilterMedianCom_32f)(const Vxa32f* pS
     work = VXA_LEVEL_NAME(vxasMalloc_32f)(int(area));
     if (!work) return vxaStsMemAllocErr;
   }
+  const VXA_MEDIAN_NS::DenormalsAsTheyAre mode;
   const int64_t srcElems = srcStep >> 2, dstElems = dstStep >> 2, ch = nChannels;
   const int64_t end = int64_t(roiSize.width) * ch;
   const Vxa32f* srcRow = pSrc;
