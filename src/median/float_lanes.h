@@ -1,12 +1,15 @@
 // The float selection steps written once over a lane type: one float, or
-// four floats of an SSE register. Every selection is an ordered
-// greater-than and a bitwise choice, and MAXPS / MINPS return their second
-// operand on NaN and on equality exactly as "a if a > b else b" does, so the
-// vector forms take, lane by lane, the decisions the scalar form takes,
-// NaN payloads and signed zeros included.
+// four or eight floats of an SSE or AVX register. Every selection is an
+// ordered greater-than and a choice of one operand, and MAXPS / MINPS return
+// their second operand on NaN and on equality exactly as "a if a > b else b"
+// and "a if a < b else b" do, so the vector forms take, lane by lane, the
+// decisions the scalar form takes, NaN payloads and signed zeros included.
 #pragma once
 
 #include <emmintrin.h>
+#if VXA_LEVEL_ID >= 3
+#include <smmintrin.h>
+#endif
 #if VXA_LEVEL_ID == 4
 #include <immintrin.h>
 #endif
@@ -23,9 +26,8 @@ struct Scalar {
   using M = bool;
   static M gt(V a, V b) { return a > b; }
   static V pick(M m, V a, V b) { return m ? a : b; }
-  static M both(M a, M b) { return a && b; }
+  static M either(M a, M b) { return a || b; }
   static M but_not(M a, M b) { return b && !a; }  // b and not a
-  static M negate(M a) { return !a; }
   static V max_of(V a, V b) { return a > b ? a : b; }
   static V min_of(V a, V b) { return a < b ? a : b; }
 };
@@ -40,10 +42,14 @@ struct Lanes4 {
   static V bits_and(M m, V v) { return _mm_and_ps(m, v); }
   static V bits_or(V a, V b) { return _mm_or_ps(a, b); }
   static M gt(V a, V b) { return _mm_cmpgt_ps(a, b); }
+  // m ? a : b, lane by lane (every mask lane is all ones or all zeros).
+#if VXA_LEVEL_ID >= 3
+  static V pick(M m, V a, V b) { return _mm_blendv_ps(b, a, m); }
+#else
   static V pick(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
-  static M both(M a, M b) { return _mm_and_ps(a, b); }
+#endif
+  static M either(M a, M b) { return _mm_or_ps(a, b); }
   static M but_not(M a, M b) { return _mm_andnot_ps(a, b); }
-  static M negate(M a) { return _mm_xor_ps(a, _mm_castsi128_ps(_mm_set1_epi32(-1))); }
   static V max_of(V a, V b) { return _mm_max_ps(a, b); }
   static V min_of(V a, V b) { return _mm_min_ps(a, b); }
 };
@@ -60,58 +66,85 @@ struct Lanes8 {
   static V bits_and(M m, V v) { return _mm256_and_ps(m, v); }
   static V bits_or(V a, V b) { return _mm256_or_ps(a, b); }
   static M gt(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-  static V pick(M m, V a, V b) { return _mm256_or_ps(_mm256_and_ps(m, a), _mm256_andnot_ps(m, b)); }
-  static M both(M a, M b) { return _mm256_and_ps(a, b); }
-  static M but_not(M a, M b) { return _mm256_andnot_ps(a, b); }
-  static M negate(M a) {
-    alignas(32) static const int32_t ones[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    return _mm256_xor_ps(a, lanes(ones));
+  // m ? a : b. Written out as the instruction: GCC folds the blend intrinsic
+  // into "sign of the mask as an integer < 0", which AVX without AVX2 has no
+  // 256-bit instruction for, and then selects lane by lane with branches.
+  static V pick(M m, V a, V b) {
+    V r;
+    __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(b), "x"(a), "x"(m));
+    return r;
   }
+  static M either(M a, M b) { return _mm256_or_ps(a, b); }
+  static M but_not(M a, M b) { return _mm256_andnot_ps(a, b); }
   static V max_of(V a, V b) { return _mm256_max_ps(a, b); }
   static V min_of(V a, V b) { return _mm256_min_ps(a, b); }
 };
 #endif
 
-// The largest of w[0..n-1] to w[n-1] (n = 2 to 5): the first candidate is
-// w[0] when w[0] > w[1], else w[1]; a later w[j] replaces it only when
-// greater; it is swapped with w[n-1] when greater than that.
+// The candidate's place after a step: w[j] for the last j >= 2 whose
+// comparison g[j] moved the candidate there, else w[0] when g[1] (the first
+// two picked w[0]), else w[1]; it receives m, the value the final exchange
+// leaves there (the candidate itself when nothing is exchanged).
 template <class O>
-inline void max_step(typename O::V* w, int n) {
+inline void settle(typename O::V* w, int n, const typename O::M* g, typename O::V m) {
   using M = typename O::M;
-  M at[5];
-  at[0] = O::gt(w[0], w[1]);
-  at[1] = O::negate(at[0]);
-  typename O::V cur = O::pick(at[0], w[0], w[1]);
-  for (int j = 2; j <= n - 2; ++j) {
-    const M g = O::gt(w[j], cur);
-    cur = O::pick(g, w[j], cur);
-    for (int i = 0; i < j; ++i) at[i] = O::but_not(g, at[i]);
-    at[j] = g;
+  if (n == 3) {
+    w[0] = O::pick(g[1], m, w[0]);
+    w[1] = O::pick(g[1], w[1], m);
+    return;
   }
-  const M swap = O::gt(cur, w[n - 1]);
-  const typename O::V last = w[n - 1];
-  w[n - 1] = O::pick(swap, cur, last);
-  for (int j = 0; j <= n - 2; ++j) w[j] = O::pick(O::both(swap, at[j]), last, w[j]);
+  M taken = g[n - 2];
+  w[n - 2] = O::pick(taken, m, w[n - 2]);
+  for (int j = n - 3; j >= 2; --j) {
+    w[j] = O::pick(O::but_not(taken, g[j]), m, w[j]);
+    taken = O::either(taken, g[j]);
+  }
+  w[0] = O::pick(O::but_not(taken, g[1]), m, w[0]);
+  w[1] = O::pick(O::either(taken, g[1]), w[1], m);
 }
 
-// The smallest of w[0..n-1] to w[n-1], by the mirrored comparisons.
+// The largest of w[0..n-1] to w[n-1] (n = 2 to 5): the candidate is w[0]
+// when w[0] > w[1], else w[1]; a later w[j] replaces it only when greater;
+// it is exchanged with w[n-1] when greater than that. The candidate's value
+// is max(w[j], candidate) at each step, and the exchange leaves
+// max(candidate, w[n-1]) at the end and min(w[n-1], candidate) in the
+// candidate's place.
+template <class O>
+inline void max_step(typename O::V* w, int n) {
+  using V = typename O::V;
+  if (n == 2) {
+    const V a = w[0];
+    w[0] = O::min_of(w[1], a);
+    w[1] = O::max_of(a, w[1]);
+    return;
+  }
+  typename O::M g[5];
+  g[1] = O::gt(w[0], w[1]);
+  V cur = O::max_of(w[0], w[1]);
+  for (int j = 2; j <= n - 2; ++j) {
+    g[j] = O::gt(w[j], cur);
+    cur = O::max_of(w[j], cur);
+  }
+  const V last = w[n - 1];
+  w[n - 1] = O::max_of(cur, last);
+  settle<O>(w, n, g, O::min_of(last, cur));
+}
+
+// The smallest of w[0..n-1] to w[n-1] (n = 3 to 5), by the mirrored
+// comparisons.
 template <class O>
 inline void min_step(typename O::V* w, int n) {
-  using M = typename O::M;
-  M at[5];
-  at[0] = O::gt(w[1], w[0]);
-  at[1] = O::negate(at[0]);
-  typename O::V cur = O::pick(at[0], w[0], w[1]);
+  using V = typename O::V;
+  typename O::M g[5];
+  g[1] = O::gt(w[1], w[0]);
+  V cur = O::min_of(w[0], w[1]);
   for (int j = 2; j <= n - 2; ++j) {
-    const M g = O::gt(cur, w[j]);
-    cur = O::pick(g, w[j], cur);
-    for (int i = 0; i < j; ++i) at[i] = O::but_not(g, at[i]);
-    at[j] = g;
+    g[j] = O::gt(cur, w[j]);
+    cur = O::min_of(w[j], cur);
   }
-  const M swap = O::gt(w[n - 1], cur);
-  const typename O::V last = w[n - 1];
-  w[n - 1] = O::pick(swap, cur, last);
-  for (int j = 0; j <= n - 2; ++j) w[j] = O::pick(O::both(swap, at[j]), last, w[j]);
+  const V last = w[n - 1];
+  w[n - 1] = O::min_of(cur, last);
+  settle<O>(w, n, g, O::max_of(last, cur));
 }
 
 template <class O>
