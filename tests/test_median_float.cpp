@@ -506,4 +506,39 @@ TEST(MedianFloat, DenormalsKeptWhenTheCallerReadsThemAsZero) {
   });
 }
 
+
+// Destination rows closer together than a row is long: each row is written
+// after the one above it, so where rows overlap the lower row's values are
+// the ones left.
+TEST(MedianFloat, OverlappingDestinationRowsEndAsWrittenRowByRow) {
+  unsigned seed = 500;
+  each_entry([&](vxatest::MedianFn<float> fn) {
+    for (VxaiSize m : {VxaiSize{3, 3}, VxaiSize{5, 5}, VxaiSize{3, 1}, VxaiSize{1, 5}, VxaiSize{7, 7}})
+      for (int w : {37, 300})
+        for (Kind kind : {Kind::SmallTies, Kind::Dirty}) {
+          SCOPED_TRACE(testing::Message() << "mask " << m.width << "x" << m.height << " width " << w << " kind "
+                                          << int(kind));
+          const int h = 6, cols = w + m.width - 1, rows = h + m.height - 1;
+          WindowSource<float> src(cols, rows, cols * 4, 0);
+          Picture pic{kind, std::mt19937(++seed)};
+          src.fill([&] { return pic.next(); });
+          const std::vector<float> want = vxatest::float_median_ref(src, w, h, m);
+          const int dstElems = w / 3 + 1;  // rows overlap
+          std::vector<float> dst(size_t(dstElems) * (h - 1) + w, -7.0f), expect = dst;
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) expect[size_t(y) * dstElems + x] = want[size_t(y) * w + x];
+          ASSERT_EQ(fn(src.at(m.width / 2, m.height / 2), src.step(), dst.data(), dstElems * 4, {w, h}, m,
+                       {m.width / 2, m.height / 2}),
+                    vxaStsNoErr);
+          int bad = 0;
+          for (size_t i = 0; i < dst.size() && bad < 3; ++i)
+            if (float_bits(dst[i]) != float_bits(expect[i])) {
+              ++bad;
+              ADD_FAILURE() << "element " << i << ": got 0x" << std::hex << float_bits(dst[i]) << ", want 0x"
+                            << float_bits(expect[i]);
+            }
+        }
+  });
+}
+
 }  // namespace

@@ -98,11 +98,18 @@ void line(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, Vx
 // The square medians keep each window column sorted in a ring slot; the
 // column that enters overwrites the slot of the one that leaves, so at
 // output x slot s holds column x + ((s - x) mod K), K = 3 or 5 (columns
-// counted from the window's left edge at x = 0). The one-channel forms sort
-// the columns of a chunk of outputs a vector at a time into rank arrays, and
-// give each output lane the columns its slots hold by a bitwise choice among
-// shifted loads of those arrays.
-constexpr int kChunk = 120;  // a multiple of 3 and 5 times 8 lanes: every chunk starts at phase 0
+// counted from the window's left edge at x = 0).
+//
+// The one-channel forms work on blocks of kBlock outputs of a row. A block
+// whose window rows hold no NaN and no negative zero is plain (see
+// float_lanes.h): its medians come from shorter networks that need not
+// follow the slots. Any other block takes the ring's own steps: its columns
+// are sorted a vector at a time into rank arrays, and each output lane gets
+// the columns its slots hold by a choice among shifted loads of those arrays.
+// Either way each entering column is sorted once.
+constexpr int kBlock = 240;          // a multiple of 3, 5 and 8: every block starts at phase 0 of both rings
+constexpr int kRanked = kBlock + 8;  // columns of a block's rank arrays (kBlock + K - 1 used)
+constexpr int kTracked = 2048;       // blocks whose window rows are tracked at once (wider rows go in strips)
 
 template <int K>
 struct SlotMasks {
@@ -122,61 +129,267 @@ struct SlotMasks {
 
 template <int K>
 inline L::V slot_value(const SlotMasks<K>& m, int p, int s, const L::V* shifted) {
-  L::V v = L::bits_and(m.mask[p][s][0], shifted[0]);
-  for (int d = 1; d < K; ++d) v = L::bits_or(v, L::bits_and(m.mask[p][s][d], shifted[d]));
-  return v;
+  if constexpr (kHasSse41) {
+    L::V v = shifted[0];
+    for (int d = 1; d < K; ++d) v = L::pick(m.mask[p][s][d], shifted[d], v);
+    return v;
+  } else {
+    L::V v = L::bits_and(m.mask[p][s][0], shifted[0]);
+    for (int d = 1; d < K; ++d) v = L::bits_or(v, L::bits_and(m.mask[p][s][d], shifted[d]));
+    return v;
+  }
 }
 
-// Sorted columns [k0, k1) of a K-row window into rank arrays col[r][k - k0];
-// column k lies at element offset k - K / 2 of the centred row pointer.
-template <int K>
-void sort_columns(const float* s, int64_t rowElems, int64_t k0, int64_t k1, float (*col)[kChunk + 16]) {
-  int64_t k = k0;
-  for (; k + L::width <= k1; k += L::width) {
+// f(k) for vectors of L::width at k = 0, L::width, ... covering [0, n), the
+// last one moved back to end at n (n >= L::width): the overlap is computed
+// twice, to the same values.
+template <class F>
+inline void each_vector(int64_t n, F&& f) {
+  int64_t k = 0;
+  for (; k + L::width <= n; k += L::width) f(k);
+  if (k < n) f(n - L::width);
+}
+
+// Whether n >= L::width elements from p hold a NaN or a negative zero.
+inline bool unplain(const float* p, int64_t n) {
+  L::V acc = L::zero_or_nan(atv(p, 0));
+  each_vector(n, [&](int64_t k) { acc = L::bits_or(acc, L::zero_or_nan(atv(p, k))); });
+  return L::any_bits(acc);
+}
+
+// The K sorted rows of the block's columns 0 to n + K - 2 (at source offsets
+// -K/2 to n + K/2 - 1 of s, the block's first centre): col[r][k], rank r.
+// Returns whether the bottom window row, the one that enters, holds a NaN or
+// a negative zero there.
+template <int K, bool kPlain>
+bool sort_columns(const float* s, int64_t rowElems, int64_t n, float (*col)[kRanked]) {
+  L::V entering = L::zero_or_nan(atv(s, -K / 2 + (K / 2) * rowElems));
+  each_vector(n + K - 1, [&](int64_t k) {
     L::V w[K];
     for (int r = 0; r < K; ++r) w[r] = atv(s, k - K / 2 + (r - K / 2) * rowElems);
-    if constexpr (K == 3) sort_column3<L>(w);
-    else sort5<L>(w);
-    for (int r = 0; r < K; ++r) L::store(col[r] + (k - k0), w[r]);
+    entering = L::bits_or(entering, L::zero_or_nan(w[K - 1]));
+    if constexpr (kPlain) {
+      if constexpr (K == 3) plain_sort3<L>(w);
+      else plain_sort5<L>(w);
+    } else {
+      if constexpr (K == 3) sort_column3<L>(w);
+      else sort5<L>(w);
+    }
+    for (int r = 0; r < K; ++r) L::store(col[r] + k, w[r]);
+  });
+  return L::any_bits(entering);
+}
+
+// n >= L::width outputs of any block by the ring's steps; the block's first
+// output has phase 0. Returns whether the entering row is plain there.
+template <int K>
+bool ring_block(const float* s, int64_t rowElems, float* d, int64_t n, float (*col)[kRanked],
+                const SlotMasks<K>& masks) {
+  const bool unplainRow = sort_columns<K, false>(s, rowElems, n, col);
+  each_vector(n, [&](int64_t i) {
+    const int p = int(i % K);
+    L::V slots[K][K];
+    for (int r = 0; r < K; ++r) {
+      L::V shifted[K];
+      for (int j = 0; j < K; ++j) shifted[j] = L::load(col[r] + i + j);
+      for (int sl = 0; sl < K; ++sl) slots[sl][r] = slot_value<K>(masks, p, sl, shifted);
+    }
+    if constexpr (K == 3) putv(d, i, median9<L>(slots));
+    else putv(d, i, median25<L>(slots));
+  });
+  return unplainRow;
+}
+
+// n >= L::width plain 5x5 outputs from the block's sorted columns; or, when
+// the entering row turns out not plain, nothing (returns true).
+inline bool plain_block5(const float* s, int64_t rowElems, float* d, int64_t n, float (*col)[kRanked]) {
+  if (sort_columns<5, true>(s, rowElems, n, col)) return true;
+  each_vector(n, [&](int64_t i) {
+    L::V r[5][5];
+    for (int k = 0; k < 5; ++k)
+      for (int j = 0; j < 5; ++j) r[k][j] = L::load(col[k] + i + j);
+    putv(d, i, plain_median25<L>(r));
+  });
+  return false;
+}
+
+// One vector of 3x3 outputs by the ring's steps: s is the centre of the first
+// output, whose phase is p. Its three columns are sorted a vector at a time
+// and each lane takes, for every slot, the column the slot holds there.
+__attribute__((noinline)) void ring_vector3(const float* s, int64_t rowElems, float* d, int p,
+                                           const SlotMasks<3>& masks) {
+  L::V col[3][3];
+  for (int j = 0; j < 3; ++j) {
+    for (int r = 0; r < 3; ++r) col[j][r] = atv(s, j - 1 + (r - 1) * rowElems);
+    sort_column3<L>(col[j]);
   }
-  for (; k < k1; ++k) {
-    float w[K];
-    for (int r = 0; r < K; ++r) w[r] = at(s, k - K / 2 + (r - K / 2) * rowElems);
-    if constexpr (K == 3) sort_column3<S>(w);
-    else sort5<S>(w);
-    for (int r = 0; r < K; ++r) col[r][k - k0] = w[r];
+  L::V slots[3][3];
+  for (int r = 0; r < 3; ++r) {
+    const L::V shifted[3] = {col[0][r], col[1][r], col[2][r]};
+    for (int sl = 0; sl < 3; ++sl) slots[sl][r] = slot_value<3>(masks, p, sl, shifted);
+  }
+  putv(d, 0, median9<L>(slots));
+}
+
+// 3x3, one channel, at least L::width outputs a row: the region in strips
+// one vector wide, each walked down its rows. A plain window's median is also
+// the median of the largest row minimum, the median row middle and the
+// smallest row maximum, so each source row is sorted across (its three
+// loads at offsets -1, 0 and +1) once, and the three latest sorted rows
+// stay in registers. Bit r of `unplain` tells whether source row y - 1 + r
+// holds a NaN or a negative zero in the strip's columns; a vector whose rows
+// are not all plain takes the ring's steps.
+// A source row sorted across (its loads at offsets -1, 0, +1 from p): lo,
+// mid, hi; `bad` collects the bits of its NaNs and negative zeros.
+inline void across3(const float* p, L::V& lo, L::V& mid, L::V& hi, L::V& bad) {
+  L::V w[3] = {atv(p, -1), atv(p, 0), atv(p, 1)};
+  bad = L::zero_or_nan(w[0], w[2]);
+  plain_sort3<L>(w);
+  lo = w[0], mid = w[1], hi = w[2];
+}
+
+constexpr int64_t kAhead = 64;  // elements: four 64-byte lines, eight strips of eight
+
+// `rows` rows of one strip: s and d the centre and destination of its first
+// output, whose phase is `phase`. Two rows at a time: their windows share two
+// source rows, and with them the pair steps of the three selections.
+void strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int rows, int phase,
+            const SlotMasks<3>& masks) {
+  L::V lo0, mid0, hi0, lo1, mid1, hi1, bad;
+  unsigned unplain = 0;  // bit r: source row y - 1 + r is not plain
+  across3(s - srcElems, lo0, mid0, hi0, bad);
+  if (L::any_bits(bad)) unplain |= 1u;
+  across3(s, lo1, mid1, hi1, bad);
+  if (L::any_bits(bad)) unplain |= 2u;
+  int y = 0;
+  for (; y + 2 <= rows; y += 2, s += 2 * srcElems, d += 2 * dstElems) {
+    // The strips of a band walk across its rows: fetch the lines a few
+    // strips ahead, which the processor's own prefetch does not foresee.
+    __builtin_prefetch(s + srcElems + kAhead);
+    __builtin_prefetch(s + 2 * srcElems + kAhead);
+    __builtin_prefetch(d + kAhead, 1);
+    __builtin_prefetch(d + dstElems + kAhead, 1);
+    L::V lo2, mid2, hi2, lo3, mid3, hi3, bad3;
+    across3(s + srcElems, lo2, mid2, hi2, bad);
+    across3(s + 2 * srcElems, lo3, mid3, hi3, bad3);
+    // One test for both rows: a plain row marked as not plain only sends a
+    // few more vectors the ring's way.
+    if (L::any_bits(L::bits_or(bad, bad3))) unplain |= 12u;
+    if (!unplain) {
+      const L::V pairLo = L::max_of(lo1, lo2), pairHi = L::min_of(hi1, hi2);
+      const L::V pairMin = L::min_of(mid1, mid2), pairMax = L::max_of(mid1, mid2);
+      putv(d, 0,
+           plain_median3<L>(L::max_of(pairLo, lo0), L::max_of(pairMin, L::min_of(pairMax, mid0)),
+                            L::min_of(pairHi, hi0)));
+      putv(d + dstElems, 0,
+           plain_median3<L>(L::max_of(pairLo, lo3), L::max_of(pairMin, L::min_of(pairMax, mid3)),
+                            L::min_of(pairHi, hi3)));
+    } else {
+      ring_vector3(s, srcElems, d, phase, masks);
+      ring_vector3(s + srcElems, srcElems, d + dstElems, phase, masks);
+      // Sorted again rather than kept across the calls, which would keep
+      // them in memory on the path that matters.
+      across3(s + srcElems, lo2, mid2, hi2, bad);
+      across3(s + 2 * srcElems, lo3, mid3, hi3, bad);
+    }
+    unplain >>= 2;
+    lo0 = lo2, mid0 = mid2, hi0 = hi2;
+    lo1 = lo3, mid1 = mid3, hi1 = hi3;
+  }
+  if (y < rows) {
+    L::V lo2, mid2, hi2;
+    across3(s + srcElems, lo2, mid2, hi2, bad);
+    if (L::any_bits(bad)) unplain |= 4u;
+    if (!unplain) {
+      const L::V lo[3] = {lo0, lo1, lo2}, mid[3] = {mid0, mid1, mid2}, hi[3] = {hi0, hi1, hi2};
+      putv(d, 0, plain_median9<L>(lo, mid, hi));
+    } else {
+      ring_vector3(s, srcElems, d, phase, masks);
+    }
   }
 }
 
+inline void square3_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
+  const SlotMasks<3> masks;
+  // Bands of kBand rows, so that a band's source and destination rows stay
+  // in the near caches while its strips walk them one after another.
+  constexpr int kBand = 16;
+  for (int64_t y0 = 0; y0 < roi.height; y0 += kBand) {
+    const int rows = roi.height - y0 < kBand ? int(roi.height - y0) : kBand;
+    const float* s = pSrc + y0 * srcElems;
+    float* d = pDst + y0 * dstElems;
+    int64_t x = 0;
+    for (; x + L::width <= roi.width; x += L::width) strip3(s + x, srcElems, d + x, dstElems, rows, int(x % 3), masks);
+    if (x < roi.width) {
+      x = roi.width - L::width;
+      strip3(s + x, srcElems, d + x, dstElems, rows, int(x % 3), masks);
+    }
+  }
+}
+
+// Outputs x0 to x1 - 1 of one row by the ring, one at a time; s is the
+// centre of output 0, whose phase is 0. Column c (from the left edge of
+// output 0's window) sits at offset c - K/2 and belongs in slot c mod K.
+template <int K>
+void ring_scalar(const float* s, int64_t rowElems, float* d, int64_t x0, int64_t x1) {
+  float slot[K][K];
+  auto sort_into = [&](int64_t c) {
+    float* w = slot[c % K];
+    for (int r = 0; r < K; ++r) w[r] = at(s, c - K / 2 + (r - K / 2) * rowElems);
+    if constexpr (K == 3) sort_column3<S>(w);
+    else sort5<S>(w);
+  };
+  for (int64_t c = x0; c < x0 + K - 1; ++c) sort_into(c);
+  for (int64_t x = x0; x < x1; ++x) {
+    sort_into(x + K - 1);
+    if constexpr (K == 3) put(d, x, median9<S>(slot));
+    else put(d, x, median25<S>(slot));
+  }
+}
+
+// One channel, rows of at least L::width outputs. For each block, bit r of
+// its row mask tells whether window row r of the current output row holds a
+// NaN or a negative zero there. The rows above the bottom one are known
+// before the block is filtered; the bottom one, the row that enters, is
+// tested as the block is filtered, and a block filtered as plain is filtered
+// again by the ring if it was not.
 template <int K>
 void square_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
+  static_assert(K == 5, "the 3x3 square goes in strips");
+  constexpr int R = K / 2;
   const SlotMasks<K> masks;
-  float col[K][kChunk + 16];
-  for (int y = 0; y < roi.height; ++y, pSrc += srcElems, pDst += dstElems)
-    for (int64_t x0 = 0; x0 < roi.width; x0 += kChunk) {
-      const int64_t n = roi.width - x0 < kChunk ? roi.width - x0 : kChunk;
-      sort_columns<K>(pSrc, srcElems, x0, x0 + n + K - 1, col);
-      int64_t i = 0;
-      for (; i + L::width <= n; i += L::width) {
-        const int p = int(i % K);
-        L::V slots[K][K];
-        for (int r = 0; r < K; ++r) {
-          L::V shifted[K];
-          for (int d = 0; d < K; ++d) shifted[d] = L::load(col[r] + i + d);
-          for (int sl = 0; sl < K; ++sl) slots[sl][r] = slot_value<K>(masks, p, sl, shifted);
-        }
-        if constexpr (K == 3) putv(pDst, x0 + i, median9<L>(slots));
-        else putv(pDst, x0 + i, median25<L>(slots));
-      }
-      for (; i < n; ++i) {
-        const int p = int(i % K);
-        float slots[K][K];
-        for (int sl = 0; sl < K; ++sl)
-          for (int r = 0; r < K; ++r) slots[sl][r] = col[r][i + ((sl - p) % K + K) % K];
-        if constexpr (K == 3) put(pDst, x0 + i, median9<S>(slots));
-        else put(pDst, x0 + i, median25<S>(slots));
-      }
+  alignas(64) float col[K][kRanked];
+  uint8_t rows[kTracked];
+  for (int64_t sx = 0; sx < roi.width; sx += int64_t(kBlock) * kTracked) {
+    const int64_t sw = roi.width - sx < int64_t(kBlock) * kTracked ? roi.width - sx : int64_t(kBlock) * kTracked;
+    // Whole blocks, and a last one of fewer than L::width outputs, if any,
+    // that goes one output at a time.
+    int64_t whole = sw / kBlock * kBlock;
+    if (sw - whole >= L::width) whole = sw;
+    const int blocks = int((whole + kBlock - 1) / kBlock);
+    for (int b = 0; b < blocks; ++b) {
+      const int64_t x0 = int64_t(b) * kBlock, n = whole - x0 < kBlock ? whole - x0 : kBlock;
+      rows[b] = 0;
+      for (int r = 0; r < K - 1; ++r)
+        if (unplain(pSrc + sx + (r - R) * srcElems + x0 - R, n + K - 1)) rows[b] = uint8_t(rows[b] | (1u << r));
     }
+    const float* s = pSrc + sx;
+    float* d = pDst + sx;
+    for (int y = 0; y < roi.height; ++y, s += srcElems, d += dstElems) {
+      for (int b = 0; b < blocks; ++b) {
+        const int64_t x0 = int64_t(b) * kBlock, n = whole - x0 < kBlock ? whole - x0 : kBlock;
+        bool entering;
+        if (rows[b]) {
+          entering = ring_block<K>(s + x0, srcElems, d + x0, n, col, masks);
+        } else {
+          entering = plain_block5(s + x0, srcElems, d + x0, n, col);
+          if (entering) ring_block<K>(s + x0, srcElems, d + x0, n, col, masks);
+        }
+        rows[b] = uint8_t((rows[b] | (entering ? 1u << (K - 1) : 0u)) >> 1);
+      }
+      if (whole < sw) ring_scalar<K>(s, srcElems, d, whole, sw);
+    }
+  }
 }
 
 // Interleaved channels: each channel's ring walks its own elements.
@@ -203,10 +416,17 @@ void square_channels(const float* pSrc, int64_t srcElems, float* pDst, int64_t d
     }
 }
 
+// The 3x3 strips write a band's rows strip by strip; destination rows that
+// overlap (a step shorter than a row) must be written row after row, as the
+// one-at-a-time path does, for the later row to win.
 template <int K>
 void square(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
-  if (ch == 1) square_one_channel<K>(pSrc, srcElems, pDst, dstElems, roi);
-  else square_channels<K>(pSrc, srcElems, pDst, dstElems, roi, ch);
+  if (ch == 1 && roi.width >= L::width && (K == 5 || dstElems >= roi.width)) {
+    if constexpr (K == 3) square3_one_channel(pSrc, srcElems, pDst, dstElems, roi);
+    else square_one_channel<K>(pSrc, srcElems, pDst, dstElems, roi);
+  } else {
+    square_channels<K>(pSrc, srcElems, pDst, dstElems, roi, ch);
+  }
 }
 
 // The general median of a vector of consecutive outputs from e on: each lane

@@ -52,6 +52,25 @@ struct Lanes4 {
   static M but_not(M a, M b) { return _mm_andnot_ps(a, b); }
   static V max_of(V a, V b) { return _mm_max_ps(a, b); }
   static V min_of(V a, V b) { return _mm_min_ps(a, b); }
+  // Non-zero bits in the lanes of v that hold a NaN or a negative zero
+  // (whose bits are the sign bit alone).
+  static V zero_or_nan(V v) {
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    return _mm_or_ps(_mm_cmpunord_ps(v, v), _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(v), sign)));
+  }
+  // The same for the lanes of a and of b.
+  static V zero_or_nan(V a, V b) {
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    const __m128i negZero = _mm_or_si128(_mm_cmpeq_epi32(_mm_castps_si128(a), sign),
+                                         _mm_cmpeq_epi32(_mm_castps_si128(b), sign));
+    return _mm_or_ps(_mm_cmpunord_ps(a, b), _mm_castsi128_ps(negZero));
+  }
+  static bool any_bits(V v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) != 0xFFFF; }
+  // The elements 1 and 2 places on from a, with b the elements after a.
+  static void shifted(V a, V b, V& by1, V& by2) {
+    by2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
+    by1 = _mm_shuffle_ps(a, by2, _MM_SHUFFLE(2, 1, 2, 1));
+  }
 };
 
 #if VXA_LEVEL_ID == 4
@@ -78,6 +97,16 @@ struct Lanes8 {
   static M but_not(M a, M b) { return _mm256_andnot_ps(a, b); }
   static V max_of(V a, V b) { return _mm256_max_ps(a, b); }
   static V min_of(V a, V b) { return _mm256_min_ps(a, b); }
+  // Non-zero bits in the lanes of v that hold a NaN or a negative zero: the
+  // lanes that are a zero or unordered, and there the value's own bits.
+  static V zero_or_nan(V v) { return _mm256_and_ps(_mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ), v); }
+  static V zero_or_nan(V a, V b) { return _mm256_or_ps(zero_or_nan(a), zero_or_nan(b)); }
+  static bool any_bits(V v) { return !_mm256_testz_si256(_mm256_castps_si256(v), _mm256_castps_si256(v)); }
+  static void shifted(V a, V b, V& by1, V& by2) {
+    const V mid = _mm256_permute2f128_ps(a, b, 0x21);  // the upper half of a, the lower half of b
+    by2 = _mm256_shuffle_ps(a, mid, _MM_SHUFFLE(1, 0, 3, 2));
+    by1 = _mm256_shuffle_ps(a, by2, _MM_SHUFFLE(2, 1, 2, 1));
+  }
 };
 #endif
 
@@ -231,6 +260,95 @@ inline typename O::V median25(const typename O::V (*s)[5]) {
   const V hi = O::min_of(p41, O::min_of(p32, O::min_of(p14, p23)));
   const V a = O::max_of(lo, dMid), b = O::min_of(dMid, lo);
   return O::pick(O::gt(a, hi), O::max_of(hi, b), a);
+}
+
+// ---- plain windows ---------------------------------------------------------
+// A window is plain when it holds no NaN and no negative zero. The ordered
+// comparisons are then a total order in which values that compare equal have
+// equal bits, so the ring's steps above return the true median, the
+// (n/2 + 1)-th smallest value, and so does every other network that finds it:
+// to the bit. The networks below find it with fewer steps and without
+// following the ring's slots.
+
+template <class O>
+inline void exchange(typename O::V& a, typename O::V& b) {
+  const typename O::V lo = O::min_of(a, b);
+  b = O::max_of(a, b);
+  a = lo;
+}
+
+template <class O>
+inline void plain_sort3(typename O::V* w) {
+  exchange<O>(w[0], w[1]);
+  exchange<O>(w[1], w[2]);
+  exchange<O>(w[0], w[1]);
+}
+
+// Five values in nine exchanges; where only some ranks are used the compiler
+// drops the exchanges that do not lead to them.
+template <class O>
+inline void plain_sort5(typename O::V* w) {
+  exchange<O>(w[0], w[1]);
+  exchange<O>(w[3], w[4]);
+  exchange<O>(w[2], w[4]);
+  exchange<O>(w[2], w[3]);
+  exchange<O>(w[1], w[4]);
+  exchange<O>(w[0], w[3]);
+  exchange<O>(w[0], w[2]);
+  exchange<O>(w[1], w[3]);
+  exchange<O>(w[1], w[2]);
+}
+
+template <class O>
+inline typename O::V plain_median3(typename O::V a, typename O::V b, typename O::V c) {
+  return O::max_of(O::min_of(a, b), O::min_of(O::max_of(a, b), c));
+}
+
+// The 3x3 median from three sorted columns (ranks r[0] low to r[2] high, one
+// value per column): the median of the largest low, the median middle and
+// the smallest high.
+template <class O>
+inline typename O::V plain_median9(const typename O::V (&lo)[3], const typename O::V (&mid)[3],
+                                   const typename O::V (&hi)[3]) {
+  const auto maxLo = O::max_of(O::max_of(lo[0], lo[1]), lo[2]);
+  const auto minHi = O::min_of(O::min_of(hi[0], hi[1]), hi[2]);
+  return plain_median3<O>(maxLo, plain_median3<O>(mid[0], mid[1], mid[2]), minHi);
+}
+
+// The 5x5 median from five sorted columns, p[i][k] the rank-i value of
+// column k. Sorting each rank level across the columns sorts the table both
+// ways; with Pij the rank-j value of level i, the median of 25 is the median
+// of the largest entry with i + j = 3, the median of those with i + j = 4 and
+// the smallest with i + j = 5.
+template <class O>
+inline typename O::V plain_median25(typename O::V (*p)[5]) {
+  using V = typename O::V;
+  // Level 0: its two largest.
+  exchange<O>(p[0][0], p[0][1]);
+  exchange<O>(p[0][2], p[0][3]);
+  const V top4 = O::max_of(p[0][1], p[0][3]);
+  const V second4 = O::max_of(O::min_of(p[0][1], p[0][3]), O::max_of(p[0][0], p[0][2]));
+  const V p04 = O::max_of(top4, p[0][4]);
+  const V p03 = O::max_of(second4, O::min_of(top4, p[0][4]));
+  // Level 4: its two smallest.
+  exchange<O>(p[4][0], p[4][1]);
+  exchange<O>(p[4][2], p[4][3]);
+  const V bottom4 = O::min_of(p[4][0], p[4][2]);
+  const V second4b = O::min_of(O::max_of(p[4][0], p[4][2]), O::min_of(p[4][1], p[4][3]));
+  const V p40 = O::min_of(bottom4, p[4][4]);
+  const V p41 = O::min_of(second4b, O::max_of(bottom4, p[4][4]));
+  plain_sort5<O>(p[1]);
+  plain_sort5<O>(p[2]);
+  plain_sort5<O>(p[3]);
+  const V lo = O::max_of(O::max_of(p03, p[1][2]), O::max_of(p[2][1], p[3][0]));
+  const V hi = O::min_of(O::min_of(p[1][4], p[2][3]), O::min_of(p[3][2], p41));
+  // The median of five: of the fifth value, the larger pair minimum and the
+  // smaller pair maximum of the other four.
+  V a = p04, b = p[1][3], c = p[3][1], d = p40;
+  exchange<O>(a, b);
+  exchange<O>(c, d);
+  const V dMid = plain_median3<O>(p[2][2], O::max_of(a, c), O::min_of(b, d));
+  return plain_median3<O>(lo, dMid, hi);
 }
 
 }  // namespace median
