@@ -364,7 +364,7 @@ float any_nan(std::mt19937& g) {
 
 // Picture kinds: what the windows hold decides which comparisons tie or
 // fail, so each kind stresses other decisions.
-enum class Kind { Dirty, SmallTies, SignedZeros, SmoothWithSpecks, Denormals };
+enum class Kind { Dirty, SmallTies, SignedZeros, SmoothWithSpecks, Denormals, DirtyStripes };
 
 struct Picture {
   Kind kind;
@@ -394,6 +394,11 @@ struct Picture {
         if (r == 2) return std::numeric_limits<float>::infinity();
         return float((x / 9 + y) % 50) + float(g() % 16) * 0.25f;
       }
+      case Kind::DirtyStripes: {  // stripes of 20 rows, by turns dirty and smooth
+        if ((y / 20) % 2 == 0) return Picture{Kind::Dirty, std::mt19937(g())}.next();
+        ++x;
+        return float((x / 9 + y) % 50) + float(g() % 16) * 0.25f;
+      }
       case Kind::Denormals: {
         const uint32_t r = g() % 6;
         if (r == 0) return 0.0f;
@@ -406,10 +411,10 @@ struct Picture {
   }
 };
 
-// One square case: a region of width x height, source and destination
-// starting `lead` / `dstOffset` bytes into their blocks.
-void check_square(vxatest::MedianFn<float> fn, int side, int width, int height, Kind kind, unsigned seed, int lead,
-                  int dstOffset) {
+// One square case: a region of width x height whose source starts `lead`
+// bytes into its block, filtered by every entry point, each destination
+// starting `dstOffset` bytes into its block. The reference is worked out once.
+void check_square(int side, int width, int height, Kind kind, unsigned seed, int lead, int dstOffset) {
   SCOPED_TRACE(testing::Message() << side << "x" << side << " region " << width << "x" << height << " kind "
                                   << int(kind) << " lead " << lead << " dst offset " << dstOffset);
   const int cols = width + side - 1, rows = height + side - 1;
@@ -424,18 +429,21 @@ void check_square(vxatest::MedianFn<float> fn, int side, int width, int height, 
   auto get = [&](int x, int y) { return src.get(x + h, y + h); };
   const std::vector<float> want =
       side == 3 ? ring::square<3>(get, width, height) : ring::square<5>(get, width, height);
-  GuardedImage<float> dst(width, height, 4, dstOffset);
-  ASSERT_EQ(fn(src.at(h, h), src.step(), dst.data(), dst.step(), {width, height}, {side, side}, {h, h}), vxaStsNoErr);
-  int bad = 0;
-  for (int y = 0; y < height && bad < 5; ++y)
-    for (int x = 0; x < width && bad < 5; ++x) {
-      const uint32_t got = float_bits(read_at(dst, x, y)), exp = float_bits(want[size_t(y) * width + x]);
-      if (got != exp) {
-        ++bad;
-        ADD_FAILURE() << "pixel (" << x << "," << y << "): got 0x" << std::hex << got << ", want 0x" << exp;
+  each_entry([&](vxatest::MedianFn<float> fn) {
+    GuardedImage<float> dst(width, height, 4, dstOffset);
+    ASSERT_EQ(fn(src.at(h, h), src.step(), dst.data(), dst.step(), {width, height}, {side, side}, {h, h}),
+              vxaStsNoErr);
+    int bad = 0;
+    for (int y = 0; y < height && bad < 5; ++y)
+      for (int x = 0; x < width && bad < 5; ++x) {
+        const uint32_t got = float_bits(read_at(dst, x, y)), exp = float_bits(want[size_t(y) * width + x]);
+        if (got != exp) {
+          ++bad;
+          ADD_FAILURE() << "pixel (" << x << "," << y << "): got 0x" << std::hex << got << ", want 0x" << exp;
+        }
       }
-    }
-  EXPECT_TRUE(dst.guards_intact());
+    EXPECT_TRUE(dst.guards_intact());
+  });
 }
 
 const int kSquareWidths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 17, 23, 31, 32, 33, 40, 63, 64, 65,
@@ -443,26 +451,27 @@ const int kSquareWidths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 15, 16, 17, 23, 31, 
 
 TEST(MedianFloat, SquaresMatchTheRingOnEveryPictureKind) {
   unsigned seed = 1;
-  each_entry([&](vxatest::MedianFn<float> fn) {
-    for (int side : {3, 5})
-      for (Kind kind : {Kind::Dirty, Kind::SmallTies, Kind::SignedZeros, Kind::SmoothWithSpecks})
-        for (int w : kSquareWidths) {
-          ++seed;
-          check_square(fn, side, w, w > 100 ? 4 : 3, kind, seed, int(seed % 4), int((seed / 4) % 4));
-        }
-  });
+  for (int side : {3, 5})
+    for (Kind kind : {Kind::Dirty, Kind::SmallTies, Kind::SignedZeros, Kind::SmoothWithSpecks})
+      for (int w : kSquareWidths) {
+        ++seed;
+        check_square(side, w, w > 100 ? 4 : 3, kind, seed, int(seed % 4), int((seed / 4) % 4));
+      }
 }
 
 // Tall and wide regions of smooth pixels with rare NaNs, zeros of both
-// signs and infinities: most windows are plain, a few are not.
+// signs and infinities: most windows are plain, a few are not; and regions
+// striped with dirty rows.
 TEST(MedianFloat, SquaresMatchTheRingWithRareSpecials) {
   unsigned seed = 100;
-  each_entry([&](vxatest::MedianFn<float> fn) {
-    for (int side : {3, 5}) {
-      check_square(fn, side, 1100, 24, Kind::SmoothWithSpecks, ++seed, 0, 0);
-      check_square(fn, side, 37, 300, Kind::SmoothWithSpecks, ++seed, 1, 3);
-    }
-  });
+  for (int side : {3, 5}) {
+    check_square(side, 1100, 24, Kind::SmoothWithSpecks, ++seed, 0, 0);
+    check_square(side, 37, 300, Kind::SmoothWithSpecks, ++seed, 1, 3);
+    // Tall regions whose dirty and smooth stripes change the way whole bands
+    // of rows are filtered.
+    check_square(side, 250, 130, Kind::DirtyStripes, ++seed, 2, 1);
+    check_square(side, 21, 97, Kind::DirtyStripes, ++seed, 3, 2);
+  }
 }
 
 // A caller that runs with denormals-are-zero (and flush-to-zero) set gets

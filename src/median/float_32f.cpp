@@ -253,8 +253,10 @@ constexpr int64_t kAhead = 64;  // elements: four 64-byte lines, eight strips of
 // `rows` rows of one strip: s and d the centre and destination of its first
 // output, whose phase is `phase`. Two rows at a time: their windows share two
 // source rows, and with them the pair steps of the three selections.
-void strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int rows, int phase,
-            const SlotMasks<3>& masks) {
+template <bool kFetch>
+int strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int rows, int phase,
+           const SlotMasks<3>& masks) {
+  int ringed = 0;  // vectors the ring filtered
   L::V lo0, mid0, hi0, lo1, mid1, hi1, bad;
   unsigned unplain = 0;  // bit r: source row y - 1 + r is not plain
   across3(s - srcElems, lo0, mid0, hi0, bad);
@@ -264,11 +266,14 @@ void strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int ro
   int y = 0;
   for (; y + 2 <= rows; y += 2, s += 2 * srcElems, d += 2 * dstElems) {
     // The strips of a band walk across its rows: fetch the lines a few
-    // strips ahead, which the processor's own prefetch does not foresee.
-    __builtin_prefetch(s + srcElems + kAhead);
-    __builtin_prefetch(s + 2 * srcElems + kAhead);
-    __builtin_prefetch(d + kAhead, 1);
-    __builtin_prefetch(d + dstElems + kAhead, 1);
+    // strips ahead, which the processor's own prefetch does not foresee
+    // (one strip in each 64-byte line does).
+    if constexpr (kFetch) {
+      __builtin_prefetch(s + srcElems + kAhead);
+      __builtin_prefetch(s + 2 * srcElems + kAhead);
+      __builtin_prefetch(d + kAhead, 1);
+      __builtin_prefetch(d + dstElems + kAhead, 1);
+    }
     L::V lo2, mid2, hi2, lo3, mid3, hi3, bad3;
     across3(s + srcElems, lo2, mid2, hi2, bad);
     across3(s + 2 * srcElems, lo3, mid3, hi3, bad3);
@@ -287,6 +292,7 @@ void strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int ro
     } else {
       ring_vector3(s, srcElems, d, phase, masks);
       ring_vector3(s + srcElems, srcElems, d + dstElems, phase, masks);
+      ringed += 2;
       // Sorted again rather than kept across the calls, which would keep
       // them in memory on the path that matters.
       across3(s + srcElems, lo2, mid2, hi2, bad);
@@ -305,27 +311,131 @@ void strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int ro
       putv(d, 0, plain_median9<L>(lo, mid, hi));
     } else {
       ring_vector3(s, srcElems, d, phase, masks);
+      ++ringed;
     }
   }
+  return ringed;
 }
 
-inline void square3_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
-  const SlotMasks<3> masks;
-  // Bands of kBand rows, so that a band's source and destination rows stay
-  // in the near caches while its strips walk them one after another.
-  constexpr int kBand = 16;
-  for (int64_t y0 = 0; y0 < roi.height; y0 += kBand) {
-    const int rows = roi.height - y0 < kBand ? int(roi.height - y0) : kBand;
-    const float* s = pSrc + y0 * srcElems;
-    float* d = pDst + y0 * dstElems;
-    int64_t x = 0;
-    for (; x + L::width <= roi.width; x += L::width) strip3(s + x, srcElems, d + x, dstElems, rows, int(x % 3), masks);
-    if (x < roi.width) {
-      x = roi.width - L::width;
-      strip3(s + x, srcElems, d + x, dstElems, rows, int(x % 3), masks);
+
+// One vector of 5x5 outputs by the ring's steps, as ring_vector3.
+__attribute__((noinline)) void ring_vector5(const float* s, int64_t rowElems, float* d, int p,
+                                           const SlotMasks<5>& masks) {
+  L::V col[5][5];
+  for (int j = 0; j < 5; ++j) {
+    for (int r = 0; r < 5; ++r) col[j][r] = atv(s, j - 2 + (r - 2) * rowElems);
+    sort5<L>(col[j]);
+  }
+  L::V slots[5][5];
+  for (int r = 0; r < 5; ++r) {
+    const L::V shifted[5] = {col[0][r], col[1][r], col[2][r], col[3][r], col[4][r]};
+    for (int sl = 0; sl < 5; ++sl) slots[sl][r] = slot_value<5>(masks, p, sl, shifted);
+  }
+  putv(d, 0, median25<L>(slots));
+}
+
+// A source row sorted across (its loads at offsets -2 to +2 from p) into w;
+// returns the bits of its NaNs and negative zeros.
+inline L::V across5(const float* p, L::V* w) {
+  for (int j = 0; j < 5; ++j) w[j] = atv(p, j - 2);
+  const L::V bad = L::zero_or_nan(w[0], w[4]);
+  plain_sort5<L>(w);
+  return bad;
+}
+
+// The plain medians of two windows five rows high, one row apart: rank
+// level i of the upper window is (a[i], c0[i] .. c3[i]) and of the lower
+// (c0[i] .. c3[i], b[i]), every row sorted across. As for sorted columns
+// (plain_median25), the median is that of Lo, D and Hi of the table whose
+// levels are sorted too; the four rows the windows share are sorted once per
+// level, and each window's fifth value goes in by one step per rank.
+inline void plain_pair25(const L::V* a, const L::V* c0, const L::V* c1, const L::V* c2, const L::V* c3,
+                         const L::V* b, L::V& upper, L::V& lower) {
+  using O = L;
+  L::V p[2][5][5];  // p[w][i][j]: rank j of level i in window w (the ranks used)
+  const L::V* extra[2] = {a, b};
+  for (int i = 0; i < 5; ++i) {
+    L::V s[4] = {c0[i], c1[i], c2[i], c3[i]};
+    exchange<O>(s[0], s[1]);
+    exchange<O>(s[2], s[3]);
+    exchange<O>(s[0], s[2]);
+    exchange<O>(s[1], s[3]);
+    exchange<O>(s[1], s[2]);
+    for (int w = 0; w < 2; ++w) {
+      const L::V e = extra[w][i];
+      p[w][i][0] = O::min_of(s[0], e);
+      for (int j = 1; j < 4; ++j) p[w][i][j] = O::max_of(s[j - 1], O::min_of(s[j], e));
+      p[w][i][4] = O::max_of(s[3], e);
     }
   }
+  L::V out[2];
+  for (int w = 0; w < 2; ++w) {
+    const auto& q = p[w];
+    const L::V lo = O::max_of(O::max_of(q[0][3], q[1][2]), O::max_of(q[2][1], q[3][0]));
+    const L::V hi = O::min_of(O::min_of(q[1][4], q[2][3]), O::min_of(q[3][2], q[4][1]));
+    L::V m0 = q[0][4], m1 = q[1][3], m2 = q[3][1], m3 = q[4][0];
+    exchange<O>(m0, m1);
+    exchange<O>(m2, m3);
+    const L::V dMid = plain_median3<O>(q[2][2], O::max_of(m0, m2), O::min_of(m1, m3));
+    out[w] = plain_median3<O>(lo, dMid, hi);
+  }
+  upper = out[0];
+  lower = out[1];
 }
+
+// `rows` rows of one 5x5 strip, as strip3, two rows at a time: the six
+// source rows of a pair of windows sorted across, in a ring of six.
+template <bool kFetch>
+int strip5(const float* s, int64_t srcElems, float* d, int64_t dstElems, int rows, int phase,
+           const SlotMasks<5>& masks) {
+  int ringed = 0;  // vectors the ring filtered
+  alignas(32) L::V buf[6][5];
+  L::V* ring[6] = {buf[0], buf[1], buf[2], buf[3], buf[4], buf[5]};
+  unsigned unplain = 0;  // bit r: source row y - 2 + r is not plain
+  for (int r = 0; r < 4; ++r)
+    if (L::any_bits(across5(s + (r - 2) * srcElems, ring[r]))) unplain |= 1u << r;
+  int y = 0;
+  for (; y + 2 <= rows; y += 2, s += 2 * srcElems, d += 2 * dstElems) {
+    if constexpr (kFetch) {
+      __builtin_prefetch(s + 3 * srcElems + kAhead);
+      __builtin_prefetch(s + 4 * srcElems + kAhead);
+      __builtin_prefetch(d + kAhead, 1);
+      __builtin_prefetch(d + dstElems + kAhead, 1);
+    }
+    const L::V bad = L::bits_or(across5(s + 2 * srcElems, ring[4]), across5(s + 3 * srcElems, ring[5]));
+    if (L::any_bits(bad)) unplain |= 48u;
+    if (!unplain) {
+      L::V upper, lower;
+      plain_pair25(ring[0], ring[1], ring[2], ring[3], ring[4], ring[5], upper, lower);
+      putv(d, 0, upper);
+      putv(d + dstElems, 0, lower);
+    } else {
+      ring_vector5(s, srcElems, d, phase, masks);
+      ring_vector5(s + srcElems, srcElems, d + dstElems, phase, masks);
+      ringed += 2;
+    }
+    unplain >>= 2;
+    L::V* const r0 = ring[0];
+    L::V* const r1 = ring[1];
+    for (int r = 0; r < 4; ++r) ring[r] = ring[r + 2];
+    ring[4] = r0;
+    ring[5] = r1;
+  }
+  if (y < rows) {
+    if (L::any_bits(across5(s + 2 * srcElems, ring[4]))) unplain |= 16u;
+    if (!unplain) {
+      L::V p[5][5];
+      for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 5; ++k) p[i][k] = ring[k][i];
+      putv(d, 0, plain_median25<L>(p));
+    } else {
+      ring_vector5(s, srcElems, d, phase, masks);
+      ++ringed;
+    }
+  }
+  return ringed;
+}
+
 
 // Outputs x0 to x1 - 1 of one row by the ring, one at a time; s is the
 // centre of output 0, whose phase is 0. Column c (from the left edge of
@@ -347,17 +457,18 @@ void ring_scalar(const float* s, int64_t rowElems, float* d, int64_t x0, int64_t
   }
 }
 
-// One channel, rows of at least L::width outputs. For each block, bit r of
-// its row mask tells whether window row r of the current output row holds a
-// NaN or a negative zero there. The rows above the bottom one are known
-// before the block is filtered; the bottom one, the row that enters, is
-// tested as the block is filtered, and a block filtered as plain is filtered
-// again by the ring if it was not.
+// One channel, rows of at least L::width outputs, row after row in blocks of
+// kBlock outputs. For each block, bit r of its row mask tells whether window
+// row r of the current output row holds a NaN or a negative zero there. The
+// rows above the bottom one are known before the block is filtered; the
+// bottom one, the row that enters, is tested as the block is filtered, and a
+// block filtered as plain is filtered again by the ring if it was not. (The
+// 3x3 blocks always take the ring: its plain windows go in strips.) Adds to
+// ringBlocks the blocks the ring filtered and to allBlocks all of them.
 template <int K>
-void square_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
-  static_assert(K == 5, "the 3x3 square goes in strips");
+void rows_band(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi,
+               const SlotMasks<K>& masks, int64_t& ringBlocks, int64_t& allBlocks) {
   constexpr int R = K / 2;
-  const SlotMasks<K> masks;
   alignas(64) float col[K][kRanked];
   uint8_t rows[kTracked];
   for (int64_t sx = 0; sx < roi.width; sx += int64_t(kBlock) * kTracked) {
@@ -378,17 +489,59 @@ void square_one_channel(const float* pSrc, int64_t srcElems, float* pDst, int64_
     for (int y = 0; y < roi.height; ++y, s += srcElems, d += dstElems) {
       for (int b = 0; b < blocks; ++b) {
         const int64_t x0 = int64_t(b) * kBlock, n = whole - x0 < kBlock ? whole - x0 : kBlock;
-        bool entering;
-        if (rows[b]) {
-          entering = ring_block<K>(s + x0, srcElems, d + x0, n, col, masks);
-        } else {
+        bool entering = false;
+        bool ring = K == 3 || rows[b] != 0;
+        if (!ring) {
           entering = plain_block5(s + x0, srcElems, d + x0, n, col);
-          if (entering) ring_block<K>(s + x0, srcElems, d + x0, n, col, masks);
+          ring = entering;
         }
+        if (ring) {
+          entering = ring_block<K>(s + x0, srcElems, d + x0, n, col, masks);
+          ringBlocks += (rows[b] | (entering ? 1u : 0u)) != 0;
+        }
+        ++allBlocks;
         rows[b] = uint8_t((rows[b] | (entering ? 1u << (K - 1) : 0u)) >> 1);
       }
       if (whole < sw) ring_scalar<K>(s, srcElems, d, whole, sw);
     }
+  }
+}
+
+// One channel, at least L::width outputs a row, destination rows apart by at
+// least a row: bands of kBand rows, each in strips (strip3, strip5) while
+// most of the vectors are plain. Where most are not, the next band goes row
+// after row (rows_band), whose ring shares each sorted column among the
+// outputs it serves, and back to strips once most blocks are plain again.
+template <int K>
+void square_bands(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
+  const SlotMasks<K> masks;
+  // A band's source and destination rows stay in the near caches while its
+  // strips walk them one after another.
+  constexpr int kBand = 16;
+  bool byRows = false;
+  for (int64_t y0 = 0; y0 < roi.height; y0 += kBand) {
+    const int rows = roi.height - y0 < kBand ? int(roi.height - y0) : kBand;
+    const float* s = pSrc + y0 * srcElems;
+    float* d = pDst + y0 * dstElems;
+    int64_t ring = 0, all = 0;
+    if (byRows) {
+      rows_band<K>(s, srcElems, d, dstElems, {roi.width, rows}, masks, ring, all);
+    } else {
+      auto strip = [&](int64_t x, bool fetch) {
+        const int p = int(x % K);
+        if constexpr (K == 3)
+          ring += fetch ? strip3<true>(s + x, srcElems, d + x, dstElems, rows, p, masks)
+                        : strip3<false>(s + x, srcElems, d + x, dstElems, rows, p, masks);
+        else
+          ring += fetch ? strip5<true>(s + x, srcElems, d + x, dstElems, rows, p, masks)
+                        : strip5<false>(s + x, srcElems, d + x, dstElems, rows, p, masks);
+        all += rows;
+      };
+      int64_t x = 0;
+      for (; x + L::width <= roi.width; x += L::width) strip(x, x % 16 == 0);
+      if (x < roi.width) strip(roi.width - L::width, false);
+    }
+    byRows = 2 * ring > all;
   }
 }
 
@@ -421,9 +574,14 @@ void square_channels(const float* pSrc, int64_t srcElems, float* pDst, int64_t d
 // one-at-a-time path does, for the later row to win.
 template <int K>
 void square(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
-  if (ch == 1 && roi.width >= L::width && (K == 5 || dstElems >= roi.width)) {
-    if constexpr (K == 3) square3_one_channel(pSrc, srcElems, pDst, dstElems, roi);
-    else square_one_channel<K>(pSrc, srcElems, pDst, dstElems, roi);
+  if (ch == 1 && roi.width >= L::width) {
+    if (dstElems >= roi.width) {
+      square_bands<K>(pSrc, srcElems, pDst, dstElems, roi);
+    } else {
+      const SlotMasks<K> masks;
+      int64_t ring = 0, all = 0;
+      rows_band<K>(pSrc, srcElems, pDst, dstElems, roi, masks, ring, all);
+    }
   } else {
     square_channels<K>(pSrc, srcElems, pDst, dstElems, roi, ch);
   }

@@ -58,14 +58,23 @@ struct Lanes4 {
     const __m128i sign = _mm_set1_epi32(INT32_MIN);
     return _mm_or_ps(_mm_cmpunord_ps(v, v), _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(v), sign)));
   }
-  // The same for the lanes of a and of b.
+  // The same for the lanes of a and of b (a negative zero's bits are the
+  // smallest 32-bit integer, so one compare finds it in their minimum).
   static V zero_or_nan(V a, V b) {
     const __m128i sign = _mm_set1_epi32(INT32_MIN);
-    const __m128i negZero = _mm_or_si128(_mm_cmpeq_epi32(_mm_castps_si128(a), sign),
-                                         _mm_cmpeq_epi32(_mm_castps_si128(b), sign));
+    const __m128i ia = _mm_castps_si128(a), ib = _mm_castps_si128(b);
+#if VXA_LEVEL_ID >= 3
+    const __m128i negZero = _mm_cmpeq_epi32(_mm_min_epi32(ia, ib), sign);
+#else
+    const __m128i negZero = _mm_or_si128(_mm_cmpeq_epi32(ia, sign), _mm_cmpeq_epi32(ib, sign));
+#endif
     return _mm_or_ps(_mm_cmpunord_ps(a, b), _mm_castsi128_ps(negZero));
   }
+#if VXA_LEVEL_ID >= 3
+  static bool any_bits(V v) { return !_mm_testz_si128(_mm_castps_si128(v), _mm_castps_si128(v)); }
+#else
   static bool any_bits(V v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) != 0xFFFF; }
+#endif
   // The elements 1 and 2 places on from a, with b the elements after a.
   static void shifted(V a, V b, V& by1, V& by2) {
     by2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
