@@ -100,7 +100,7 @@ void run(benchmark::State& state, Ours ours, int cvType) {
 struct FloatPicture {
   int k, w, h, cols, rows, step;
   std::vector<float> src, dst;
-  FloatPicture(int side, int width, bool speckled)
+  FloatPicture(int side, int width, int speckled)
       : k(side), w(width), h(width * 9 / 16), cols(w + side - 1), rows(h + side - 1) {
     step = (cols * 4 + 63) / 64 * 64;
     src.resize(size_t(step / 4) * rows);
@@ -109,7 +109,8 @@ struct FloatPicture {
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < cols; ++x) {
         float v = float(((x / 7 + y / 5) % 200) + int(g() % 48));
-        if (speckled && g() % 1000 == 0) v = (g() & 1) ? std::numeric_limits<float>::quiet_NaN() : -0.0f;
+        if (speckled && g() % (speckled == 1 ? 1000 : 10) == 0)
+          v = (g() & 1) ? std::numeric_limits<float>::quiet_NaN() : -0.0f;
         src[size_t(y) * (step / 4) + x] = v;
       }
   }
@@ -121,7 +122,7 @@ void BM_MedianFloat(benchmark::State& state) {
   const int t = state.range(2) > 0 ? int(state.range(2)) : default_threads();
   vxaInitCpu(int(state.range(3)));
   vxaSetNumThreads(t);
-  FloatPicture im(side, width, state.range(4) != 0);
+  FloatPicture im(side, width, int(state.range(4)));
   const VxaiSize roi{im.w, im.h}, mask{side, side};
   const VxaiPoint anchor{side / 2, side / 2};
   vxabench::AbMin ab;
@@ -148,7 +149,7 @@ void BM_MedianFloat(benchmark::State& state) {
 
 void float_args(benchmark::internal::Benchmark* b) {
   for (int side : {3, 5})
-    for (int picture : {0, 1}) {
+    for (int picture : {0, 1, 2}) {
       for (int width : {1920, 3840})
         for (int threads : {1, 0}) b->Args({side, width, threads, 70, picture});
       for (int code : {0, 33, 37}) b->Args({side, 1920, 1, code, picture});

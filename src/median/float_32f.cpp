@@ -13,6 +13,7 @@
 
 #include "common/access.h"
 #include "common/level.h"
+#include "common/stream_policy.h"
 #include "median/float_lanes.h"
 #include "vxakit/core.h"
 #include "vxakit/median.h"
@@ -213,6 +214,53 @@ inline bool plain_block5(const float* s, int64_t rowElems, float* d, int64_t n, 
   return false;
 }
 
+// n >= L::width plain 3x3 outputs along a row, the sorted columns kept in
+// registers: a vector of them, the next, and the two in between by shuffles.
+// Source offsets up to `end` (at least n) of the block's centre row may be
+// read. Returns whether the entering row holds a NaN or a negative zero at
+// offsets -1 to n (the outputs are written anyway).
+inline bool plain_block3(const float* s, int64_t rowElems, float* d, int64_t n, int64_t end) {
+  constexpr int W = L::width;
+  const float* up = s - rowElems;
+  const float* down = s + rowElems;
+  L::V entering = L::zero_or_nan(atv(down, -1));
+  auto column = [&](int64_t k, L::V (&c)[3]) {  // sorted columns at offsets k to k + W - 1
+    c[0] = atv(up, k);
+    c[1] = atv(s, k);
+    c[2] = atv(down, k);
+    entering = L::bits_or(entering, L::zero_or_nan(c[2]));
+    plain_sort3<L>(c);
+  };
+  // One vector from the sorted columns at its three offsets.
+  auto direct = [&](int64_t i) {
+    L::V c[3][3], lo[3], mid[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+      column(i - 1 + j, c[j]);
+      lo[j] = c[j][0], mid[j] = c[j][1], hi[j] = c[j][2];
+    }
+    putv(d, i, plain_median9<L>(lo, mid, hi));
+  };
+  int64_t i = 0;
+  L::V a[3];
+  column(i - 1, a);
+  for (; i + W <= n && i + 2 * W - 2 <= end; i += W) {
+    L::V b[3], lo[3], mid[3], hi[3];
+    column(i + W - 1, b);
+    lo[0] = a[0], mid[0] = a[1], hi[0] = a[2];
+    L::shifted(a[0], b[0], lo[1], lo[2]);
+    L::shifted(a[1], b[1], mid[1], mid[2]);
+    L::shifted(a[2], b[2], hi[1], hi[2]);
+    putv(d, i, plain_median9<L>(lo, mid, hi));
+    a[0] = b[0], a[1] = b[1], a[2] = b[2];
+  }
+  // The last vectors, which may not read a whole vector of columns ahead.
+  if (i < n) {
+    const int64_t done = i;
+    each_vector(n - done, [&](int64_t k) { direct(done + k); });
+  }
+  return L::any_bits(entering);
+}
+
 // One vector of 3x3 outputs by the ring's steps: s is the centre of the first
 // output, whose phase is p. Its three columns are sorted a vector at a time
 // and each lane takes, for every slot, the column the slot holds there.
@@ -259,6 +307,10 @@ int strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   int ringed = 0;  // vectors the ring filtered
   L::V lo0, mid0, hi0, lo1, mid1, hi1, bad;
   unsigned unplain = 0;  // bit r: source row y - 1 + r is not plain
+  if constexpr (kFetch) {  // the two rows above the loop's, which the band above read long ago
+    __builtin_prefetch(s - srcElems + kAhead);
+    __builtin_prefetch(s + kAhead);
+  }
   across3(s - srcElems, lo0, mid0, hi0, bad);
   if (L::any_bits(bad)) unplain |= 1u;
   across3(s, lo1, mid1, hi1, bad);
@@ -392,6 +444,8 @@ int strip5(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   alignas(32) L::V buf[6][5];
   L::V* ring[6] = {buf[0], buf[1], buf[2], buf[3], buf[4], buf[5]};
   unsigned unplain = 0;  // bit r: source row y - 2 + r is not plain
+  if constexpr (kFetch)  // the four rows above the loop's, which the band above read long ago
+    for (int r = 0; r < 4; ++r) __builtin_prefetch(s + (r - 2) * srcElems + kAhead);
   for (int r = 0; r < 4; ++r)
     if (L::any_bits(across5(s + (r - 2) * srcElems, ring[r]))) unplain |= 1u << r;
   int y = 0;
@@ -462,9 +516,8 @@ void ring_scalar(const float* s, int64_t rowElems, float* d, int64_t x0, int64_t
 // row r of the current output row holds a NaN or a negative zero there. The
 // rows above the bottom one are known before the block is filtered; the
 // bottom one, the row that enters, is tested as the block is filtered, and a
-// block filtered as plain is filtered again by the ring if it was not. (The
-// 3x3 blocks always take the ring: its plain windows go in strips.) Adds to
-// ringBlocks the blocks the ring filtered and to allBlocks all of them.
+// block filtered as plain is filtered again by the ring if it was not. Adds
+// to ringBlocks the blocks the ring filtered and to allBlocks all of them.
 template <int K>
 void rows_band(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi,
                const SlotMasks<K>& masks, int64_t& ringBlocks, int64_t& allBlocks) {
@@ -490,9 +543,10 @@ void rows_band(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElem
       for (int b = 0; b < blocks; ++b) {
         const int64_t x0 = int64_t(b) * kBlock, n = whole - x0 < kBlock ? whole - x0 : kBlock;
         bool entering = false;
-        bool ring = K == 3 || rows[b] != 0;
+        bool ring = rows[b] != 0;
         if (!ring) {
-          entering = plain_block5(s + x0, srcElems, d + x0, n, col);
+          if constexpr (K == 3) entering = plain_block3(s + x0, srcElems, d + x0, n, roi.width - sx - x0);
+          else entering = plain_block5(s + x0, srcElems, d + x0, n, col);
           ring = entering;
         }
         if (ring) {
@@ -569,18 +623,24 @@ void square_channels(const float* pSrc, int64_t srcElems, float* pDst, int64_t d
     }
 }
 
-// The 3x3 strips write a band's rows strip by strip; destination rows that
-// overlap (a step shorter than a row) must be written row after row, as the
-// one-at-a-time path does, for the later row to win.
+// One channel, at least a vector of outputs a row: in bands of strips, or row
+// after row where the strips do not serve. The strips write a band's rows
+// strip by strip; destination rows that overlap (a step shorter than a row)
+// must be written row after row, for the later row to win.
 template <int K>
 void square(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
   if (ch == 1 && roi.width >= L::width) {
-    if (dstElems >= roi.width) {
-      square_bands<K>(pSrc, srcElems, pDst, dstElems, roi);
-    } else {
+    // A 3x3 call whose data exceed the largest cache reads memory at the pace
+    // of its arithmetic: then the rows read in order from memory make up for
+    // the longer steps of filtering along them.
+    const bool large = K == 3 && exceeds_cache(4 * (int64_t(roi.width) + K - 1) * (int64_t(roi.height) + K - 1) +
+                                               4 * int64_t(roi.width) * roi.height);
+    if (large || dstElems < roi.width) {
       const SlotMasks<K> masks;
       int64_t ring = 0, all = 0;
       rows_band<K>(pSrc, srcElems, pDst, dstElems, roi, masks, ring, all);
+    } else {
+      square_bands<K>(pSrc, srcElems, pDst, dstElems, roi);
     }
   } else {
     square_channels<K>(pSrc, srcElems, pDst, dstElems, roi, ch);

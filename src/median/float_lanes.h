@@ -60,6 +60,11 @@ struct Lanes4 {
   }
   // The same for the lanes of a and of b (a negative zero's bits are the
   // smallest 32-bit integer, so one compare finds it in their minimum).
+  // The elements 1 and 2 places on from a, with b the elements after a.
+  static void shifted(V a, V b, V& by1, V& by2) {
+    by2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
+    by1 = _mm_shuffle_ps(a, by2, _MM_SHUFFLE(2, 1, 2, 1));
+  }
   static V zero_or_nan(V a, V b) {
     const __m128i sign = _mm_set1_epi32(INT32_MIN);
     const __m128i ia = _mm_castps_si128(a), ib = _mm_castps_si128(b);
@@ -75,11 +80,6 @@ struct Lanes4 {
 #else
   static bool any_bits(V v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(v), _mm_setzero_si128())) != 0xFFFF; }
 #endif
-  // The elements 1 and 2 places on from a, with b the elements after a.
-  static void shifted(V a, V b, V& by1, V& by2) {
-    by2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
-    by1 = _mm_shuffle_ps(a, by2, _MM_SHUFFLE(2, 1, 2, 1));
-  }
 };
 
 #if VXA_LEVEL_ID == 4
@@ -110,12 +110,12 @@ struct Lanes8 {
   // lanes that are a zero or unordered, and there the value's own bits.
   static V zero_or_nan(V v) { return _mm256_and_ps(_mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ), v); }
   static V zero_or_nan(V a, V b) { return _mm256_or_ps(zero_or_nan(a), zero_or_nan(b)); }
-  static bool any_bits(V v) { return !_mm256_testz_si256(_mm256_castps_si256(v), _mm256_castps_si256(v)); }
   static void shifted(V a, V b, V& by1, V& by2) {
     const V mid = _mm256_permute2f128_ps(a, b, 0x21);  // the upper half of a, the lower half of b
     by2 = _mm256_shuffle_ps(a, mid, _MM_SHUFFLE(1, 0, 3, 2));
     by1 = _mm256_shuffle_ps(a, by2, _MM_SHUFFLE(2, 1, 2, 1));
   }
+  static bool any_bits(V v) { return !_mm256_testz_si256(_mm256_castps_si256(v), _mm256_castps_si256(v)); }
 };
 #endif
 
