@@ -298,6 +298,15 @@ inline void across3(const float* p, L::V& lo, L::V& mid, L::V& hi, L::V& bad) {
 
 constexpr int64_t kAhead = 64;  // elements: four 64-byte lines, eight strips of eight
 
+// A hint to fetch the line `elems` elements on from p (for writing, with
+// kWrite). The address is worked out as a number: it may lie outside the
+// images, and is never read or written.
+template <bool kWrite = false>
+inline void fetch(const float* p, int64_t elems) {
+  const auto address = reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(elems * 4);
+  __builtin_prefetch(reinterpret_cast<const void*>(address), kWrite ? 1 : 0);
+}
+
 // `rows` rows of one strip: s and d the centre and destination of its first
 // output, whose phase is `phase`. Two rows at a time: their windows share two
 // source rows, and with them the pair steps of the three selections.
@@ -308,8 +317,8 @@ int strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   L::V lo0, mid0, hi0, lo1, mid1, hi1, bad;
   unsigned unplain = 0;  // bit r: source row y - 1 + r is not plain
   if constexpr (kFetch) {  // the two rows above the loop's, which the band above read long ago
-    __builtin_prefetch(s - srcElems + kAhead);
-    __builtin_prefetch(s + kAhead);
+    fetch(s, kAhead - srcElems);
+    fetch(s, kAhead);
   }
   across3(s - srcElems, lo0, mid0, hi0, bad);
   if (L::any_bits(bad)) unplain |= 1u;
@@ -321,10 +330,10 @@ int strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
     // strips ahead, which the processor's own prefetch does not foresee
     // (one strip in each 64-byte line does).
     if constexpr (kFetch) {
-      __builtin_prefetch(s + srcElems + kAhead);
-      __builtin_prefetch(s + 2 * srcElems + kAhead);
-      __builtin_prefetch(d + kAhead, 1);
-      __builtin_prefetch(d + dstElems + kAhead, 1);
+      fetch(s, srcElems + kAhead);
+      fetch(s, 2 * srcElems + kAhead);
+      fetch<true>(d, kAhead);
+      fetch<true>(d, dstElems + kAhead);
     }
     L::V lo2, mid2, hi2, lo3, mid3, hi3, bad3;
     across3(s + srcElems, lo2, mid2, hi2, bad);
@@ -445,16 +454,16 @@ int strip5(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   L::V* ring[6] = {buf[0], buf[1], buf[2], buf[3], buf[4], buf[5]};
   unsigned unplain = 0;  // bit r: source row y - 2 + r is not plain
   if constexpr (kFetch)  // the four rows above the loop's, which the band above read long ago
-    for (int r = 0; r < 4; ++r) __builtin_prefetch(s + (r - 2) * srcElems + kAhead);
+    for (int r = 0; r < 4; ++r) fetch(s, (r - 2) * srcElems + kAhead);
   for (int r = 0; r < 4; ++r)
     if (L::any_bits(across5(s + (r - 2) * srcElems, ring[r]))) unplain |= 1u << r;
   int y = 0;
   for (; y + 2 <= rows; y += 2, s += 2 * srcElems, d += 2 * dstElems) {
     if constexpr (kFetch) {
-      __builtin_prefetch(s + 3 * srcElems + kAhead);
-      __builtin_prefetch(s + 4 * srcElems + kAhead);
-      __builtin_prefetch(d + kAhead, 1);
-      __builtin_prefetch(d + dstElems + kAhead, 1);
+      fetch(s, 3 * srcElems + kAhead);
+      fetch(s, 4 * srcElems + kAhead);
+      fetch<true>(d, kAhead);
+      fetch<true>(d, dstElems + kAhead);
     }
     const L::V bad = L::bits_or(across5(s + 2 * srcElems, ring[4]), across5(s + 3 * srcElems, ring[5]));
     if (L::any_bits(bad)) unplain |= 48u;
