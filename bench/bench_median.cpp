@@ -149,11 +149,11 @@ void BM_MedianFloat(benchmark::State& state) {
 
 void float_args(benchmark::internal::Benchmark* b) {
   for (int side : {3, 5})
-    for (int picture : {0, 1, 2}) {
-      for (int width : {1920, 3840})
+    for (int picture : {0, 1, 2})
+      for (int width : {1920, 3840}) {
         for (int threads : {1, 0}) b->Args({side, width, threads, 70, picture});
-      for (int code : {0, 33, 37}) b->Args({side, 1920, 1, code, picture});
-    }
+        for (int code : {0, 33, 37}) b->Args({side, width, 1, code, picture});
+      }
 }
 
 void BM_Median_8u(benchmark::State& s) { run<Vxa8u>(s, &vxaiFilterMedian_8u_C1R, 0 /* CV_8UC1 */); }

@@ -13,7 +13,6 @@
 
 #include "common/access.h"
 #include "common/level.h"
-#include "common/stream_policy.h"
 #include "median/float_lanes.h"
 #include "vxakit/core.h"
 #include "vxakit/median.h"
@@ -571,19 +570,27 @@ void rows_band(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElem
 }
 
 // One channel, at least L::width outputs a row, destination rows apart by at
-// least a row: bands of kBand rows, each in strips (strip3, strip5) while
-// most of the vectors are plain. Where most are not, the next band goes row
-// after row (rows_band), whose ring shares each sorted column among the
-// outputs it serves, and back to strips once most blocks are plain again.
+// least a row: bands of rows, each in strips (strip3, strip5) while most of
+// the vectors are plain. Where most are not, the next band goes row after row
+// (rows_band), whose ring shares each sorted column among the outputs it
+// serves, and back to strips once most blocks are plain again.
 template <int K>
 void square_bands(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi) {
   const SlotMasks<K> masks;
-  // A band's source and destination rows stay in the near caches while its
-  // strips walk them one after another.
-  constexpr int kBand = 16;
+  // Bands of 16 rows. The 3x3 strips, whose arithmetic is short, also keep
+  // a band's source and destination rows in the second-level cache while
+  // they walk them one after another: its rows hold at most about
+  // kBandBytes (4 to 16 output rows, an even count). The 5x5 strips gain
+  // more from the fewer rows sorted again at each band's top.
+  constexpr int64_t kBandBytes = 320 * 1024;
+  int64_t band = 16;
+  if constexpr (K == 3) {
+    band = (kBandBytes / (4 * (int64_t(roi.width) + 2)) - 2) / 2;
+    band = band < 4 ? 4 : band > 16 ? 16 : band & ~int64_t(1);
+  }
   bool byRows = false;
-  for (int64_t y0 = 0; y0 < roi.height; y0 += kBand) {
-    const int rows = roi.height - y0 < kBand ? int(roi.height - y0) : kBand;
+  for (int64_t y0 = 0; y0 < roi.height; y0 += band) {
+    const int rows = int(roi.height - y0 < band ? roi.height - y0 : band);
     const float* s = pSrc + y0 * srcElems;
     float* d = pDst + y0 * dstElems;
     int64_t ring = 0, all = 0;
@@ -639,12 +646,7 @@ void square_channels(const float* pSrc, int64_t srcElems, float* pDst, int64_t d
 template <int K>
 void square(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, VxaiSize roi, int64_t ch) {
   if (ch == 1 && roi.width >= L::width) {
-    // A 3x3 call whose data exceed the largest cache reads memory at the pace
-    // of its arithmetic: then the rows read in order from memory make up for
-    // the longer steps of filtering along them.
-    const bool large = K == 3 && exceeds_cache(4 * (int64_t(roi.width) + K - 1) * (int64_t(roi.height) + K - 1) +
-                                               4 * int64_t(roi.width) * roi.height);
-    if (large || dstElems < roi.width) {
+    if (dstElems < roi.width) {
       const SlotMasks<K> masks;
       int64_t ring = 0, all = 0;
       rows_band<K>(pSrc, srcElems, pDst, dstElems, roi, masks, ring, all);
