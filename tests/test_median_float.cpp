@@ -472,6 +472,9 @@ TEST(MedianFloat, SquaresMatchTheRingWithRareSpecials) {
     check_square(side, 250, 130, Kind::DirtyStripes, ++seed, 2, 1);
     check_square(side, 21, 97, Kind::DirtyStripes, ++seed, 3, 2);
   }
+  // Rows long enough for the 3x3 bands to be fewer rows high.
+  check_square(3, 3001, 29, Kind::SmoothWithSpecks, ++seed, 1, 1);
+  check_square(3, 6007, 11, Kind::DirtyStripes, ++seed, 0, 2);
 }
 
 // A caller that runs with denormals-are-zero (and flush-to-zero) set gets
