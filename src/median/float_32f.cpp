@@ -98,18 +98,25 @@ void line(const float* pSrc, int64_t srcElems, float* pDst, int64_t dstElems, Vx
 // The square medians keep each window column sorted in a ring slot; the
 // column that enters overwrites the slot of the one that leaves, so at
 // output x slot s holds column x + ((s - x) mod K), K = 3 or 5 (columns
-// counted from the window's left edge at x = 0).
+// counted from the window's left edge at x = 0). Which of two values that
+// compare equal, or which NaN, comes out depends on those slots.
 //
-// The one-channel forms work on blocks of kBlock outputs of a row. A block
-// whose window rows hold no NaN and no negative zero is plain (see
-// float_lanes.h): its medians come from shorter networks that need not
-// follow the slots. Any other block takes the ring's own steps: its columns
-// are sorted a vector at a time into rank arrays, and each output lane gets
-// the columns its slots hold by a choice among shifted loads of those arrays.
-// Either way each entering column is sorted once.
+// Except in a window that holds no NaN and no negative zero: there every
+// network that finds the median gives the ring's result to the bit (see
+// float_lanes.h). The one-channel forms find such plain medians by shorter
+// networks, either
+//  - in bands of rows, each walked in strips one vector wide from top to
+//    bottom (strip3, strip5): each source row is sorted across once and the
+//    latest sorted rows are kept, and two rows' windows share most of their
+//    work; or
+//  - row after row (rows_band), in blocks of kBlock outputs whose columns
+//    are sorted once each.
+// A vector or block whose windows are not all plain takes the ring's own
+// steps: its columns are sorted a vector at a time, and each output lane
+// takes the columns its slots hold by a choice among shifted vectors.
 constexpr int kBlock = 240;          // a multiple of 3, 5 and 8: every block starts at phase 0 of both rings
 constexpr int kRanked = kBlock + 8;  // columns of a block's rank arrays (kBlock + K - 1 used)
-constexpr int kTracked = 2048;       // blocks whose window rows are tracked at once (wider rows go in strips)
+constexpr int kTracked = 2048;       // blocks whose window rows are tracked at once (wider rows go in parts)
 
 template <int K>
 struct SlotMasks {
@@ -278,14 +285,6 @@ __attribute__((noinline)) void ring_vector3(const float* s, int64_t rowElems, fl
   putv(d, 0, median9<L>(slots));
 }
 
-// 3x3, one channel, at least L::width outputs a row: the region in strips
-// one vector wide, each walked down its rows. A plain window's median is also
-// the median of the largest row minimum, the median row middle and the
-// smallest row maximum, so each source row is sorted across (its three
-// loads at offsets -1, 0 and +1) once, and the three latest sorted rows
-// stay in registers. Bit r of `unplain` tells whether source row y - 1 + r
-// holds a NaN or a negative zero in the strip's columns; a vector whose rows
-// are not all plain takes the ring's steps.
 // A source row sorted across (its loads at offsets -1, 0, +1 from p): lo,
 // mid, hi; `bad` collects the bits of its NaNs and negative zeros.
 inline void across3(const float* p, L::V& lo, L::V& mid, L::V& hi, L::V& bad) {
@@ -306,9 +305,15 @@ inline void fetch(const float* p, int64_t elems) {
   __builtin_prefetch(reinterpret_cast<const void*>(address), kWrite ? 1 : 0);
 }
 
-// `rows` rows of one strip: s and d the centre and destination of its first
-// output, whose phase is `phase`. Two rows at a time: their windows share two
-// source rows, and with them the pair steps of the three selections.
+// `rows` rows of one 3x3 strip, one vector wide: s and d the centre and
+// destination of its first output, whose phase is `phase`. A plain window's
+// median is also the median of the largest row minimum, the median row
+// middle and the smallest row maximum, so each source row is sorted across
+// once and the latest sorted rows stay in registers. Two rows at a time:
+// their windows share two source rows, and with them the pair steps of the
+// three selections. Bit r of `unplain` tells whether source row y - 1 + r
+// holds a NaN or a negative zero in the strip's columns; a vector whose rows
+// are not all plain takes the ring's steps. Returns how many did.
 template <bool kFetch>
 int strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int rows, int phase,
            const SlotMasks<3>& masks) {
@@ -377,7 +382,6 @@ int strip3(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   return ringed;
 }
 
-
 // One vector of 5x5 outputs by the ring's steps, as ring_vector3.
 __attribute__((noinline)) void ring_vector5(const float* s, int64_t rowElems, float* d, int p,
                                            const SlotMasks<5>& masks) {
@@ -444,7 +448,7 @@ inline void plain_pair25(const L::V* a, const L::V* c0, const L::V* c1, const L:
 }
 
 // `rows` rows of one 5x5 strip, as strip3, two rows at a time: the six
-// source rows of a pair of windows sorted across, in a ring of six.
+// source rows of a pair of windows sorted across, kept in a ring of six.
 template <bool kFetch>
 int strip5(const float* s, int64_t srcElems, float* d, int64_t dstElems, int rows, int phase,
            const SlotMasks<5>& masks) {
@@ -459,8 +463,8 @@ int strip5(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   int y = 0;
   for (; y + 2 <= rows; y += 2, s += 2 * srcElems, d += 2 * dstElems) {
     if constexpr (kFetch) {
+      fetch(s, 2 * srcElems + kAhead);
       fetch(s, 3 * srcElems + kAhead);
-      fetch(s, 4 * srcElems + kAhead);
       fetch<true>(d, kAhead);
       fetch<true>(d, dstElems + kAhead);
     }
@@ -497,7 +501,6 @@ int strip5(const float* s, int64_t srcElems, float* d, int64_t dstElems, int row
   }
   return ringed;
 }
-
 
 // Outputs x0 to x1 - 1 of one row by the ring, one at a time; s is the
 // centre of output 0, whose phase is 0. Column c (from the left edge of
