@@ -58,13 +58,13 @@ struct Lanes4 {
     const __m128i sign = _mm_set1_epi32(INT32_MIN);
     return _mm_or_ps(_mm_cmpunord_ps(v, v), _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(v), sign)));
   }
-  // The same for the lanes of a and of b (a negative zero's bits are the
-  // smallest 32-bit integer, so one compare finds it in their minimum).
   // The elements 1 and 2 places on from a, with b the elements after a.
   static void shifted(V a, V b, V& by1, V& by2) {
     by2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2));
     by1 = _mm_shuffle_ps(a, by2, _MM_SHUFFLE(2, 1, 2, 1));
   }
+  // zero_or_nan for the lanes of a and of b (a negative zero's bits are the
+  // smallest 32-bit integer, so one compare finds it in their minimum).
   static V zero_or_nan(V a, V b) {
     const __m128i sign = _mm_set1_epi32(INT32_MIN);
     const __m128i ia = _mm_castps_si128(a), ib = _mm_castps_si128(b);
@@ -118,6 +118,7 @@ struct Lanes8 {
   static bool any_bits(V v) { return !_mm256_testz_si256(_mm256_castps_si256(v), _mm256_castps_si256(v)); }
 };
 #endif
+
 
 // The candidate's place after a step: w[j] for the last j >= 2 whose
 // comparison g[j] moved the candidate there, else w[0] when g[1] (the first
@@ -273,11 +274,12 @@ inline typename O::V median25(const typename O::V (*s)[5]) {
 
 // ---- plain windows ---------------------------------------------------------
 // A window is plain when it holds no NaN and no negative zero. The ordered
-// comparisons are then a total order in which values that compare equal have
-// equal bits, so the ring's steps above return the true median, the
-// (n/2 + 1)-th smallest value, and so does every other network that finds it:
-// to the bit. The networks below find it with fewer steps and without
-// following the ring's slots.
+// comparisons (denormals compared as they are, as the float routines see to)
+// are then a total order in which values that compare equal have equal bits,
+// so the ring's steps above return the true median, the (n/2 + 1)-th smallest
+// value, and so does every other network that finds it: to the bit. The
+// networks below find it with fewer steps and without following the ring's
+// slots.
 
 template <class O>
 inline void exchange(typename O::V& a, typename O::V& b) {
