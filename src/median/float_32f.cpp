@@ -5,7 +5,8 @@
 // Every decision is one ordered greater-than (false with a NaN operand), and
 // every selection takes its operands in one fixed order, so where a NaN or a
 // signed zero ends up is decided by that order alone, the same at every level
-// and in the scalar and four-lane forms of each step.
+// and in the scalar and vector forms of each step. Windows where neither can
+// occur take shorter networks with the same results (the square medians).
 #include <xmmintrin.h>
 
 #include <climits>
