@@ -238,6 +238,28 @@ BENCHMARK(BM_PublicVsCvMaps)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Each level's member against cv::remap at one thread, 1080p. Arguments:
+// map kind, type, interpolation as for BM_VxaRemapMaps, level id.
+void BM_LevelVsCvMaps(benchmark::State& state) {
+  MapData& d = map_data(int(state.range(0)), false);
+  const int type = int(state.range(1)), k = int(state.range(2)), level = int(state.range(3));
+  static const int cvDefault = cv::getNumThreads();
+  cv::setNumThreads(1);
+  const int cvInterp[2] = {cv::INTER_LINEAR, cv::INTER_CUBIC};
+  cv::Mat mx(d.h, d.w, CV_32FC1, d.mx.data()), my(d.h, d.w, CV_32FC1, d.my.data());
+  cv::Mat src = type == 0 ? cv::Mat(d.h, d.w, CV_32FC1, d.src32.data()) : cv::Mat(d.h, d.w, CV_64FC1, d.src64.data());
+  cv::Mat dst(d.h, d.w, type == 0 ? CV_32FC1 : CV_64FC1);
+  ab(
+      state, [&] { ours(d, type, kInterp[k], level); },
+      [&] { cv::remap(src, dst, mx, my, cvInterp[k], cv::BORDER_TRANSPARENT); });
+  cv::setNumThreads(cvDefault);
+}
+BENCHMARK(BM_LevelVsCvMaps)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {4, 3, 2, 0}})
+    ->ArgNames({"map", "type", "interp", "level"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Arguments: interpolation as above, threads (0: OpenCV's default).
 void BM_CvRemap32f(benchmark::State& state) {
   RemapData& d = data();
