@@ -43,7 +43,7 @@ struct ChartText {
 
 inline bool draw_chart(const std::vector<ChartLine>& lines, const ChartText& text, const std::string& path) {
   const int rowH = 14, labelW = 330, sizeW = 78, panelW = 400, gap = 28, right = 16;
-  const int legendH = 74, headH = 40, groupH = 22, axisH = 26;
+  const int legendH = 92, headH = 40, groupH = 22, axisH = 26;
   const int nPanels = std::max<int>(1, int(text.panels.size()));
 
   // The two blocks, in the order of the lines within each.
@@ -53,16 +53,9 @@ inline bool draw_chart(const std::vector<ChartLine>& lines, const ChartText& tex
   int nBlocks = 0;
   for (const auto& b : blocks) nBlocks += !b.empty();
 
-  // The axis: whole decades around every ratio, at least 0.1 to 10.
-  double lo = 0.1, hi = 10.0;
-  for (const ChartLine& l : lines)
-    for (const auto& m : l.marks)
-      for (const ChartMark& k : m)
-        if (k.present && k.ratio > 0 && std::isfinite(k.ratio)) {
-          lo = std::min(lo, k.ratio);
-          hi = std::max(hi, k.ratio);
-        }
-  const double llo = std::max(-3.0, std::floor(std::log10(lo))), lhi = std::min(3.0, std::ceil(std::log10(hi)));
+  // The axis: 0.1 to 10 in every chart, so that charts of two runs can be
+  // laid side by side; a ratio beyond it is drawn at the edge as an arrow.
+  const double llo = -1.0, lhi = 1.0;
 
   const int plotTop = legendH + headH;
   int plotH = 0;
@@ -106,8 +99,9 @@ inline bool draw_chart(const std::vector<ChartLine>& lines, const ChartText& tex
   legend(true, green, "at target");
   legend(true, red, "over target");
   legend(false, grey, "default count of a function that runs on the caller's thread: not judged");
-  put("vertical line: target; ratio = our time / OpenCV's (log axis, left is faster); " + text.note, 8, 64, 0.42,
-      dark);
+  put("vertical line: target; ratio = our time / OpenCV's (log axis, left is faster; an arrow: beyond the axis)", 8,
+      64, 0.42, dark);
+  put(text.note, 8, 82, 0.42, dark);
 
   // Panel titles and the ticks of the axis, above and below the plot.
   std::vector<double> ticks;
@@ -169,7 +163,16 @@ inline bool draw_chart(const std::vector<ChartLine>& lines, const ChartText& tex
           const ChartMark& mk = m[size_t(k)];
           if (!mk.present) continue;
           const cv::Scalar c = !mk.judged ? grey : mk.ratio <= l->target ? green : red;
-          mark({xOf(p, mk.ratio), cy}, k == 0, c);
+          const double v = std::log10(std::max(mk.ratio, 1e-12));
+          const int x = xOf(p, mk.ratio);
+          if (v < llo || v > lhi) {
+            const int d = v < llo ? -1 : 1;  // pointing out of the axis
+            const cv::Point tri[3] = {{x + d * 6, cy}, {x - d * 2, cy - 5}, {x - d * 2, cy + 5}};
+            if (k == 0) cv::fillConvexPoly(img, tri, 3, c, cv::LINE_AA);
+            else cv::polylines(img, std::vector<cv::Point>(tri, tri + 3), true, c, 2, cv::LINE_AA);
+          } else {
+            mark({x, cy}, k == 0, c);
+          }
         }
       }
       ry += rowH;

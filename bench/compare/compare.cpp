@@ -5,11 +5,12 @@
 // libraries.
 //
 // Every pair runs interleaved in one process (ours, peer, ours, peer, ...)
-// until both minimums are stable (bench/support/ab.h), once for each of
-// several placements of the source and destination images within their
-// pages. A row reports the slowest placement of each side (what a caller
-// with unlucky buffers sees) and the spread between placements. Targets:
-// ours/peer <= 1.0 on integer images, <= 0.8 on float and double images.
+// until both minimums are stable (bench/support/ab.h), once for each of two
+// placements of the source and destination images within their pages (four
+// with --all-placements). A row reports the slowest placement of each side
+// (what a caller with unlucky buffers sees) and the spread between
+// placements. Targets: ours/peer <= 1.0 on integer images, <= 0.8 on float
+// and double images.
 //
 // Border replication, 3x3 erosion and dilation, the medians, remap, the
 // affine warp and rotation never open threads: they run on the caller's
@@ -22,11 +23,15 @@
 // and at the default count as two marks on a log axis, one panel per level,
 // the target as a vertical line.
 //
+// The whole table took five to six minutes on the 15-core development
+// machine while others used it (323 s at load average 14 to 28).
+//
 //   vxakit_compare [--filter SUBSTR]... [--size 1080|2160] [--threads 1|default]
-//                  [--level qe|qd] [--quick] [--out DIR]
+//                  [--level qe|qd] [--all-placements | --quick] [--out DIR]
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,17 +57,20 @@ using vxabench::Placed;
 
 // Byte offsets within a page of the first source, the second source and the
 // destination. The first is what separately allocated large images get by
-// default; the last puts each destination a little ahead of its sources
+// default; the second puts each destination a little ahead of its sources
 // modulo 4 KiB, where a store and a later load can look alike to the core.
+// The table measures these two; --all-placements adds the other two. (In a
+// table of all four at load 2 to 13, the slowest placement was each of the
+// four about equally often: mostly the machine, not the placement.)
 struct Placement {
   const char* name;
   std::array<size_t, 3> off;
 };
 const Placement kPlacements[] = {
     {"0/0/0", {0, 0, 0}},
+    {"3968/3904/0", {3968, 3904, 0}},
     {"0/64/128", {0, 64, 128}},
     {"0/2048/1024", {0, 2048, 1024}},
-    {"3968/3904/0", {3968, 3904, 0}},
 };
 
 template <class T>
@@ -74,8 +82,22 @@ constexpr int cv_type() {
   return CV_64FC1;
 }
 
+// A fast generator for the image contents (splitmix64): the images are
+// made afresh for every page placement, and at 3840x2160 a standard
+// distribution took a good part of the run.
+struct Mix {
+  uint64_t x;
+  uint64_t next() {
+    uint64_t z = (x += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+};
+
 // An image of w x h pixels inside a frame of `border` pixels, rows 64-byte
-// multiples apart, its first framed row `offset` bytes into a page.
+// multiples apart, its first framed row `offset` bytes into a page; values
+// uniform in lo..hi (all zero when hi is 0).
 template <class T>
 struct Image {
   int w = 0, h = 0, border = 0, step = 0;
@@ -85,15 +107,15 @@ struct Image {
       : w(w_), h(h_), border(border_),
         step(int(((size_t(w_) + 2 * size_t(border_)) * sizeof(T) + 63) / 64 * 64)),
         buf(size_t(step) * size_t(h_ + 2 * border_), offset) {
-    std::mt19937 g(seed);
+    if (lo == 0.0 && hi == 0.0) return;  // Placed starts zeroed
+    Mix g{seed};
     const size_t n = size_t(step) * size_t(h + 2 * border) / sizeof(T);
     T* p = buf.as<T>();
     if constexpr (std::is_floating_point_v<T>) {
-      std::uniform_real_distribution<double> d(lo, hi);
-      for (size_t i = 0; i < n; ++i) p[i] = T(d(g));
+      for (size_t i = 0; i < n; ++i) p[i] = T(lo + (hi - lo) * double(g.next() >> 11) * 0x1p-53);
     } else {
-      std::uniform_int_distribution<int> d{int(lo), int(hi)};
-      for (size_t i = 0; i < n; ++i) p[i] = T(d(g));
+      const uint64_t span = uint64_t(int64_t(hi) - int64_t(lo) + 1);
+      for (size_t i = 0; i < n; ++i) p[i] = T(int64_t(lo) + int64_t(g.next() % span));
     }
   }
   T* region() const {
@@ -263,6 +285,16 @@ Make median(int n, Ours ours) {
   };
 }
 
+// The natural test image of one size, made once (it takes a second or two
+// at 3840x2160, and every type and placement uses the same).
+const vxabench::Images& natural_images(int w, int h) {
+  static std::vector<std::pair<std::pair<int, int>, std::unique_ptr<vxabench::Images>>> made;
+  for (const auto& m : made)
+    if (m.first == std::make_pair(w, h)) return *m.second;
+  made.emplace_back(std::make_pair(w, h), std::make_unique<vxabench::Images>(vxabench::natural(w, h)));
+  return *made.back().second;
+}
+
 // Reconstruction by dilation (8-connected) of the natural test image against
 // the hybrid baseline; the marker is put back before every call.
 template <class T, class Ours, class Size>
@@ -275,7 +307,7 @@ Make recon(Ours ours, Size bufferSize) {
       vxabench::Hybrid<T> hybrid;
     };
     auto st = std::make_shared<S>();
-    const vxabench::Images im = vxabench::natural(w, h);
+    const vxabench::Images& im = natural_images(w, h);
     st->mask = Image<T>(w, h, 0, off[0], 1, 0.0, 0.0);
     st->marker = Image<T>(w, h, 0, off[1], 1, 0.0, 0.0);
     st->work = Image<T>(w, h, 0, off[2], 1, 0.0, 0.0);
@@ -591,7 +623,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> filters;
   std::vector<int> heights;
   std::vector<std::string> threadSel, levelSel;
-  bool quick = false;
+  bool quick = false, allPlacements = false;
   std::string out = ".";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -607,11 +639,12 @@ int main(int argc, char** argv) {
     else if (a == "--threads") threadSel.push_back(next());
     else if (a == "--level") levelSel.push_back(next());
     else if (a == "--quick") quick = true;
+    else if (a == "--all-placements") allPlacements = true;
     else if (a == "--out") out = next();
     else {
       std::fprintf(stderr,
                    "usage: %s [--filter SUBSTR]... [--size 1080|2160]... [--threads 1|default]... "
-                   "[--level qe|qd]... [--quick] [--out DIR]\n",
+                   "[--level qe|qd]... [--all-placements | --quick] [--out DIR]\n",
                    argv[0]);
       return 2;
     }
@@ -632,9 +665,13 @@ int main(int argc, char** argv) {
   for (const Level& l : kLevels)
     if (levelSel.empty() || std::find(levelSel.begin(), levelSel.end(), l.name) != levelSel.end())
       levels.push_back(l);
-  const size_t nPlacements = quick ? 2 : std::size(kPlacements);
+  const size_t nPlacements = quick ? 1 : allPlacements ? std::size(kPlacements) : 2;
+  // A second per pair of minimums: most pairs are stable well before it
+  // (ten pairs without a new minimum); the slowest calls, 50-150 ms each at
+  // 3840x2160, get 4 to 10 pairs. Two seconds made the table half as long
+  // again.
   vxabench::AbOptions opt;
-  if (quick) opt.maxSeconds = 0.5;
+  opt.maxSeconds = quick ? 0.5 : 1.0;
 
   const std::string loadStart = load_average();
   const auto started = vxabench::Clock::now();
