@@ -178,7 +178,8 @@ inline bool draw_chart(const std::vector<ChartLine>& lines, const ChartText& tex
       ry += rowH;
     }
   }
-  if (!cv::imwrite(path, img)) {
+  // The smallest file (the chart is drawn once; its time is nothing).
+  if (!cv::imwrite(path, img, {cv::IMWRITE_PNG_COMPRESSION, 9})) {
     std::fprintf(stderr, "could not write %s\n", path.c_str());
     return false;
   }
