@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "filter/filter32f_int_avx1_core.h"
-#include "filter/kernels/filter32f_drv_c4tree.h"
+#include "filter/shared/four_channel_trees.h"
 
 #if VXA_LEVEL_ID == 4
 

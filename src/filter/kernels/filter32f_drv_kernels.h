@@ -17,7 +17,7 @@
 // running value between them. Each pass reads source floats of the window
 // only (W + n - 1 pixels of a row), writes exactly the band's floats and
 // groups its products as its set does (filter32f_drv_groups.h,
-// filter32f_drv_c4tree.h).
+// shared/four_channel_trees.h).
 //
 // One template per layout family; the SSE-level families take a memory
 // policy (aligned or any-address image rows) so one body serves both sets
@@ -31,8 +31,8 @@
 
 #include "common/level.h"
 #include "filter/filter32f_ops.h"
-#include "filter/kernels/filter32f_drv_c4tree.h"
 #include "filter/kernels/filter32f_drv_groups.h"
+#include "filter/shared/four_channel_trees.h"
 #include "vxakit/types.h"
 
 VXA_NS_BEGIN
