@@ -1,7 +1,7 @@
 // Buffered float 2D routines of every layout (one source, all levels with
 // this family).
 #include "common/level.h"
-#include "filter/filter32f_buffered.h"
+#include "filter/conv32f/buffered.h"
 #include "vxakit/filter32f.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)

@@ -16,7 +16,7 @@
 // window rows in ascending order, and the destination itself carries the
 // running value between them. Each pass reads source floats of the window
 // only (W + n - 1 pixels of a row), writes exactly the band's floats and
-// groups its products as its set does (filter32f_drv_groups.h,
+// groups its products as its set does (tap_groups.h,
 // shared/four_channel_trees.h).
 //
 // One template per layout family; the SSE-level families take a memory
@@ -30,8 +30,8 @@
 #include <type_traits>
 
 #include "common/level.h"
-#include "filter/filter32f_ops.h"
-#include "filter/kernels/filter32f_drv_groups.h"
+#include "filter/conv32f/kernels/tap_groups.h"
+#include "filter/conv32f/ops.h"
 #include "filter/shared/four_channel_trees.h"
 #include "vxakit/types.h"
 
@@ -963,7 +963,7 @@ inline constexpr TapKernel kTapTable[8] = {
 #if VXA_LEVEL_ID == 4
 // The 5 to 7 remaining columns of a one-channel kernel wider than 8 (kernels
 // up to kCoefRowsMax rows) added to a band whose rows have all their blocks
-// and are still cached (filter32f_drv.h, drive_c1_wide_rest): 5 columns by
+// and are still cached (conv32f/drivers.h, drive_c1_wide_rest): 5 columns by
 // their tap kernel, 6 and 7 by the row-fused sweep, which gains over the
 // per-row passes only on cached rows. `src` is window row 0 at the first
 // remaining column, `corner` its tap 0 of window row 0.

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "filter/filter32f_buffered.h"
-#include "filter/filter32f_ops.h"
+#include "filter/conv32f/buffered.h"
+#include "filter/conv32f/ops.h"
 #include "vxakit/filter32f.h"
 
 VXA_NS_BEGIN

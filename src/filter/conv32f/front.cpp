@@ -10,9 +10,9 @@
 #include "common/bands.h"
 #include "common/checks.h"
 #include "core/cpu.h"
-#include "filter/filter32f_ops.h"
-#include "filter/filter32f_path.h"
-#include "filter/filter32f_portable.h"
+#include "filter/conv32f/ops.h"
+#include "filter/conv32f/path.h"
+#include "filter/conv32f/portable.h"
 #include "vxakit/core.h"
 #include "vxakit/filter32f.h"
 

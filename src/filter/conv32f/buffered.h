@@ -23,7 +23,7 @@
 #include <type_traits>
 
 #include "common/level.h"
-#include "filter/filter32f_ops.h"
+#include "filter/conv32f/ops.h"
 
 VXA_NS_BEGIN
 namespace f32f {

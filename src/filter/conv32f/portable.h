@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "common/level.h"
-#include "filter/filter32f_ops.h"
+#include "filter/conv32f/ops.h"
 
 VXA_NS_BEGIN
 namespace f32f {

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "common/level.h"
-#include "filter/filter32f_ops.h"
+#include "filter/conv32f/ops.h"
 
 VXA_NS_BEGIN
 namespace f32f {

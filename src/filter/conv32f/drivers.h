@@ -24,9 +24,9 @@
 #include <type_traits>
 
 #include "common/level.h"
-#include "filter/filter32f_ops.h"
-#include "filter/kernels/filter32f_drv_groups.h"
-#include "filter/kernels/filter32f_drv_kernels.h"
+#include "filter/conv32f/kernels/tap_groups.h"
+#include "filter/conv32f/kernels/tap_kernels.h"
+#include "filter/conv32f/ops.h"
 #include "vxakit/types.h"
 
 VXA_NS_BEGIN

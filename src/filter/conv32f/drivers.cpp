@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "filter/filter32f_drv.h"
-#include "filter/kernels/filter32f_drv_kernels.h"
+#include "filter/conv32f/drivers.h"
+#include "filter/conv32f/kernels/tap_kernels.h"
 #include "vxakit/filter32f.h"
 
 VXA_NS_BEGIN
