@@ -15,7 +15,7 @@
 
 #include "common/access.h"
 #include "common/checks.h"
-#include "filter/filter64f_methods.h"
+#include "filter/conv64f/methods.h"
 
 VXA_NS_BEGIN
 namespace filter64f {

@@ -14,8 +14,8 @@
 #include "common/bands.h"
 #include "common/checks.h"
 #include "core/cpu.h"
-#include "filter/filter64f_direct.h"
-#include "filter/filter64f_methods.h"
+#include "filter/conv64f/direct.h"
+#include "filter/conv64f/methods.h"
 #include "vxakit/filter64f.h"
 
 VXA_NS_BEGIN
