@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "common/level.h"
-#include "filter/kernels/rowcol_avx.h"
+#include "filter/rowcol/kernels/avx_vectors.h"
 #include "vxakit/filter_rowcol.h"
 
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)

@@ -8,7 +8,7 @@
 
 #include "common/checks.h"
 #include "common/level.h"
-#include "filter/rowcol_common.h"
+#include "filter/rowcol/common.h"
 #include "vxakit/filter_rowcol.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
