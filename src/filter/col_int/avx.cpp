@@ -21,7 +21,7 @@
 #include "common/access.h"
 #include "common/level.h"
 #include "convert/cvt_common.h"
-#include "filter/colint_common.h"
+#include "filter/col_int/common.h"
 #include "vxakit/convert.h"
 #include "vxakit/filter_colint.h"
 

@@ -16,8 +16,8 @@
 #include "common/checks.h"
 #include "common/level.h"
 #include "core/cpu.h"
-#include "filter/colint_8u_fused.h"
-#include "filter/colint_common.h"
+#include "filter/col_int/common.h"
+#include "filter/col_int/fused_8u.h"
 #include "vxakit/convert.h"
 #include "vxakit/core.h"
 #include "vxakit/filter_colint.h"
@@ -49,7 +49,7 @@ bool passes_8u(const Vxa8u* src, int srcStep, Vxa8u* dst, int dstStep, int width
   if (!slice) return false;
   const int V = AC4 ? 4 * width : width;
   // Where registers give the conversion's bytes and flags, the same sums
-  // without the float rows in memory (colint_8u_fused.h).
+  // without the float rows in memory (fused_8u.h).
   if (fused::usable(pKernel, k)) {
     fused::band<AC4>(window_top(src, srcStep, k, yAnchor), srcStep, dst, dstStep, V, rows,
                      pKernel, k);
