@@ -10,7 +10,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "filter/filter32f_int_avx1_entries.h"
+#include "filter/conv_int/avx1_entries.h"
 #include "fuzz_image.h"
 #include "support/filter32f_int_avx1_ref.h"
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "filter/filter32f_int_avx1_entries.h"
+#include "filter/conv_int/avx1_entries.h"
 #include "support/filter32f_int_avx1_ref.h"
 #include "support/filter32f_int_ref.h"
 

@@ -16,7 +16,7 @@
 
 #include "common/access.h"
 #include "common/level.h"
-#include "filter/filter32f_int_direct.h"
+#include "filter/conv_int/direct.h"
 
 VXA_NS_BEGIN
 namespace rowint {

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "filter/filter32f_int_avx1_core.h"
-#include "filter/filter32f_int_avx34_core.h"
+#include "filter/conv_int/avx1_core.h"
+#include "filter/conv_int/avx34_core.h"
 #include "filter/rowintavx_entries.h"
 #include "vxakit/types.h"
 

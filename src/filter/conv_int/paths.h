@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "common/level.h"
-#include "filter/filter32f_int_direct.h"
+#include "filter/conv_int/direct.h"
 #include "vxakit/types.h"
 
 VXA_NS_BEGIN
@@ -45,7 +45,7 @@ int row_pair(const S* pSrc, int srcStep, D* pDst, int dstStep, VxaiSize band,
 
 }  // namespace f32i
 VXA_NS_END
-#include "filter/filter32f_int_narrow.h"
-#include "filter/filter32f_int_rowpair.h"
-#include "filter/filter32f_int_avx1.h"
-#include "filter/filter32f_int_avx34.h"
+#include "filter/conv_int/narrow_path.h"
+#include "filter/conv_int/rowpair_path.h"
+#include "filter/conv_int/avx1_path.h"
+#include "filter/conv_int/avx34_path.h"

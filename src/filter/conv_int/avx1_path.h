@@ -1,12 +1,12 @@
 // The one-channel AVX drivers as paths of the integer-image convolution: the
 // band workers and type-pair entries of qe reach them through avx_driver for
-// regions at least 8 pixels wide. Included by filter32f_int_paths.h.
+// regions at least 8 pixels wide. Included by paths.h.
 #pragma once
 
 #include <cstdint>
 
 #include "common/level.h"
-#include "filter/filter32f_int_paths.h"
+#include "filter/conv_int/paths.h"
 #include "vxakit/filter32f_int_avx1.h"
 
 #if VXA_LEVEL_ID == 4

@@ -2,10 +2,10 @@
 // (1..7) adds n kernel columns, entry 0 only finishes a row. Reached through
 // the drivers' tables, not exported from the shared library (hidden); the
 // static build lets tests call them directly. Same shape as the
-// one-channel entries (filter32f_int_avx1_entries.h).
+// one-channel entries (avx1_entries.h).
 #pragma once
 
-#include "filter/filter32f_int_avx1_entries.h"
+#include "filter/conv_int/avx1_entries.h"
 
 #define VXA_F32I_TAP34_SET(X, set, L, S, D, A)     \
   X(qe_ownFilter32f_##set##_##L##R_K0cvt, S, D, A) \

@@ -3,7 +3,7 @@
 // columns), the constant table and the exported driver. Level qe only.
 #pragma once
 
-#include "filter/filter32f_int_avx1_core.h"
+#include "filter/conv_int/avx1_core.h"
 #include "vxakit/filter32f_int_avx1.h"
 
 #define VXA_F32I_AVX1_TAP(set, n, S, D, A, FIN)                                                 \

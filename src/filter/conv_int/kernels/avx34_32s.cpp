@@ -22,8 +22,8 @@
 
 #include "common/access.h"
 #include "common/level.h"
-#include "filter/filter32f_int_avx1_core.h"
-#include "filter/filter32f_int_avx34_entries.h"
+#include "filter/conv_int/avx1_core.h"
+#include "filter/conv_int/avx34_entries.h"
 #include "vxakit/convert.h"
 #include "vxakit/filter32f_int_avx34.h"
 

@@ -27,8 +27,8 @@
 
 #include "common/access.h"
 #include "common/level.h"
-#include "filter/filter32f_int_avx1_entries.h"
-#include "filter/filter32f_int_direct.h"
+#include "filter/conv_int/avx1_entries.h"
+#include "filter/conv_int/direct.h"
 #include "vxakit/convert.h"
 #include "vxakit/types.h"
 

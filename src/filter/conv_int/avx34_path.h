@@ -1,11 +1,10 @@
 // The AVX three- and four-channel drivers as paths of the integer-image
 // convolution: the band workers and type-pair entries of qe reach them
-// through avx_driver. Included by
-// filter32f_int_paths.h.
+// through avx_driver. Included by paths.h.
 #pragma once
 
 #include "common/level.h"
-#include "filter/filter32f_int_paths.h"
+#include "filter/conv_int/paths.h"
 #include "vxakit/filter32f_int_avx34.h"
 
 #if VXA_LEVEL_ID == 4

@@ -1,7 +1,7 @@
 // AVX three- and four-channel drivers and tap kernels of 16u and 16s
 // images. Their trees are those of the 8-bit sources of the same channel
 // count; only the widening and the finisher differ.
-#include "filter/filter32f_int_avx34_sets.h"
+#include "filter/conv_int/avx34_sets.h"
 
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
 VXA_F32I_AVX34_SET(16u, C3, 3, Vxa16u, Vxa16u, &qe_ownvxasCnvrtFin_32f16u_AVX)

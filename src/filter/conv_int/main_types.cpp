@@ -2,7 +2,7 @@
 // kernel, in one, three and four channels and four channels with the alpha
 // channel left untouched. Levels qa qc qd qe; the one-channel members are
 // the targets of the public functions.
-#include "filter/filter32f_int_front.h"
+#include "filter/conv_int/front.h"
 #include "vxakit/filter32f_int.h"
 
 #define VXA_F32I_NS vxa::VXA_PREFIX::f32i

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/level.h"
-#include "filter/filter32f_int_direct.h"
+#include "filter/conv_int/direct.h"
 #include "vxakit/filter32f_int_rowpair.h"
 #include "vxakit/types.h"
 

@@ -20,8 +20,8 @@
 #include "common/checks.h"
 #include "common/level.h"
 #include "core/cpu.h"
-#include "filter/filter32f_int_direct.h"
-#include "filter/filter32f_int_paths.h"
+#include "filter/conv_int/direct.h"
+#include "filter/conv_int/paths.h"
 #include "vxakit/core.h"
 #include "vxakit/types.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "common/level.h"
-#include "filter/filter32f_int_paths.h"
+#include "filter/conv_int/paths.h"
 #include "vxakit/filter32f_int_narrow.h"
 #include "vxakit/types.h"
 

@@ -28,7 +28,7 @@
 
 #include <cstdint>
 
-#include "filter/filter32f_int_avx1_core.h"
+#include "filter/conv_int/avx1_core.h"
 #include "filter/shared/four_channel_trees.h"
 
 #if VXA_LEVEL_ID == 4

@@ -3,8 +3,8 @@
 // driver. Level qe only.
 #pragma once
 
-#include "filter/filter32f_int_avx34_core.h"
-#include "filter/filter32f_int_avx34_entries.h"
+#include "filter/conv_int/avx34_core.h"
+#include "filter/conv_int/avx34_entries.h"
 #include "vxakit/filter32f_int_avx34.h"
 
 #define VXA_F32I_AVX34_TAP(set, L, C, n, S, D, FIN)                                           \

@@ -1,7 +1,7 @@
 // Level members of the type pairs of the float-kernel convolution: 8u to
 // 16s, 8s to 16s and 8s to 8s, and 32s images accumulated in double. They
 // filter the whole region on the calling thread. Levels qa qc qd qe.
-#include "filter/filter32f_int_front.h"
+#include "filter/conv_int/front.h"
 #include "vxakit/filter32f_int.h"
 
 #define VXA_F32I_NS vxa::VXA_PREFIX::f32i
