@@ -16,7 +16,7 @@
 
 #include "common/access.h"
 #include "common/level.h"
-#include "filter/conv_int/direct.h"
+#include "filter/shared/int_elements.h"
 
 VXA_NS_BEGIN
 namespace rowint {
