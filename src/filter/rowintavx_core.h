@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "filter/conv_int/avx1_core.h"
-#include "filter/conv_int/avx34_core.h"
+#include "filter/shared/int_avx_passes_c1.h"
+#include "filter/shared/int_avx_passes_c34.h"
 #include "filter/rowintavx_entries.h"
 #include "vxakit/types.h"
 

@@ -5,6 +5,7 @@
 
 #include "filter/rowintavx_core.h"
 #include "filter/rowintavx_entries.h"
+#include "vxakit/convert.h"
 #include "vxakit/filter_rowintavx.h"
 
 #define VXA_ROWINTAVX_TAP(set, C, n, T, FIN)                                                    \
