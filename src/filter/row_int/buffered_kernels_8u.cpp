@@ -1,5 +1,5 @@
-// Buffered 8u row kernels of the SSE levels (see filter/rowint_kernels.h).
-#include "filter/rowint_kernels.h"
+// Buffered 8u row kernels of the SSE levels (see buffered_kernels.h).
+#include "filter/row_int/buffered_kernels.h"
 
 #include "vxakit/filter_rowint.h"
 

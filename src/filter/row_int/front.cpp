@@ -23,8 +23,8 @@
 #include "common/checks.h"
 #include "common/level.h"
 #include "core/cpu.h"
-#include "filter/rowint_direct.h"
-#include "filter/rowintavx_drivers.h"
+#include "filter/row_int/avx_drivers.h"
+#include "filter/row_int/direct.h"
 #include "vxakit/core.h"
 #include "vxakit/filter_rowint.h"
 

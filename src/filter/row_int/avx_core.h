@@ -9,10 +9,11 @@
 // position class of the element (full vector, the half vector of a 4-pixel
 // step, the last pixel of an odd width); four channels with one tree for
 // every element. So the passes over a row are those drivers' one-row
-// passes (a source row widened to floats a strip at a time, every tap a
-// plain load at its offset), and only the calling shape, the steps and the
-// one-row frame live here. Each row's sums are finished by one call of the
-// set's AVX row finisher, which rounds halves away from zero and saturates.
+// passes (shared/int_avx_passes_c1.h and int_avx_passes_c34.h: a source row
+// widened to floats a strip at a time, every tap a plain load at its
+// offset), and only the calling shape, the steps and the one-row frame live
+// here. Each row's sums are finished by one call of the set's AVX row
+// finisher, which rounds halves away from zero and saturates.
 //
 // Memory: a row is read over elements 0 .. C * (w + n - 1) - 1 exactly (n
 // the taps of the pass), the scratch row over its first C * w floats, the
@@ -24,7 +25,7 @@
 
 #include "filter/shared/int_avx_passes_c1.h"
 #include "filter/shared/int_avx_passes_c34.h"
-#include "filter/rowintavx_entries.h"
+#include "filter/row_int/avx_entries.h"
 #include "vxakit/types.h"
 
 #if VXA_LEVEL_ID == 4

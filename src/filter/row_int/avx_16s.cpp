@@ -2,7 +2,7 @@
 // channels, and four channels with the destination's fourth element kept
 // (the AC4 set filters that channel too; its finisher keeps the
 // destination's).
-#include "filter/rowintavx_sets.h"
+#include "filter/row_int/avx_sets.h"
 
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
 VXA_ROWINTAVX_SET(16s_C1, 1, Vxa16s, &qe_ownvxasCnvrtFin_32f16s_AVX)

@@ -3,8 +3,8 @@
 // Level qe only.
 #pragma once
 
-#include "filter/rowintavx_core.h"
-#include "filter/rowintavx_entries.h"
+#include "filter/row_int/avx_core.h"
+#include "filter/row_int/avx_entries.h"
 #include "vxakit/convert.h"
 #include "vxakit/filter_rowintavx.h"
 
