@@ -17,7 +17,7 @@
 
 #include "fuzz_image.h"
 #include "support/filter32f_int_narrow_ref.h"
-#include "vxakit/filter32f_int_narrow.h"
+#include "vxakit/filter32f_int.h"
 
 using namespace vxafuzz;
 namespace n = vxatest::f32n;

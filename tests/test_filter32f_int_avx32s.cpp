@@ -14,7 +14,6 @@
 #include "support/filter32f_int_ref.h"
 #include "support/guarded.h"
 #include "vxakit/filter32f_int.h"
-#include "vxakit/filter32f_int_avx34.h"
 
 using vxatest::f32i::PageGuarded;
 using vxatest::f32i_avx1::finish64;

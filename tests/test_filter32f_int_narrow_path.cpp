@@ -13,7 +13,7 @@
 
 #include "support/filter32f_int_narrow_ref.h"
 #include "support/filter32f_int_ref.h"
-#include "vxakit/filter32f_int_narrow.h"
+#include "vxakit/filter32f_int.h"
 
 using namespace vxatest;
 using namespace vxatest::f32i;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "filter/conv_int/avx1_core.h"
-#include "vxakit/filter32f_int_avx1.h"
+#include "vxakit/filter32f_int.h"
 
 #define VXA_F32I_AVX1_TAP(set, n, S, D, A, FIN)                                                 \
   extern "C" void qe_ownFilter32f_##set##_C1R_K##n VXA_F32I_TAP_PARAMS(S, D, A) {              \

@@ -5,7 +5,7 @@
 
 #include "common/level.h"
 #include "filter/conv_int/paths.h"
-#include "vxakit/filter32f_int_avx34.h"
+#include "vxakit/filter32f_int.h"
 
 #if VXA_LEVEL_ID == 4
 

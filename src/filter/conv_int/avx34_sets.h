@@ -5,7 +5,7 @@
 
 #include "filter/conv_int/avx34_core.h"
 #include "filter/conv_int/avx34_entries.h"
-#include "vxakit/filter32f_int_avx34.h"
+#include "vxakit/filter32f_int.h"
 
 #define VXA_F32I_AVX34_TAP(set, L, C, n, S, D, FIN)                                           \
   extern "C" void qe_ownFilter32f_##set##_##L##R_K##n VXA_F32I_TAP_PARAMS(S, D, Vxa32f) {     \

@@ -1,7 +1,7 @@
 // Narrow-region convolution of one-channel 16u images and its column blocks
 // (AVX level only).
 #include "filter/conv_int/narrow_blocks.h"
-#include "vxakit/filter32f_int_narrow.h"
+#include "vxakit/filter32f_int.h"
 
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
 

@@ -7,7 +7,7 @@
 
 #include "common/level.h"
 #include "filter/conv_int/paths.h"
-#include "vxakit/filter32f_int_narrow.h"
+#include "vxakit/filter32f_int.h"
 #include "vxakit/types.h"
 
 VXA_NS_BEGIN

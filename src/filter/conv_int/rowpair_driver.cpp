@@ -21,7 +21,7 @@
 
 #include "common/level.h"
 #include "vxakit/convert.h"
-#include "vxakit/filter32f_int_rowpair.h"
+#include "vxakit/filter32f_int.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
 

@@ -4,7 +4,7 @@
 
 #include "common/level.h"
 #include "filter/conv_int/direct.h"
-#include "vxakit/filter32f_int_rowpair.h"
+#include "vxakit/filter32f_int.h"
 #include "vxakit/types.h"
 
 VXA_NS_BEGIN

@@ -25,7 +25,7 @@
 #include "filter/conv_int/avx1_core.h"
 #include "filter/conv_int/avx34_entries.h"
 #include "vxakit/convert.h"
-#include "vxakit/filter32f_int_avx34.h"
+#include "vxakit/filter32f_int.h"
 
 #if VXA_LEVEL_IN(0, 0, 0, 0, 1)
 
