@@ -21,9 +21,8 @@
  * width pixels). Nothing is written on an error.
  *
  * The one-channel 8u, 16s and 16u functions are public and dispatched; every
- * other type and layout exists under its level prefixes only (qa qc qd qe;
- * the AVX-level 32s four-channel member is not part of this build). AC4 leaves the fourth element of every destination
- * pixel untouched.
+ * other type and layout exists under its level prefixes only (qa qc qd qe).
+ * AC4 leaves the fourth element of every destination pixel untouched.
  *
  * After them come the level exports of the paths those functions take: the
  * narrow-region convolution (AVX), the row-pair accumulation, and the AVX

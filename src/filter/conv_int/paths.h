@@ -2,12 +2,12 @@
 // the direct path: the AVX drivers (qe, wide bands), the narrow-region blocks
 // (qe, one channel, bands narrower than 8 pixels) and the row-pair driver.
 //
-// None of them is part of this build yet. Each is announced by a flag that is
-// false until its code lands beside it; the band workers and the type-pair
-// entries test the flag with if constexpr, so a missing path costs nothing
-// and every band it would have taken goes to the direct path, which computes
-// the same sums (rounded half to even, where the AVX drivers round halves
-// away from zero).
+// Each is announced by a flag that is false unless the level has that member
+// (the path headers included at the end set it); the band workers and the
+// type-pair entries test the flag with if constexpr, so a path a level lacks
+// costs nothing and every band it would have taken goes to the direct path,
+// which computes the same sums (rounded half to even, where the AVX drivers
+// round halves away from zero).
 #pragma once
 
 #include <cstdint>
