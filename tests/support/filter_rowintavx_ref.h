@@ -15,7 +15,7 @@
 #include "vxakit/types.h"
 
 // The hidden table entries (reachable from the static build).
-#include "filter/rowintavx_entries.h"
+#include "filter/row_int/avx_entries.h"
 
 namespace vxatest {
 namespace rowintavx {
