@@ -18,7 +18,6 @@
 #include "vxakit/filter32f.h"
 #include "vxakit/median.h"
 #include "vxakit/filter_rowcol.h"
-#include "vxakit/filter_rowintavx.h"
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/remap.h"

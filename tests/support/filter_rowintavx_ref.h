@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "vxakit/filter_rowintavx.h"
+#include "vxakit/filter_rowint.h"
 #include "vxakit/types.h"
 
 // The hidden table entries (reachable from the static build).

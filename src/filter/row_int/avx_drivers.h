@@ -1,6 +1,6 @@
 // The AVX row-filter drivers of integer images as the band workers of the
 // row filter see them: the exported qe_ownFilterRow32f_<T>_<L>R_avxk (see
-// vxakit/filter_rowintavx.h for their contract) and, in the level
+// vxakit/filter_rowint.h for their contract) and, in the level
 // namespace, the driver of an element type and layout for templates.
 //
 // A band worker calls a driver only for bands at least 8 pixels wide, with
@@ -10,7 +10,7 @@
 #pragma once
 
 #include "common/level.h"
-#include "vxakit/filter_rowintavx.h"
+#include "vxakit/filter_rowint.h"
 #include "vxakit/types.h"
 
 VXA_NS_BEGIN

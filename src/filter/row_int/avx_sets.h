@@ -6,7 +6,7 @@
 #include "filter/row_int/avx_core.h"
 #include "filter/row_int/avx_entries.h"
 #include "vxakit/convert.h"
-#include "vxakit/filter_rowintavx.h"
+#include "vxakit/filter_rowint.h"
 
 #define VXA_ROWINTAVX_TAP(set, C, n, T, FIN)                                                    \
   extern "C" void qe_ownFilterRow32f_##set##R_K##n VXA_ROWINTAVX_TAP_PARAMS(T) {                \
