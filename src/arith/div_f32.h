@@ -20,6 +20,8 @@ struct F8 {
 };
 inline F8 load8(const float* p) { return {_mm256_loadu_ps(p)}; }
 inline void store8(float* p, F8 a) { _mm256_storeu_ps(p, a.v); }
+// Non-temporal store to a 32-byte-aligned address.
+inline void stream8(float* p, F8 a) { _mm256_stream_ps(p, a.v); }
 inline F8 set8(float x) { return {_mm256_set1_ps(x)}; }
 inline F8 operator+(F8 a, F8 b) { return {_mm256_add_ps(a.v, b.v)}; }
 inline F8 operator-(F8 a, F8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
@@ -42,6 +44,11 @@ inline F8 load8(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)};
 inline void store8(float* p, F8 a) {
   _mm_storeu_ps(p, a.lo);
   _mm_storeu_ps(p + 4, a.hi);
+}
+// Non-temporal stores to a 16-byte-aligned address.
+inline void stream8(float* p, F8 a) {
+  _mm_stream_ps(p, a.lo);
+  _mm_stream_ps(p + 4, a.hi);
 }
 inline F8 set8(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
 #define VXA_F8_OP(expr) \
@@ -67,8 +74,21 @@ inline F8 bits8(uint32_t b) {
   __builtin_memcpy(&f, &b, sizeof f);
   return set8(f);
 }
+// Stores the body's eight results: non-temporal (to an address aligned to
+// the vector) when streaming.
+template <bool Stream>
+inline void store_body(float* p, F8 a) {
+  if constexpr (Stream) stream8(p, a);
+  else store8(p, a);
+}
+
 // m ? a : b, lane by lane (m all ones or all zeros per lane).
 inline F8 select(F8 m, F8 a, F8 b) { return (m & a) | andnot(m, b); }
 
 }  // namespace div
+
+// The float division kernel of one row; stream: the whole steps store with
+// non-temporal stores (unfenced: the caller fences), with the same results.
+int div_32f_row(const float* pSrc1, const float* pSrc2, float* pDst, int len, bool stream);
+
 VXA_NS_END
