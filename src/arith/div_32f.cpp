@@ -68,6 +68,8 @@ template <Exact mode>
 inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
   const F8 z = div::eq(d, c.zero);
   const int zbits = div::mask(z);
+  // Without a zero divisor every lane is the IEEE quotient.
+  if (mode == Exact::Always && zbits == 0) return n / d;
   const F8 d1 = div::select(z, c.one, d);  // zero divisors are replaced below
   F8 q;
   if constexpr (mode == Exact::Always) {
@@ -144,6 +146,14 @@ int divide_avx(const float* pDivisor, const Dividend& num, float* pDst, int len,
     const int head = std::min(int((32 - a % 32) % 32 / 4), len);
     if (head > 0) partial<Exact::Always>(pDivisor, num, pDst, 0, head, c, flag);
     i = head;
+    // Sixteen a step, both halves loaded before either is stored.
+    for (; i + 16 <= len; i += 16) {
+      const F8 n0 = num.load(i), d0 = div::load8(pDivisor + i);
+      const F8 n1 = num.load(i + 8), d1 = div::load8(pDivisor + i + 8);
+      const F8 q0 = step8<Exact::Always>(n0, d0, c, flag), q1 = step8<Exact::Always>(n1, d1, c, flag);
+      div::stream8(pDst + i, q0);
+      div::stream8(pDst + i + 8, q1);
+    }
     for (; i + 8 <= len; i += 8)
       div::stream8(pDst + i, step8<Exact::Always>(num.load(i), div::load8(pDivisor + i), c, flag));
   }
