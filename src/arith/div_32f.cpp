@@ -39,10 +39,13 @@ using div::F8;
 constexpr uint32_t kNanQuiet = 0x7FC00000u;
 constexpr uint32_t kNanDiv = (VXA_LEVEL == Level::qe || VXA_LEVEL == Level::qc) ? 0x7FBFFFFFu : kNanQuiet;
 
+// The divisor and quotient magnitudes the estimate serves, as bit patterns:
+// 2^-125 to below 2^125, and 2^-124 to below 2^126.
+constexpr uint32_t kDivisorLo = 0x01000000u, kDivisorHi = 0x7E000000u;
+constexpr uint32_t kQuotientLo = 0x01800000u, kQuotientHi = 0x7E800000u;
+
 struct Consts {
   F8 zero = div::set8(0.f), one = div::set8(1.f);
-  F8 dLo = div::bits8(0x01000000u), dHi = div::bits8(0x7E000000u);  // 2^-125, 2^125
-  F8 qLo = div::bits8(0x01800000u), qHi = div::bits8(0x7E800000u);  // 2^-124, 2^126
   F8 sign = div::bits8(0x80000000u);
   F8 inf = div::bits8(0x7F800000u), ninf = div::bits8(0xFF800000u);
   F8 nanQuiet = div::bits8(kNanQuiet);
@@ -70,7 +73,7 @@ inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
   const int zbits = div::mask(z);
   // Without a zero divisor every lane is the IEEE quotient.
   if (mode == Exact::Always && zbits == 0) return n / d;
-  const F8 d1 = div::select(z, c.one, d);  // zero divisors are replaced below
+  const F8 d1 = zbits ? div::select(z, c.one, d) : d;  // zero divisors are replaced below
   F8 q;
   if constexpr (mode == Exact::Always) {
     q = n / d1;
@@ -81,7 +84,7 @@ inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
     const F8 nz = div::eq(n, c.zero);
     q = div::select(nz, q0, q0 + e * (e * q0 + q0));
     const F8 ad = div::andnot(c.sign, d1), aq = div::andnot(c.sign, q);
-    const F8 ok = div::ge(ad, c.dLo) & div::lt(ad, c.dHi) & ((div::ge(aq, c.qLo) & div::lt(aq, c.qHi)) | nz);
+    const F8 ok = div::bits_in(ad, kDivisorLo, kDivisorHi) & (div::bits_in(aq, kQuotientLo, kQuotientHi) | nz);
     int byZero = 0;
     if constexpr (mode == Exact::ZeroStep) byZero = zbits ? 0xFF : 0;
     if constexpr (mode == Exact::ZeroHalf) byZero = (zbits & 0x0F ? 0x0F : 0) | (zbits & 0xF0 ? 0xF0 : 0);

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #if VXA_LEVEL_ID == 4
 #include <immintrin.h>
+#elif VXA_LEVEL_ID == 3
+#include <smmintrin.h>
 #endif
 
 #include "common/level.h"
@@ -82,8 +84,40 @@ inline void store_body(float* p, F8 a) {
   else store8(p, a);
 }
 
-// m ? a : b, lane by lane (m all ones or all zeros per lane).
-inline F8 select(F8 m, F8 a, F8 b) { return (m & a) | andnot(m, b); }
+// m ? a : b, lane by lane (m all ones or all zeros per lane): one blend
+// where the level has it.
+inline F8 select(F8 m, F8 a, F8 b) {
+#if VXA_LEVEL_ID == 4
+  return {_mm256_blendv_ps(b.v, a.v, m.v)};
+#elif VXA_LEVEL_ID == 3
+  return {_mm_blendv_ps(b.lo, a.lo, m.lo), _mm_blendv_ps(b.hi, a.hi, m.hi)};
+#else
+  return (m & a) | andnot(m, b);
+#endif
+}
+
+// Lanes whose bit pattern, read as an unsigned integer, lies in [lo, hi):
+// for the patterns of non-negative floats (NaNs above infinity) the same
+// lanes as the ordered comparisons lo <= a < hi of the floats, also where the
+// processor takes subnormal inputs as zero (their patterns lie below every
+// bound used here). The SSE levels compare in integer lanes (the difference
+// from lo, offset by 2^31, against a signed bound): two operations instead
+// of three.
+inline F8 bits_in(F8 a, uint32_t lo, uint32_t hi) {
+#if VXA_LEVEL_ID == 4
+  float flo, fhi;
+  __builtin_memcpy(&flo, &lo, sizeof flo);
+  __builtin_memcpy(&fhi, &hi, sizeof fhi);
+  return ge(a, set8(flo)) & lt(a, set8(fhi));
+#else
+  const __m128i off = _mm_set1_epi32(int32_t(0x80000000u - lo));
+  const __m128i bound = _mm_set1_epi32(int32_t(hi - lo + 0x80000000u));
+  const auto half = [&](__m128 x) {
+    return _mm_castsi128_ps(_mm_cmpgt_epi32(bound, _mm_add_epi32(_mm_castps_si128(x), off)));
+  };
+  return {half(a.lo), half(a.hi)};
+#endif
+}
 
 }  // namespace div
 
