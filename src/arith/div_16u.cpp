@@ -60,7 +60,7 @@ int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int le
   i = div::align_head(pDst, len, [&](int j) {
     div::put(pDst, j, div_one_16u(div::get(pSrc1, j), div::get(pSrc2, j), sf, flag));
   });
-  const bool nt = stream && (reinterpret_cast<uintptr_t>(pDst + i) & 15) == 0;
+  const bool nt = stream && (reinterpret_cast<uintptr_t>(pDst + i) & 31) == 0;
   if (sf < 0)  // quotients up to 65535 * 16
     i = nt ? blocks16<true, true, true>(pSrc1, pSrc2, pDst, i, len, fn, fd, flag)
            : blocks16<true, true, false>(pSrc1, pSrc2, pDst, i, len, fn, fd, flag);
