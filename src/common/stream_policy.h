@@ -31,11 +31,12 @@ inline bool exceeds_cache(int64_t bytes) { return bytes > largest_cache_bytes();
 // (everything the call reads and writes per pixel), compared without forming
 // the product. The last-level cache is shared by the cores (and on some
 // processors holds only what the second-level caches evict), so a call whose
-// data exceed half of it neither finds them cached on its next call nor
+// data exceed half of it seldom finds them cached on its next call, nor
 // leaves its destination cached for the next reader: on a 15-core processor
-// with a 32 MiB third-level cache, a float multiply of 14 MB ran from the
-// cache call after call and one of 25 MB at memory speed, where non-temporal
-// stores took a fifth off its time.
+// with a 32 MiB third-level cache, shared with other work, a float multiply
+// of 14 MB ran from the cache call after call and one of 25 MB at memory
+// speed, where non-temporal stores took a fifth off its time. (With the
+// machine otherwise idle, 17 MB could stay cached; that is the price.)
 inline bool exceeds_half_cache(int64_t pixels, int64_t bytesPerPixel) {
   return pixels > largest_cache_bytes() / 2 / bytesPerPixel;
 }
