@@ -26,6 +26,13 @@ inline int64_t largest_cache_bytes() {
 // bytes: everything the call reads and writes.
 inline bool exceeds_cache(int64_t bytes) { return bytes > largest_cache_bytes(); }
 
+// The same test for pixels of the region times bytesPerPixel, compared
+// without forming the product (which can pass 2^63 for sizes no call could
+// hold in memory).
+inline bool exceeds_cache(int64_t pixels, int64_t bytesPerPixel) {
+  return pixels > largest_cache_bytes() / bytesPerPixel;
+}
+
 // The test of the streaming kernels of arithmetic and border replication,
 // against half the largest cache: pixels of the region times bytesPerPixel
 // (everything the call reads and writes per pixel), compared without forming
