@@ -7,14 +7,19 @@
 //
 // Also, run interleaved with the fastest pass of each side kept: smooth
 // edges against plain edges at each level (linear and cubic, a region whose
-// border the map crosses, so that the band is blended), and the public
+// border the map crosses, so that the band is blended), the public
 // vxaiRemap_32f_C1R against cv::remap at one thread and at the default
-// counts.
+// counts, and the public 32f and 64f functions against cv::remap on two map
+// kinds (a small sine displacement of the identity, and a rotation), 1080p
+// and 4K, linear and cubic, at one thread and at OpenCV's default count
+// (remap itself always runs on the calling thread).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -118,7 +123,143 @@ BENCHMARK(BM_SmoothVsPlain32f)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// ------------------------------------------------------------ map kinds
+// Source, destination and maps of one size: kind 0 is the identity moved by
+// a small sine displacement (at most 2.5 pixels, a slow wave along both
+// axes), kind 1 a rotation by 5 degrees with a zoom of 0.95 about the
+// centre. Both keep nearly every point inside the image. The 64f side gets
+// the same values in doubles; cv::remap takes float maps for both types.
+struct MapData {
+  int w, h;
+  std::vector<float> src32, dst32, mx, my;
+  std::vector<double> src64, dst64, mx64, my64;
+  MapData(int kind, int w_, int h_) : w(w_), h(h_) {
+    const size_t n = size_t(w) * size_t(h);
+    src32.resize(n), dst32.resize(n), mx.resize(n), my.resize(n);
+    src64.resize(n), dst64.resize(n), mx64.resize(n), my64.resize(n);
+    std::mt19937 g(17);
+    for (size_t k = 0; k < n; ++k) {
+      src32[k] = float(g() % 4096) * 0.25f;
+      src64[k] = double(src32[k]) + double(g() % 1024) * (1.0 / 4096.0);
+    }
+    const double pi = 3.141592653589793, a = 5.0 * pi / 180.0;
+    for (int i = 0; i < h; ++i)
+      for (int j = 0; j < w; ++j) {
+        double x, y;
+        if (kind == 0) {
+          x = j + 2.5 * std::sin(2.0 * pi * (i / 157.0 + j / 211.0));
+          y = i + 2.5 * std::cos(2.0 * pi * (j / 173.0 - i / 239.0));
+        } else {
+          const double cx = j - w / 2.0, cy = i - h / 2.0;
+          x = w / 2.0 + 0.95 * (cx * std::cos(a) - cy * std::sin(a));
+          y = h / 2.0 + 0.95 * (cx * std::sin(a) + cy * std::cos(a));
+        }
+        const size_t k = size_t(i) * w + j;
+        mx[k] = float(x), my[k] = float(y);
+        mx64[k] = double(mx[k]), my64[k] = double(my[k]);
+      }
+  }
+};
+// Cached by (kind, 4K); one at a time, so that 4K data does not pile up.
+MapData& map_data(int kind, bool big) {
+  static std::unique_ptr<MapData> d;
+  static int have = -1;
+  const int key = kind * 2 + (big ? 1 : 0);
+  if (have != key) {
+    d.reset();
+    d = std::make_unique<MapData>(kind, big ? 3840 : 1920, big ? 2160 : 1080);
+    have = key;
+  }
+  return *d;
+}
+
+using Entry64 = VxaStatus (*)(const Vxa64f*, VxaiSize, int, VxaiRect, const Vxa64f*, int, const Vxa64f*, int,
+                              Vxa64f*, int, VxaiSize, int);
+const Entry64 kLevels64[5] = {&qa_vxaiRemap_64f_C1R, nullptr, &qc_vxaiRemap_64f_C1R, &qd_vxaiRemap_64f_C1R,
+                              &qe_vxaiRemap_64f_C1R};
+
+// One call of our remap on map data d: type 0 32f, 1 64f; level -1 is the
+// public function.
+void ours(MapData& d, int type, int interp, int level) {
+  const VxaiSize sz{d.w, d.h};
+  const VxaiRect roi{0, 0, d.w, d.h};
+  if (type == 0) {
+    const int step = d.w * 4;
+    const Entry f = level < 0 ? &vxaiRemap_32f_C1R : kLevels[level];
+    f(d.src32.data(), sz, step, roi, d.mx.data(), step, d.my.data(), step, d.dst32.data(), step, sz, interp);
+  } else {
+    const int step = d.w * 8;
+    const Entry64 f = level < 0 ? &vxaiRemap_64f_C1R : kLevels64[level];
+    f(d.src64.data(), sz, step, roi, d.mx64.data(), step, d.my64.data(), step, d.dst64.data(), step, sz, interp);
+  }
+}
+
+// Arguments: map kind (0 sine, 1 rotation), 4K (0 1080p, 1 4K), type (0
+// 32f, 1 64f), interpolation (0 linear, 1 cubic), level id.
+void BM_VxaRemapMaps(benchmark::State& state) {
+  MapData& d = map_data(int(state.range(0)), state.range(1) != 0);
+  const int type = int(state.range(2)), interp = kInterp[state.range(3)], level = int(state.range(4));
+  for (auto _ : state) {
+    ours(d, type, interp, level);
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpix/s"] = benchmark::Counter(double(d.w) * d.h * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VxaRemapMaps)
+    ->ArgsProduct({{0, 1}, {0}, {0, 1}, {0, 1}, {4, 3, 2, 0}})
+    ->ArgNames({"map", "4k", "type", "interp", "level"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 #ifdef VXA_HAVE_OPENCV
+// Arguments: map kind, 4K, type and interpolation as for BM_VxaRemapMaps, and
+// OpenCV's thread count (1, or 0 for its default). a: the public
+// vxaiRemap_32f_C1R or vxaiRemap_64f_C1R, b: cv::remap of the same source
+// (64f included) with the float maps; interleaved, the fastest of each kept.
+void BM_PublicVsCvMaps(benchmark::State& state) {
+  MapData& d = map_data(int(state.range(0)), state.range(1) != 0);
+  const int type = int(state.range(2)), k = int(state.range(3));
+  static const int cvDefault = cv::getNumThreads();
+  cv::setNumThreads(state.range(4) > 0 ? int(state.range(4)) : cvDefault);
+  const int cvInterp[2] = {cv::INTER_LINEAR, cv::INTER_CUBIC};
+  cv::Mat mx(d.h, d.w, CV_32FC1, d.mx.data()), my(d.h, d.w, CV_32FC1, d.my.data());
+  cv::Mat src = type == 0 ? cv::Mat(d.h, d.w, CV_32FC1, d.src32.data()) : cv::Mat(d.h, d.w, CV_64FC1, d.src64.data());
+  cv::Mat dst(d.h, d.w, type == 0 ? CV_32FC1 : CV_64FC1);
+  ab(
+      state, [&] { ours(d, type, kInterp[k], -1); },
+      [&] { cv::remap(src, dst, mx, my, cvInterp[k], cv::BORDER_TRANSPARENT); });
+  state.counters["cv_threads"] = cv::getNumThreads();
+  cv::setNumThreads(cvDefault);
+}
+BENCHMARK(BM_PublicVsCvMaps)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 0}})
+    ->ArgNames({"map", "4k", "type", "interp", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each level's member against cv::remap at one thread, 1080p. Arguments:
+// map kind, type, interpolation as for BM_VxaRemapMaps, level id.
+void BM_LevelVsCvMaps(benchmark::State& state) {
+  MapData& d = map_data(int(state.range(0)), false);
+  const int type = int(state.range(1)), k = int(state.range(2)), level = int(state.range(3));
+  static const int cvDefault = cv::getNumThreads();
+  cv::setNumThreads(1);
+  const int cvInterp[2] = {cv::INTER_LINEAR, cv::INTER_CUBIC};
+  cv::Mat mx(d.h, d.w, CV_32FC1, d.mx.data()), my(d.h, d.w, CV_32FC1, d.my.data());
+  cv::Mat src = type == 0 ? cv::Mat(d.h, d.w, CV_32FC1, d.src32.data()) : cv::Mat(d.h, d.w, CV_64FC1, d.src64.data());
+  cv::Mat dst(d.h, d.w, type == 0 ? CV_32FC1 : CV_64FC1);
+  ab(
+      state, [&] { ours(d, type, kInterp[k], level); },
+      [&] { cv::remap(src, dst, mx, my, cvInterp[k], cv::BORDER_TRANSPARENT); });
+  cv::setNumThreads(cvDefault);
+}
+BENCHMARK(BM_LevelVsCvMaps)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {4, 3, 2, 0}})
+    ->ArgNames({"map", "type", "interp", "level"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Arguments: interpolation as above, threads (0: OpenCV's default).
 void BM_CvRemap32f(benchmark::State& state) {
   RemapData& d = data();

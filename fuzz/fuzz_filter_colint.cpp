@@ -3,9 +3,14 @@
 // error, the source never written, and on success the region against the
 // path, addition order and rounding each level is described to use (bit for
 // bit), the destination alpha of AC4 kept and nothing around the region moved.
+// Kernels may hold huge, infinite and NaN taps. The exported 16-bit kernels
+// are also called alone, with any taps.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <type_traits>
+#include <vector>
 
 #include "fuzz_image.h"
 #include "support/filter_colint_ref.h"
@@ -21,6 +26,16 @@ int pick_taps(FuzzedDataProvider& fdp) {
     case 1: return fdp.ConsumeBool() ? INT32_MAX : fdp.ConsumeIntegral<int32_t>();
     case 2: return fdp.ConsumeIntegralInRange<int>(18, 40);
     default: return fdp.ConsumeIntegralInRange<int>(1, 17);
+  }
+}
+
+// A tap of the given sign: huge (2^31 up to the float maximum), infinite,
+// or `plain` with that sign.
+float extreme_tap(std::mt19937& gen, float sign, float plain) {
+  switch (gen() % 4) {
+    case 0: return sign * std::ldexp(1.0f + float(gen() % 1024) / 1024.0f, 31 + int(gen() % 97));
+    case 1: return sign * INFINITY;
+    default: return sign * std::fabs(plain);
   }
 }
 
@@ -54,7 +69,7 @@ void filter_case(FuzzedDataProvider& fdp, int layout) {
   const bool nullKernel = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   const int threads = pick_threads(fdp);
   std::mt19937 gen(fdp.ConsumeIntegral<uint32_t>());
-  const int kind = fdp.ConsumeIntegralInRange<int>(0, 3);
+  const int kind = fdp.ConsumeIntegralInRange<int>(0, 4);
 
   VxaStatus want = vxaStsNoErr;
   if ((layout == ref::C3 || layout == ref::C4) && w < 1) want = vxaStsSizeErr;
@@ -69,14 +84,19 @@ void filter_case(FuzzedDataProvider& fdp, int layout) {
   if (want == vxaStsNoErr && (!src.ok || !dst.ok || !ker.ok || k != reach)) return;
   if (want == vxaStsNoErr && V * h * int64_t(reach) > 2000000) return;
   // Kernels: plain, quarters (exact halves are frequent), two large opposite
-  // taps (the grouping of the sums shows in the results), or huge (saturation).
+  // taps (the grouping of the sums shows in the results), huge (saturation),
+  // or extreme: taps beyond 2^31 and infinite ones of either sign, now and
+  // then a NaN, among plain ones (sums out of every range, infinite or not
+  // a number).
   if (ker.ok)
     for (int j = 0; j < reach; ++j) {
       float c = std::ldexp(float(int32_t(gen() % (1u << 24)) - (1 << 23)), -23);
       if (kind == 1) c = float(int(gen() % 11) - 4) * 0.25f;
       if (kind == 3) c *= 70000.0f;
+      if (kind == 4) c = extreme_tap(gen, gen() % 2 ? 1.0f : -1.0f, c);
       st<float>(ker.data() + 4 * j, c);
     }
+  if (kind == 4 && ker.ok && gen() % 6 == 0) st<float>(ker.data() + 4 * int(gen() % reach), std::nanf(""));
   if (kind == 2 && ker.ok && reach >= 2) {
     const float big = (1.0f + float(gen() % 1000) / 1000.0f) * (es == 1 ? 30000.0f : 5000.0f);
     st<float>(ker.data() + 4 * int(gen() % reach), big);
@@ -121,14 +141,106 @@ void filter_case(FuzzedDataProvider& fdp, int layout) {
   VXA_FUZZ_CHECK(e.matches());
 }
 
+template <class T>
+using Kernel16 = int (*)(const T*, int, T*, int, int, int, const Vxa32f*, int, Vxa32f*);
+
+template <class T>
+Kernel16<T> kernel16(int level, bool ac4) {
+  if constexpr (std::is_same_v<T, Vxa16u>) {
+    static const Kernel16<T> k[5][2] = {
+        {&qa_owniFilterColumn32f_16u_C1R, &qa_owniFilterColumn32f_16u_AC4R}, {nullptr, nullptr},
+        {&qc_owniFilterColumn32f_16u_C1R, &qc_owniFilterColumn32f_16u_AC4R},
+        {&qd_owniFilterColumn32f_16u_C1R, &qd_owniFilterColumn32f_16u_AC4R},
+        {&qe_owniFilterColumn32f_16u_C1R, &qe_owniFilterColumn32f_16u_AC4R}};
+    return k[level][ac4 ? 1 : 0];
+  } else {
+    static const Kernel16<T> k[5][2] = {
+        {&qa_owniFilterColumn32f_16s_C1R, &qa_owniFilterColumn32f_16s_AC4R}, {nullptr, nullptr},
+        {&qc_owniFilterColumn32f_16s_C1R, &qc_owniFilterColumn32f_16s_AC4R},
+        {&qd_owniFilterColumn32f_16s_C1R, &qd_owniFilterColumn32f_16s_AC4R},
+        {&qe_owniFilterColumn32f_16s_C1R, &qe_owniFilterColumn32f_16s_AC4R}};
+    return k[level][ac4 ? 1 : 0];
+  }
+}
+
+// The exported 16-bit kernels alone, with any taps (also those the band
+// workers keep from them), on rows at any address. Quarter taps within
+// [-2, 2] keep every sum of up to 20 rows exact in float, whatever the
+// order; extreme kernels (taps of one sign, some beyond 2^31 or infinite,
+// now and then a NaN, over samples of one sign) give sums that are exact,
+// out of range or not a number whatever the order. Results: the sum rounded
+// to even and saturated, a NaN sum the type's smallest value.
+template <class T>
+void kernel_case(FuzzedDataProvider& fdp, bool ac4) {
+  static const int kLevels[4] = {0, 2, 3, 4};
+  const int level = kLevels[fdp.ConsumeIntegralInRange<int>(0, 3)];
+  if (!level_runs(level)) return;
+  const Kernel16<T> fn = kernel16<T>(level, ac4);
+  const int rowLen = ac4 ? 4 * fdp.ConsumeIntegralInRange<int>(0, 24) : fdp.ConsumeIntegralInRange<int>(0, 90);
+  const int h = fdp.ConsumeIntegralInRange<int>(0, 5);
+  const int k = fdp.ConsumeIntegralInRange<int>(0, 20);
+  const int reach = std::max(k, 1);
+  const int32_t ss = int32_t(2 * rowLen + fdp.ConsumeIntegralInRange<int>(0, 11));
+  const int32_t ds = int32_t(2 * rowLen + fdp.ConsumeIntegralInRange<int>(0, 11));
+  const bool extreme = fdp.ConsumeIntegralInRange<int>(0, 2) == 0;
+  const float tapSign = fdp.ConsumeBool() ? -1.0f : 1.0f;
+  const bool negative = std::is_signed_v<T> && fdp.ConsumeBool();
+  std::mt19937 gen(fdp.ConsumeIntegral<uint32_t>());
+  // Rows move by the step halved to whole elements.
+  const int64_t sRow = (ss >> 1) * 2, dRow = (ds >> 1) * 2;
+  const int64_t values = std::max(rowLen, 1);
+  Image src, dst;
+  src.make(values * 2, std::max(h, 1) + reach - 1, sRow, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  dst.make(values * 2, std::max(h, 1), dRow, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  if (!src.ok || !dst.ok) return;
+  for (size_t i = 0; i < src.blk.bytes; ++i) {
+    uint8_t b = uint8_t(gen());
+    if (extreme && std::is_signed_v<T>) b = negative ? uint8_t(b | 0x80) : uint8_t(b & 0x7F);
+    src.blk.alloc[i] = b;
+  }
+  std::vector<float> K(static_cast<size_t>(reach));
+  for (float& t : K) t = float(int(gen() % 17) - 8) * 0.25f;
+  if (extreme) {
+    for (float& t : K) t = extreme_tap(gen, tapSign, t);
+    if (gen() % 6 == 0) K[gen() % uint32_t(reach)] = std::nanf("");
+  }
+  std::vector<float> buffer(size_t(4 * reach + values + 8));
+  float* slice = buffer.data() + (4 - reinterpret_cast<uintptr_t>(buffer.data()) / 4 % 4) % 4;
+  const std::vector<uint8_t> srcBefore = src.blk.snapshot();
+  Expect e(dst);
+  const int r = fn(reinterpret_cast<const T*>(src.data()), ss, reinterpret_cast<T*>(dst.data()), ds,
+                   rowLen, h, K.data() + (reach - 1), k, slice);
+  VXA_FUZZ_CHECK(src.blk.same_as(srcBefore));
+  VXA_FUZZ_CHECK(r == (k < 3 ? 0 : 1));
+  if (k >= 3)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < rowLen; ++x) {
+        if (ac4 && x % 4 == 3) continue;
+        double s = 0;
+        bool nan = false;
+        for (int i = 0; i < k; ++i) {
+          const double v = double(ld<T>(src.row(y + i) + int64_t(x) * 2));
+          const float t = K[size_t(k - 1 - i)];
+          if (std::isnan(t) || (std::isinf(t) && v == 0)) nan = true;
+          else s += double(t) * v;
+        }
+        const double lo = double(std::numeric_limits<T>::min()), hi = double(std::numeric_limits<T>::max());
+        const T want = nan ? std::numeric_limits<T>::min() : T(std::clamp(std::nearbyint(s), lo, hi));
+        e.put<T>(dst.row(y) + int64_t(x) * 2, want);
+      }
+  VXA_FUZZ_CHECK(e.matches());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
-  const int which = fdp.ConsumeIntegralInRange<int>(0, 11);
+  const int which = fdp.ConsumeIntegralInRange<int>(0, 15);
   if (which < 4) filter_case<Vxa8u>(fdp, which & 3);
   else if (which < 8) filter_case<Vxa16u>(fdp, which & 3);
-  else filter_case<Vxa16s>(fdp, which & 3);
+  else if (which < 12) filter_case<Vxa16s>(fdp, which & 3);
+  else if (which < 14) kernel_case<Vxa16u>(fdp, which & 1);
+  else kernel_case<Vxa16s>(fdp, which & 1);
   vxaSetNumThreads(1);
   return 0;
 }

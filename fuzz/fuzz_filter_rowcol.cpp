@@ -29,6 +29,32 @@ int pick_taps(FuzzedDataProvider& fdp) {
   }
 }
 
+// A filter step: often one off whole floats (1 to 3 bytes past a multiple of
+// 4 at or above the row), else any step pick_img_step gives.
+int32_t pick_filter_step(FuzzedDataProvider& fdp, int64_t rowBytes) {
+  if (rowBytes > 0 && rowBytes < (1 << 21) && fdp.ConsumeIntegralInRange<int>(0, 2) == 0)
+    return int32_t(rowBytes + 4 * fdp.ConsumeIntegralInRange<int>(0, 8) +
+                   fdp.ConsumeIntegralInRange<int>(1, 3));
+  return pick_img_step(fdp, rowBytes);
+}
+
+// A column filter's anchor: each kind in turn, the window's bottom row (0),
+// its top row (kh - 1), one inside, and ones below and above the kernel.
+int pick_column_anchor(FuzzedDataProvider& fdp, int reach) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 4)) {
+    case 0: return 0;
+    case 1: return reach - 1;
+    case 2: return fdp.ConsumeIntegralInRange<int>(0, reach - 1);
+    case 3: return -fdp.ConsumeIntegralInRange<int>(1, 5);
+    default: return reach + fdp.ConsumeIntegralInRange<int>(0, 5);
+  }
+}
+
+// The distance of the rows of an image the row and column filters read or
+// write: whole floats, the step's remainder dropped (a step below 4 bytes is
+// refused by the checks and kept as it is).
+int64_t whole_float_pitch(int32_t step) { return step >= 4 ? int64_t(step) & ~int64_t(3) : step; }
+
 void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   static const FilterFn rows[4][5] = {VXF_MEMBERS(1, 0, 1, 1, 1, vxaiFilterRow_32f_C1R),
                                       VXF_MEMBERS(1, 0, 1, 1, 1, vxaiFilterRow_32f_C3R),
@@ -47,16 +73,30 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   const VxaiSize roi{pick_side(fdp, 40, 300), pick_side(fdp, 30, 200)};
   const int k = pick_taps(fdp);
   const int reach = k > 0 && k < 1000 ? k : 1;
-  const int anchor = fdp.ConsumeIntegralInRange<int>(0, 7) == 0
-                         ? fdp.ConsumeIntegralInRange<int>(-5, reach + 5)
-                         : fdp.ConsumeIntegralInRange<int>(0, reach - 1);
+  int anchor;
+  if (column)
+    anchor = pick_column_anchor(fdp, reach);
+  else
+    anchor = fdp.ConsumeIntegralInRange<int>(0, 7) == 0
+                 ? fdp.ConsumeIntegralInRange<int>(-5, reach + 5)
+                 : fdp.ConsumeIntegralInRange<int>(0, reach - 1);
   const int64_t w = roi.width, h = roi.height;
   // The source's margins: pixels left and right (row filter) or rows above
   // and below (column filter) that the kernel reaches.
   const int64_t before = std::max<int64_t>(0, int64_t(reach) - 1 - anchor);
   const int64_t after = std::max<int64_t>(0, anchor);
+  // The column filter's source is exactly the rows read: h + kh - 1 of them,
+  // from region row anchor - (kh - 1) on (an anchor outside [0, kh - 1]
+  // leaves region rows unread, and the image then does not hold them).
+  const int64_t firstRow = int64_t(anchor) - (reach - 1);
   const int64_t minSrc = column ? w * ps : (w + int64_t(k) - 1) * ps;
-  const int32_t ss = pick_img_step(fdp, minSrc), ds = pick_img_step(fdp, w * ps);
+  const int32_t ss = pick_filter_step(fdp, minSrc);
+  const int32_t ds = pick_filter_step(fdp, w * ps);
+  // The images hold their rows whole floats apart, as the filters read and
+  // write them, so that a read or write at any other distance leaves the
+  // image (the sanitizer's redzones) or shows in the result.
+  const int64_t srcPitch = whole_float_pitch(ss);
+  const int64_t dstPitch = whole_float_pitch(ds);
   const bool nullSrc = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   const bool nullDst = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   const bool nullKernel = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
@@ -92,10 +132,10 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
 
   Image src, dst, ker;
   if (column)
-    src.make(w * ps, before + h + after, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+    src.make(w * ps, h + reach - 1, srcPitch, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   else
-    src.make((before + w + after) * ps, h, ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
-  dst.make(w * ps, h, ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+    src.make((before + w + after) * ps, h, srcPitch, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  dst.make(w * ps, h, dstPitch, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   ker.make(int64_t(reach) * 4, 1, int64_t(reach) * 4, fdp,
            4 * fdp.ConsumeIntegralInRange<int>(0, 3));
   // A call that passes the checks reads every row and column the kernel
@@ -117,7 +157,7 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
   if (ker.ok)
     for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, value());
   const uint8_t* region = !src.ok  ? src.data()
-                          : column ? src.row(before)
+                          : column ? src.row(-firstRow)
                                    : src.row(0) + before * ps;
   const std::vector<uint8_t> srcBefore = src.blk.snapshot();
   Expect e(dst);
@@ -131,13 +171,9 @@ void filter_case(FuzzedDataProvider& fdp, bool column, int layout) {
     VXA_FUZZ_CHECK(e.matches());
     return;
   }
-  // Steps off whole floats: rows inside a band follow at whole floats while
-  // band starts and the buffered kernels use the exact bytes; no result is
-  // described beyond staying inside the images (the sanitizer's redzones).
-  if ((ss & 3) || (ds & 3)) return;
   const int64_t n = w * nc;
   std::vector<float> want_(size_t(n * h));
-  const ref::Plane plane{reinterpret_cast<const float*>(region), ss / 4};
+  const ref::Plane plane{reinterpret_cast<const float*>(region), srcPitch / 4};
   const float* K = reinterpret_cast<const float*>(ker.data());
   if (column)
     ref::expected_column(levelId, layout, plane, want_.data(), n, w, h, K, k, anchor);

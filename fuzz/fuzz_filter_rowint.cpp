@@ -4,10 +4,15 @@
 // computed sample against the exact convolution rounded by the rule of the
 // path the band takes (the data are on a grid where every float sum is
 // exact), the destination alpha of AC4 kept and nothing around the region
-// moved. Regions may start at any byte address.
+// moved. Regions may start at any byte address. Now and then the kernels
+// hold huge, infinite and NaN taps: sums beyond the range saturate on every
+// path, and a NaN sum gives the value the path's rule names.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <type_traits>
+#include <vector>
 
 #include "fuzz_image.h"
 #include "vxakit/filter_rowint.h"
@@ -81,6 +86,72 @@ float grid_tap(std::mt19937& gen) {
   return float(int(gen() % uint32_t(4 * q + 1)) - 2 * q) / float(q);
 }
 
+// Extreme kernels: taps of one sign, grid magnitudes mixed with huge ones
+// (2^31 up to the float maximum) and infinite ones, now and then a NaN.
+// With samples of one sign too, no two products cancel: a sum is either
+// exact (only grid taps meet nonzero samples) or far beyond the type's
+// range (maybe infinite), or not a number (a NaN tap, or an infinite tap on
+// a zero sample), whatever the order of the additions.
+struct Extreme {
+  bool on = false;
+  float tapSign = 1.0f;
+  int sampleSign = 1;  // 16s only
+};
+
+template <class T>
+float extreme_tap(std::mt19937& gen, const Extreme& x) {
+  const float g = std::fabs(grid_tap<T>(gen));
+  switch (gen() % 5) {
+    case 0: return x.tapSign * std::ldexp(1.0f + float(gen() % 1024) / 1024.0f, 31 + int(gen() % 97));
+    case 1: return x.tapSign * INFINITY;
+    default: return x.tapSign * g;
+  }
+}
+
+template <class T>
+void extreme_kernel(float* K, int k, std::mt19937& gen, const Extreme& x) {
+  for (int j = 0; j < k; ++j) K[j] = extreme_tap<T>(gen, x);
+  if (gen() % 6 == 0) K[gen() % uint32_t(k)] = std::nanf("");
+}
+
+// 16s samples of one sign wherever a row is read (rows moved by a halved
+// odd step take their samples across the written ones and from the
+// padding): the sign bit set or cleared in every byte of the block.
+template <class T>
+void one_sign(Image& src, const Extreme& x) {
+  if (!std::is_signed_v<T> || !x.on || !src.ok) return;
+  for (size_t i = 0; i < src.blk.bytes; ++i)
+    src.blk.alloc[i] = uint8_t(x.sampleSign > 0 ? src.blk.alloc[i] & 0x7F : src.blk.alloc[i] | 0x80);
+}
+
+Extreme pick_extreme(FuzzedDataProvider& fdp) {
+  Extreme x;
+  x.on = fdp.ConsumeIntegralInRange<int>(0, 3) == 3;
+  x.tapSign = fdp.ConsumeBool() ? -1.0f : 1.0f;
+  x.sampleSign = fdp.ConsumeBool() ? -1 : 1;
+  return x;
+}
+
+// The exact sum of taps K[i] times samples, NaN when it is not a number.
+struct Exact {
+  double s = 0;
+  bool nan = false;
+  void add(float t, double v) {
+    if (std::isnan(t) || (std::isinf(t) && v == 0)) nan = true;
+    else s += double(t) * v;
+  }
+};
+
+// A NaN sum: the buffered kernels of the SSE levels give the type's
+// smallest value, the AVX drivers what their finishers make of it (255 for
+// 8u, 0 for 16u, 32767 for 16s), the direct paths 0.
+template <class T>
+T nan_rule(int levelId, bool kernel, bool driver) {
+  if (levelId == 4 && driver) return std::is_same_v<T, Vxa16u> ? T(0) : std::numeric_limits<T>::max();
+  if (levelId != 4 && kernel) return std::numeric_limits<T>::min();
+  return T(0);
+}
+
 template <class T>
 void entry_case(FuzzedDataProvider& fdp, int layout, int levelId) {
   const EntryFn<T> fn = Tables<T>::entries()[layout][levelId];
@@ -103,6 +174,7 @@ void entry_case(FuzzedDataProvider& fdp, int layout, int levelId) {
   const bool nullKernel = fdp.ConsumeIntegralInRange<int>(0, 15) == 0;
   pick_threads(fdp);
   std::mt19937 gen(fdp.ConsumeIntegral<uint32_t>());
+  const Extreme extreme = pick_extreme(fdp);
 
   VxaStatus want = vxaStsNoErr;
   if (nullSrc || nullDst || nullKernel)
@@ -127,8 +199,13 @@ void entry_case(FuzzedDataProvider& fdp, int layout, int levelId) {
     for (int64_t y = 0; y < src.height; ++y)
       for (int64_t b = 0; b + int64_t(sizeof(T)) <= src.rowBytes; b += sizeof(T))
         st<T>(src.row(y) + b, T(gen()));
-  if (ker.ok)
-    for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, grid_tap<T>(gen));
+  one_sign<T>(src, extreme);
+  if (ker.ok) {
+    std::vector<float> taps(static_cast<size_t>(reach));
+    for (float& t : taps) t = grid_tap<T>(gen);
+    if (extreme.on) extreme_kernel<T>(taps.data(), reach, gen, extreme);
+    for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, taps[size_t(j)]);
+  }
   const uint8_t* region = src.ok ? src.row(0) + before * ps : src.data();
   const std::vector<uint8_t> srcBefore = src.blk.snapshot();
   const std::vector<uint8_t> kerBefore = ker.blk.snapshot();
@@ -148,15 +225,28 @@ void entry_case(FuzzedDataProvider& fdp, int layout, int levelId) {
   // (the scratch block is small enough here always to be granted).
   const bool away = levelId == 4 && w >= 8;
   const float* K = reinterpret_cast<const float*>(ker.data());
+  // Which path the bands take, for what a NaN sum gives: the SSE band
+  // workers' conditions for their buffered kernels (the 16-bit one- and
+  // three-channel kernels refuse an odd first-tap address, the same for
+  // every row and band here).
+  bool kernel = levelId != 4 && k >= 3 && w >= 16;
+  if (kernel && sizeof(T) == 2) {
+    float a = 0.0f;
+    for (int i = 0; i < k; ++i) a = a + std::fabs(ld<float>(reinterpret_cast<const uint8_t*>(K + i)));
+    if (a > (std::is_same_v<T, Vxa16s> ? 32767.0f : 65535.0f)) kernel = false;
+    if (ch < 4 && (reinterpret_cast<uintptr_t>(region) & 1)) kernel = false;
+  }
+  const T nanValue = nan_rule<T>(levelId, kernel, away);
   for (int64_t y = 0; y < h; ++y)
     for (int64_t x = 0; x < w; ++x)
       for (int c = 0; c < kComputed[layout]; ++c) {
-        double s = 0;
+        Exact s;
         for (int i = 0; i < k; ++i) {
           const uint8_t* p = region + y * sRow + ((x + anchor - i) * ch + c) * int64_t(sizeof(T));
-          s += double(ld<float>(reinterpret_cast<const uint8_t*>(K + i))) * double(ld<T>(p));
+          s.add(ld<float>(reinterpret_cast<const uint8_t*>(K + i)), double(ld<T>(p)));
         }
-        e.put<T>(dst.data() + y * dRow + (x * ch + c) * int64_t(sizeof(T)), round_rule<T>(s, away));
+        e.put<T>(dst.data() + y * dRow + (x * ch + c) * int64_t(sizeof(T)),
+                 s.nan ? nanValue : round_rule<T>(s.s, away));
       }
   VXA_FUZZ_CHECK(e.matches());
 }
@@ -176,6 +266,7 @@ void kernel_case(FuzzedDataProvider& fdp, int layout, int levelId) {
   const int32_t ds = int32_t(w * ps + fdp.ConsumeIntegralInRange<int>(0, 9));
   const bool withSlice = fdp.ConsumeIntegralInRange<int>(0, 15) != 0;
   std::mt19937 gen(fdp.ConsumeIntegral<uint32_t>());
+  const Extreme extreme = pick_extreme(fdp);
   Image src, dst, ker;
   src.make(rowBytes, std::max(h, 1), ss, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
   dst.make(w * ps, std::max(h, 1), ds, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
@@ -184,7 +275,15 @@ void kernel_case(FuzzedDataProvider& fdp, int layout, int levelId) {
   for (int64_t y = 0; y < src.height; ++y)
     for (int64_t b = 0; b + int64_t(sizeof(T)) <= src.rowBytes; b += sizeof(T))
       st<T>(src.row(y) + b, T(gen()));
-  for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, grid_tap<T>(gen));
+  one_sign<T>(src, extreme);
+  {
+    // The kernels take any taps, also those the band workers keep from the
+    // 16-bit ones.
+    std::vector<float> taps(static_cast<size_t>(reach));
+    for (float& t : taps) t = grid_tap<T>(gen);
+    if (extreme.on) extreme_kernel<T>(taps.data(), reach, gen, extreme);
+    for (int j = 0; j < reach; ++j) st<float>(ker.data() + 4 * j, taps[size_t(j)]);
+  }
   std::vector<float> slice(size_t(4 * reach + 8), 3.0f);
   float* sl = slice.data() + ((4 - reinterpret_cast<uintptr_t>(slice.data()) / 4 % 4) % 4);
   const float* last = reinterpret_cast<const float*>(ker.data()) + (reach - 1);
@@ -205,11 +304,12 @@ void kernel_case(FuzzedDataProvider& fdp, int layout, int levelId) {
     }
     for (int64_t s = 0; s < int64_t(w) * ch; ++s) {
       if (layout == 3 && s % 4 == 3) continue;
-      double v = 0;
+      Exact v;
       for (int i = 0; i < k; ++i)
-        v += double(ld<float>(reinterpret_cast<const uint8_t*>(last - i))) *
-             double(ld<T>(row + (s + int64_t(i) * ch) * int64_t(sizeof(T))));
-      e.put<T>(dst.row(y) + s * int64_t(sizeof(T)), round_rule<T>(v, false));
+        v.add(ld<float>(reinterpret_cast<const uint8_t*>(last - i)),
+              double(ld<T>(row + (s + int64_t(i) * ch) * int64_t(sizeof(T)))));
+      e.put<T>(dst.row(y) + s * int64_t(sizeof(T)),
+               v.nan ? nan_rule<T>(levelId, true, false) : round_rule<T>(v.s, false));
     }
   }
   VXA_FUZZ_CHECK(r == (declined ? 0 : 1));

@@ -3,6 +3,8 @@
 // with several channels: statuses in the documented check order, nothing
 // written on an error, sources unchanged, results against a sort of each
 // window (integers) or the selection orders (floats).
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 #include "fuzz_image.h"
@@ -11,6 +13,29 @@
 using namespace vxafuzz;
 
 namespace {
+
+// Now and then a float call runs with the caller's denormals-are-zero and
+// flush-to-zero set: its results must be those of the default mode (the
+// expected results are worked out in it), and the caller's mode must be
+// back in place afterwards.
+class CallerMode {
+ public:
+  CallerMode(FuzzedDataProvider& fdp, bool isFloat)
+      : saved_(_mm_getcsr()), on_(isFloat && fdp.ConsumeIntegralInRange<int>(0, 7) == 7) {
+    if (on_) _mm_setcsr(saved_ | kDazFtz);
+  }
+  // Back to the default mode; false if the call did not leave the caller's.
+  bool end() {
+    const unsigned now = _mm_getcsr();
+    _mm_setcsr(saved_);
+    return !on_ || (now & kDazFtz) == kDazFtz;
+  }
+
+ private:
+  static constexpr unsigned kDazFtz = 0x8040u;
+  unsigned saved_;
+  bool on_;
+};
 
 template <class T>
 using PubFn = VxaStatus (*)(const T*, int, T*, int, VxaiSize, VxaiSize, VxaiPoint);
@@ -99,8 +124,10 @@ void public_case(FuzzedDataProvider& fdp, PubFn<T> pub, const PubFn<T> (&members
   const std::vector<uint8_t> before = src.blk.snapshot();
   Expect e(dst);
   const uint8_t* first = src.ok ? src.row(anchor.y) + int64_t(anchor.x) * es : src.data();
+  CallerMode mode(fdp, isFloat);
   const VxaStatus st = fn(nullSrc ? nullptr : reinterpret_cast<const T*>(first), ss,
                           nullDst ? nullptr : reinterpret_cast<T*>(dst.data()), ds, roi, mask, anchor);
+  VXA_FUZZ_CHECK(mode.end());
   VXA_FUZZ_CHECK(st == want);
   VXA_FUZZ_CHECK(src.blk.same_as(before));
   if (st == vxaStsNoErr)
@@ -154,9 +181,14 @@ void direct_case(FuzzedDataProvider& fdp, const F (&members)[5], int kind) {
     st = vxaStsNoErr;
   } else if constexpr (std::is_same_v<F, Com32fFn>) {
     std::vector<float> work(size_t(mask.width) * mask.height);
-    st = fn(corner, ss, d, ds, {w, h}, mask, nch, fdp.ConsumeBool() ? work.data() : nullptr);
+    float* const buffer = fdp.ConsumeBool() ? work.data() : nullptr;
+    CallerMode mode(fdp, true);
+    st = fn(corner, ss, d, ds, {w, h}, mask, nch, buffer);
+    VXA_FUZZ_CHECK(mode.end());
   } else {
+    CallerMode mode(fdp, true);
     st = fn(centre, ss, d, ds, {w, h}, mask.width * 10 + mask.height, nch);
+    VXA_FUZZ_CHECK(mode.end());
   }
   VXA_FUZZ_CHECK(st == vxaStsNoErr);
   VXA_FUZZ_CHECK(src.blk.same_as(before));

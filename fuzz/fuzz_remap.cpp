@@ -9,7 +9,12 @@
 // row; with smooth edges the band and the SSE3-level frame by their scalar
 // reference, the smooth-edge row kernel above that level), the source and
 // the plane arrays must not change, and nothing outside the blocks may be
-// touched (the sanitizer's redzones).
+// touched (the sanitizer's redzones). Two checks do not rest on the row
+// kernels: a point with a NaN, infinite or huge coordinate leaves its pixel
+// as it was in every form, and the Catmull-Rom and Lanczos row-kernel slots
+// also match the scalar row reference (coordinates one float step below 1
+// and 2 come up often, where the two index computations of a border point
+// must agree).
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -18,11 +23,13 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/interp_rows_crl3_ref.h"
 #include "support/remap_smooth_ref.h"
 
 using namespace vxafuzz;
 namespace rm = vxatest::remap;
 namespace ip = vxatest::interp;
+namespace rw = vxatest::rows;
 
 namespace {
 
@@ -41,8 +48,10 @@ struct Exact {
 
 template <class R>
 R pick_coord(FuzzedDataProvider& fdp, int lo, int hi) {
-  switch (fdp.ConsumeIntegralInRange<int>(0, 9)) {
+  switch (fdp.ConsumeIntegralInRange<int>(0, 11)) {
     case 0: return std::numeric_limits<R>::quiet_NaN();
+    case 10: return R(fdp.ConsumeBool() ? 1 : 2) - std::ldexp(R(1), -fdp.ConsumeIntegralInRange<int>(22, 25));
+    case 11: return fdp.ConsumeBool() ? R(1e30) : R(-1e30);
     case 1: return fdp.ConsumeBool() ? std::numeric_limits<R>::infinity() : -std::numeric_limits<R>::infinity();
     case 2: return fdp.ConsumeFloatingPoint<R>();
     case 3: return R(fdp.ConsumeIntegralInRange<int>(lo - 2, hi + 2));
@@ -67,6 +76,64 @@ int expected_status(bool nullPtr, VxaiSize s, VxaiRect r, VxaiSize d, int interp
   if (r.x >= s.width || r.y >= s.height) return vxaStsWrongIntersectROI;
   if (nullPlane) return vxaStsNullPtrErr;
   return vxaStsNoErr;
+}
+
+// A coordinate that lies in no region and in no band.
+template <class M>
+bool unplaceable(M v) {
+  return !(std::fabs(double(v)) < 1e29);
+}
+
+template <class T>
+bool close(T got, T want, bool tolerant) {
+  if (ip::same_bits(got, want)) return true;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (std::isnan(got) && std::isnan(want)) return true;
+    return tolerant && std::isfinite(want) &&
+           std::fabs(double(got) - double(want)) <= 1e-5 * std::max(1.0, std::fabs(double(want)));
+  } else {
+    return tolerant && std::abs(int(got) - int(want)) <= 1;
+  }
+}
+
+// The destination block as `got` holds it, against the scalar row reference
+// of the Catmull-Rom (col 3) or Lanczos (col 4) row interpolators applied to
+// `before` row by row (the Lanczos border path, with its sines, to within
+// rounding).
+template <class T>
+void check_row_reference(int col, bool smooth, rm::Lay lay, const rm::Image<T>& src, const rm::Image<T>& before,
+                         const std::vector<const uint8_t*>& got, const rm::Maps<T>& maps, const rm::Roi& r) {
+  using M = rm::Map<T>;
+  static const rw::Lay kRw[6] = {rw::Lay::C1, rw::Lay::C3, rw::Lay::AC4, rw::Lay::P3, rw::Lay::C4, rw::Lay::P4};
+  const rw::Lay rl = kRw[rm::lay_index(lay)];
+  const int np = rm::planes(lay), epp = rm::stride(lay), held = rm::planar(lay) ? np : epp;
+  std::mt19937 g(1);
+  ip::Source<T> s(src.width, src.height, epp, np > 1 ? np : 0, 0, 0, g);
+  for (int y = 0; y < src.height; ++y)
+    for (int x = 0; x < src.width; ++x)
+      for (int c = 0; c < held; ++c) s.set(x, y, c, src.at(x, y, c));
+  const rw::Bounds b{r.xmin, r.ymin, r.xmax, r.ymax, src.width - 1, src.height - 1};
+  const rw::Ref<T> ref{col == 3 ? rw::RK::CR : rw::RK::L3, smooth, rl, s, b};
+  for (int i = 0; i < maps.height; ++i) {
+    rw::Model<T> m(static_cast<size_t>(np));
+    for (int j = 0; j < maps.width; ++j)
+      for (int c = 0; c < held; ++c) m[rm::planar(lay) ? size_t(c) : 0].push_back(before.at(j, i, c));
+    for (int j = 0; j < maps.width; ++j) {
+      const M x = maps.gx(j, i), y = maps.gy(j, i);
+      const rw::Path path = ref.point(m, j, x, y);
+      for (int c = 0; c < held; ++c) {
+        const size_t e = rm::planar(lay) ? size_t(j) : size_t(j) * epp + size_t(c);
+        const T want = m[rm::planar(lay) ? size_t(c) : 0][e];
+        T v;
+        std::memcpy(&v, got[rm::planar(lay) ? size_t(c) : 0] + size_t(i) * before.step + e * sizeof(T), sizeof(T));
+        if (!close(v, want, col == 4 && path == rw::Path::Border)) {
+          std::fprintf(stderr, "row reference: point %d,%d (%.9g, %.9g) element %d path %d: got %.9g want %.9g\n", j,
+                       i, double(x), double(y), c, int(path), double(v), double(want));
+          VXA_FUZZ_CHECK(false);
+        }
+      }
+    }
+  }
 }
 
 template <class T>
@@ -192,6 +259,33 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
   }
   for (int p = 0; p < np; ++p)
     VXA_FUZZ_CHECK(std::memcmp(db[size_t(p)]->base, want.p[size_t(p)].base(), db[size_t(p)]->bytes) == 0);
+  if (st != vxaStsNoErr) return;
+
+  // Pixels of unplaceable points are left as they were, every element.
+  const int held = rm::planar(lay) ? np : rm::stride(lay);
+  for (int i = 0; i < dh; ++i)
+    for (int j = 0; j < dw; ++j) {
+      if (!unplaceable(maps.gx(j, i)) && !unplaceable(maps.gy(j, i))) continue;
+      for (int c = 0; c < held; ++c) {
+        const size_t off = dst.off(j, i, c);
+        const int p = rm::planar(lay) ? c : 0;
+        if (std::memcmp(db[size_t(p)]->base + off, dst.p[size_t(p)].base() + off, sizeof(T)) != 0) {
+          std::fprintf(stderr, "point %d,%d (%.9g, %.9g) element %d written\n", j, i, double(maps.gx(j, i)),
+                       double(maps.gy(j, i)), c);
+          VXA_FUZZ_CHECK(false);
+        }
+      }
+    }
+  // The Catmull-Rom and Lanczos row-kernel slots against the row reference.
+  const rm::Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1, roi.y + std::min(roi.height, H - roi.y) - 1};
+  const int col = rm::column(rm::downgrade(interp & 0x7FFFFFFF, W, H));
+  const bool smooth = (interp & VXAI_SMOOTH_EDGE) != 0;
+  if (lv >= 2 && (col == 3 || col == 4) &&
+      (smooth ? rm::smooth_slot<T>(lv, lay, col).fn : rm::row_slot<T>(lv, lay, col).fn)) {
+    std::vector<const uint8_t*> got;
+    for (int p = 0; p < np; ++p) got.push_back(db[size_t(p)]->base);
+    check_row_reference<T>(col, smooth, lay, src, dst, got, maps, r);
+  }
 }
 
 }  // namespace

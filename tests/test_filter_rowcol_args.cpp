@@ -128,6 +128,8 @@ TEST(FilterRowcolArgs, ColumnChecksInOrder) {
           {"destination step one byte short", with({dstStep(minStep - 1)}), vxaStsStepErr},
           {"source step negative", with({srcStep(-minStep)}), vxaStsStepErr},
           {"steps exactly the rows", with({srcStep(minStep), dstStep(minStep)}), vxaStsNoErr},
+          {"steps off whole floats", with({srcStep(minStep + 1), dstStep(minStep + 3)}),
+           vxaStsNoErr},
       };
       if (layout == 1 || layout == 2) {
         // A widened width beyond 32 bits meets the one-channel checks in

@@ -6,9 +6,16 @@
 // kernels and AVX drivers on their own.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/filter_rowcol_images.h"
@@ -308,9 +315,10 @@ TEST(FilterRowcolColumn, AvxDriversTakeAnyWidth) {
 
 namespace {
 
-// Steps that are not a multiple of 4 bytes are accepted. The source rows
-// above the region are found by whole byte steps, so even then no path reads
-// past the caller's last source row (here against an inaccessible page).
+// Steps that are not a multiple of 4 bytes are accepted. Rows are whole
+// floats apart, so a caller who lays the rows out at the exact byte step
+// holds every row that is read too: no path reads past the last of them
+// (here against an inaccessible page).
 TEST(FilterRowcolColumn, OddStepsStayInsideTheSource) {
   const long page = sysconf(_SC_PAGESIZE);
   for (int li : runnable_levels())
@@ -344,6 +352,154 @@ TEST(FilterRowcolColumn, OddStepsStayInsideTheSource) {
             EXPECT_TRUE(dst.guards_intact());
             munmap(base, size_t(mapped + page));
           }
+}
+
+}  // namespace
+
+namespace {
+
+// Source memory against inaccessible pages: a window of `bytes` bytes that
+// starts right after an inaccessible area (or `lead` bytes into the page
+// after it) or ends right before one. Each inaccessible area spans at least
+// `margin` bytes, so a region pointer a few rows outside the window still
+// points into the mapping. The accessible bytes outside the window hold
+// 0xFF (a NaN in every float that covers one of them).
+class GuardedWindow {
+ public:
+  GuardedWindow(int64_t bytes, bool endAtPage, int64_t lead, int64_t margin) {
+    page_ = sysconf(_SC_PAGESIZE);
+    guard_ = (margin + page_ - 1) / page_ * page_ + page_;
+    data_ = (lead + bytes + page_ - 1) / page_ * page_;
+    total_ = 2 * guard_ + data_;
+    base_ = static_cast<uint8_t*>(
+        mmap(nullptr, size_t(total_), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (base_ == MAP_FAILED) throw std::runtime_error("mmap");
+    if (mprotect(base_ + guard_, size_t(data_), PROT_READ | PROT_WRITE) != 0)
+      throw std::runtime_error("mprotect");
+    std::memset(base_ + guard_, 0xFF, size_t(data_));
+    start_ = endAtPage ? base_ + guard_ + data_ - bytes : base_ + guard_ + lead;
+  }
+  ~GuardedWindow() { munmap(base_, size_t(total_)); }
+  GuardedWindow(const GuardedWindow&) = delete;
+  GuardedWindow& operator=(const GuardedWindow&) = delete;
+  uint8_t* start() const { return start_; }
+
+ private:
+  int64_t page_, guard_, data_, total_;
+  uint8_t* base_;
+  uint8_t* start_;
+};
+
+// Rows are whole floats apart whatever the step: source and destination rows
+// follow at step >> 2 floats, and the top row a band reads lies kh - 1 -
+// yAnchor such rows above its first row. The source window holds exactly the
+// rows the region reads at that distance, against an inaccessible page on
+// one side; the destination holds the region's rows at that distance inside
+// guard bytes. The reference addresses every row the same way.
+struct OddStepCase {
+  int layout;
+  int w, h, kh, anchor;
+  int srcExtra, dstExtra;  // bytes past the row: the steps are row + extra
+  int threads;
+  int dstOffset = 0;  // bytes
+};
+
+enum class Placement { afterPage, afterPageOdd, beforePage };
+
+::testing::AssertionResult run_odd_step_case(int li, const OddStepCase& c, Placement where) {
+  const int nc = kNc[c.layout];
+  const int64_t n = int64_t(c.w) * nc;
+  const int rowBytes = int(n * 4);
+  const int srcStep = rowBytes + c.srcExtra, dstStep = rowBytes + c.dstExtra;
+  const int64_t sp = srcStep >> 2, dp = dstStep >> 2;  // floats between rows
+  const int64_t rows = int64_t(c.h) + c.kh - 1;
+  const int64_t top = int64_t(c.kh) - 1 - c.anchor;  // region row of the window's first row
+  const int64_t bytes = (rows - 1) * sp * 4 + rowBytes;
+  const int64_t margin = (std::abs(top) + c.h + 2) * sp * 4;
+  GuardedWindow win(bytes, where == Placement::beforePage, where == Placement::afterPageOdd ? 6 : 0,
+                    margin);
+  for (int64_t i = 0; i < bytes; i += 4) wr(reinterpret_cast<float*>(win.start() + i), random_float());
+  const float* region = reinterpret_cast<const float*>(win.start()) + top * sp;
+  const std::vector<float> K = random_kernel(c.kh, false);
+  GuardedImage<float> dst(int(n), c.h, int(dp * 4 - rowBytes), c.dstOffset);
+  int saved = 1;
+  vxaGetNumThreads(&saved);
+  vxaSetNumThreads(c.threads);
+  const VxaStatus st = column_members()[size_t(li)][size_t(c.layout)](
+      region, srcStep, dst.data(), dstStep, VxaiSize{c.w, c.h}, K.data(), c.kh, c.anchor);
+  vxaSetNumThreads(saved);
+  if (st != vxaStsNoErr) return ::testing::AssertionFailure() << "status " << st;
+  std::vector<float> want(size_t(n * c.h));
+  expected_column(kLevels[size_t(li)].levelId, c.layout, Plane{region, sp}, want.data(), n, c.w,
+                  c.h, K.data(), c.kh, c.anchor);
+  return same_region(dst, want, n, c.h, c.layout == 3);
+}
+
+std::string describe(int li, const OddStepCase& c, Placement where) {
+  std::ostringstream o;
+  o << kLevels[size_t(li)].prefix << " " << kLayoutName[c.layout] << " " << c.w << "x" << c.h
+    << " kh " << c.kh << " anchor " << c.anchor << " steps row+" << c.srcExtra << "/row+"
+    << c.dstExtra << " threads " << c.threads << " destination offset " << c.dstOffset
+    << (where == Placement::beforePage     ? " window ends at a page"
+        : where == Placement::afterPageOdd ? " window 6 bytes after a page"
+                                           : " window starts at a page");
+  return o.str();
+}
+
+// The faults as they were reported, at every level and layout.
+TEST(FilterRowcolColumn, OddStepReproductions) {
+  const OddStepCase cases[] = {
+      // Nine taps, anchor 0, step row + 7: read 24 bytes before the window.
+      {0, 5, 2, 9, 0, 7, 0, 1},
+      // Steps 21 and 23 bytes: values read off the float grid.
+      {0, 5, 4, 3, 1, 1, 3, 1},
+  };
+  for (int li : runnable_levels())
+    for (OddStepCase c : cases)
+      for (int layout = 0; layout < 4; ++layout) {
+        c.layout = layout;
+        for (Placement where : {Placement::afterPage, Placement::beforePage})
+          EXPECT_TRUE(run_odd_step_case(li, c, where)) << describe(li, c, where);
+      }
+}
+
+// Every path (portable loop, buffered kernels, AVX drivers with and without
+// 8-row blocks, thread bands) with every kind of anchor and steps off whole
+// floats at the source, the destination or both.
+TEST(FilterRowcolColumn, OddStepsEveryPathAndAnchor) {
+  struct Shape {
+    int layout, w, h, kh, threads;
+  };
+  const Shape shapes[] = {
+      {0, 5, 3, 4, 1},    // portable everywhere
+      {0, 8, 3, 3, 1},    // AVX driver; portable below the AVX level
+      {0, 20, 3, 2, 1},   // AVX driver; two taps: portable elsewhere
+      {0, 20, 3, 5, 1},   // AVX driver; buffered kernel elsewhere
+      {0, 20, 2, 11, 1},  // AVX 8-row block and remainder; buffered elsewhere
+      {1, 2, 3, 3, 1},    // 6 floats: portable
+      {1, 3, 2, 6, 1},    // 9 floats: AVX driver
+      {1, 6, 3, 5, 1},    // 18 floats: buffered kernel below the AVX level
+      {2, 1, 3, 3, 1},    // 4 floats: portable
+      {2, 2, 3, 8, 1},    // 8 floats: AVX 8-row block alone
+      {2, 5, 2, 4, 1},    // 20 floats: buffered kernel below the AVX level
+      {3, 2, 3, 5, 1},    // portable everywhere
+      {3, 5, 3, 3, 1},    // buffered kernel at every level
+      {3, 9, 2, 9, 1},    // AVX driver and block routine; buffered elsewhere
+      {0, 64, 67, 5, 3},  // thread bands
+      {3, 64, 64, 3, 3},  // thread bands
+  };
+  const std::pair<int, int> extras[] = {{1, 3}, {2, 2}, {3, 1}, {0, 1}, {5, 0}};
+  int turn = 0;
+  for (int li : runnable_levels())
+    for (const Shape& s : shapes)
+      for (int anchor : {0, s.kh - 1, s.kh / 2, -2, s.kh + 1})
+        for (auto [se, de] : extras) {
+          const int dstOffsets[] = {0, 2, 4, 1};
+          const OddStepCase c{s.layout, s.w, s.h, s.kh, anchor, se, de, s.threads,
+                              dstOffsets[(turn / 3) % 4]};
+          const Placement where = Placement(turn++ % 3);
+          ASSERT_TRUE(run_odd_step_case(li, c, where)) << describe(li, c, where);
+        }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // kernels and AVX drivers on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "support/filter_rowcol_images.h"
@@ -284,6 +286,62 @@ TEST(FilterRowcolRow, AvxDriversTakeAnyWidth) {
         EXPECT_TRUE(same_region(dst, want, w * nc, 2, layout == 3))
             << kLayoutName[layout] << " w " << w << " k " << k;
       }
+}
+
+}  // namespace
+
+namespace {
+
+// Steps off whole floats: source and destination rows are whole floats apart
+// (step >> 2 floats) on every path and at the starts of thread bands, so the
+// buffered kernels, the plain sums, the AVX drivers and any team place every
+// row at the same address. The source is laid out at that distance; the
+// destination's rows at that distance inside guard bytes.
+TEST(FilterRowcolRow, OddStepsKeepRowsWholeFloatsApart) {
+  struct Shape {
+    int layout, w, h, k, threads;
+  };
+  const Shape shapes[] = {
+      {0, 5, 3, 4, 1},    // plain sums below the AVX level
+      {0, 20, 3, 5, 1},   // buffered kernel below the AVX level
+      {1, 17, 2, 3, 1},   // buffered, three channels
+      {2, 16, 3, 9, 1},   // buffered, four channels
+      {3, 18, 3, 4, 1},   // buffered, alpha kept
+      {0, 64, 67, 5, 3},  // thread bands
+      {3, 65, 64, 3, 3},  // thread bands, alpha kept
+  };
+  const std::pair<int, int> extras[] = {{1, 3}, {2, 2}, {3, 1}, {0, 1}, {5, 0}};
+  int saved = 1;
+  vxaGetNumThreads(&saved);
+  int turn = 0;
+  for (int li : runnable_levels())
+    for (const Shape& s : shapes)
+      for (int anchor : {0, s.k - 1, s.k / 2, -2})
+        for (auto [se, de] : extras) {
+          const int nc = kNc[s.layout];
+          const int64_t n = int64_t(s.w) * nc;
+          const int64_t left = std::max(0, s.k - 1 - anchor), right = std::max(0, anchor);
+          const int64_t span = (s.w + left + right) * nc;  // floats a source row holds
+          const int srcStep = int(span * 4) + se, dstStep = int(n * 4) + de;
+          const int64_t sp = srcStep >> 2, dp = dstStep >> 2;
+          std::vector<float> src(size_t(sp * (s.h - 1) + span));
+          for (float& v : src) v = random_float();
+          const float* region = src.data() + left * nc;
+          const std::vector<float> K = random_kernel(s.k, false);
+          GuardedImage<float> dst(int(n), s.h, int(dp * 4 - n * 4), (turn++ % 3) * 2);
+          vxaSetNumThreads(s.threads);
+          const VxaStatus st = row_members()[size_t(li)][size_t(s.layout)](
+              region, srcStep, dst.data(), dstStep, VxaiSize{s.w, s.h}, K.data(), s.k, anchor);
+          vxaSetNumThreads(saved);
+          ASSERT_EQ(st, vxaStsNoErr);
+          std::vector<float> want(size_t(n * s.h));
+          expected_row(kLevels[size_t(li)].levelId, s.layout, Plane{region, sp}, want.data(), n,
+                       s.w, s.h, K.data(), s.k, anchor);
+          ASSERT_TRUE(same_region(dst, want, n, s.h, s.layout == 3))
+              << kLevels[size_t(li)].prefix << " " << kLayoutName[s.layout] << " " << s.w << "x"
+              << s.h << " k " << s.k << " anchor " << anchor << " steps +" << se << "/+" << de
+              << " threads " << s.threads;
+        }
 }
 
 }  // namespace

@@ -177,25 +177,24 @@ TEST(InterpRowsCrL3Examples, WholePixelsGiveTheSample) {
   whole_pixels<Vxa64f>(RK::CR, {-1e300, 0.1, 5e-310});
 }
 
-// NaN with the other coordinate inside: the border path writes NaN (0 for
-// integers). NaN with the other outside, or infinite: untouched.
+// A NaN coordinate lies in no region: whatever the other coordinate (inside,
+// in the band, beyond, NaN), the pixel is left untouched, and so is one with
+// an infinite coordinate. The ordinary point beside them is computed.
 template <class T>
 void nan_points(RK kind) {
   using R = Real<T>;
   const R nan = std::numeric_limits<R>::quiet_NaN(), inf = std::numeric_limits<R>::infinity();
   for (Lay lay : kLays)
     for (bool smooth : {false, true}) {
+      SCOPED_TRACE(testing::Message() << kLayName[int(lay)] << (smooth ? " ClipS" : " Clip"));
       Source<T> s = zero_source<T>(lay, 12, 12);
       put(s, lay, 2, 3, T(9));
       const Bounds b{2, 3, 10, 8, 11, 11};
-      const Model<T> m = run<T>(kind, smooth, lay, s, b, {nan, 5, nan, nan, inf, 5, nan}, {5, nan, 20, nan, 5, -inf, R(2.5)}, T(7));
+      const Model<T> m = run<T>(kind, smooth, lay, s, b, {nan, 5, nan, nan, inf, 5, nan, R(2), R(1.5), nan},
+                                {5, nan, 20, nan, 5, -inf, R(2.5), R(3), nan, R(8)}, T(7));
       for (int c = 0; c < channels(lay); ++c) {
-        for (int i : {0, 1, 3}) {
-          if constexpr (std::is_integral_v<T>) EXPECT_EQ(el(m, lay, i, c), T(0));
-          else EXPECT_TRUE(std::isnan(el(m, lay, i, c)));
-        }
-        // Beyond, infinite, and NaN beside a band coordinate: untouched.
-        for (int i : {2, 4, 5, 6}) EXPECT_EQ(el(m, lay, i, c), T(7)) << kLayName[int(lay)] << " point " << i;
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 9}) EXPECT_EQ(el(m, lay, i, c), T(7)) << "point " << i;
+        EXPECT_EQ(el(m, lay, 7, c), T(9)) << "the sample at (2, 3)";
       }
     }
 }
@@ -322,24 +321,50 @@ TEST(InterpRowsCrL3Examples, NoPointsWriteNothing) {
         }
 }
 
-// The coordinate 1 - 2^-23 has the float tap index 1 (fraction -2^-23) but
-// the double index 0. With y on the border path, Catmull-Rom takes its taps
-// from the index routine at the coordinate itself, so along x it gives about
-// the value of column 0; Lanczos asks the index routine at the float index,
-// so taps and fraction agree and the value is that of x = 1 - 2^-23.
-TEST(InterpRowsCrL3Examples, BorderTapsNearOneBelowAWholeNumber) {
-  const float x = 1.0f - std::ldexp(1.0f, -23);
-  for (RK kind : {RK::CR, RK::L3}) {
-    Source<Vxa32f> s = zero_source<Vxa32f>(Lay::C1, 12, 12);
-    for (int yy = 0; yy < 12; ++yy)
-      for (int xx = 0; xx < 12; ++xx) put<Vxa32f>(s, Lay::C1, xx, yy, float(10 * xx));
-    const Model<Vxa32f> m = run<Vxa32f>(kind, false, Lay::C1, s, {0, 0, 11, 11, 11, 11}, {x, x}, {0.0f, 5.0f}, -1.0f);
-    if (kind == RK::CR)
-      EXPECT_NEAR(m[0][0], 0.0, 1e-4);
-    else
-      EXPECT_NEAR(m[0][0], 10.0, 1e-3);
-    EXPECT_NEAR(m[0][1], 10.0, 1e-3);  // y = 5: Catmull-Rom inline at index 1, Lanczos at clamped taps
+// The coordinates 1 - 2^-23 and 2 - 2^-23 have the float tap indices 1 and 2
+// but, nudged in double, the indices 0 and 1. On the border path the taps
+// are those of the float index, the index the fraction is measured from, so
+// the point is weighted at its own position: on a ramp of 10 per column (or
+// row) it gives 10 and 20, inline or not, for either axis, every type and
+// layout, both edge forms and both kinds.
+template <class T>
+void one_step_below(RK kind, Lay lay, bool smooth, bool alongY) {
+  const float b1 = 1.0f - std::ldexp(1.0f, -23), b2 = 2.0f - std::ldexp(1.0f, -23);
+  const int W = 12, H = 12;
+  Source<T> s = zero_source<T>(lay, W, H);
+  for (int yy = 0; yy < H; ++yy)
+    for (int xx = 0; xx < W; ++xx) put<T>(s, lay, xx, yy, T(10 * (alongY ? yy : xx)));
+  // Across the ramp: 0 and 11 (border), 5 (interior for Catmull-Rom).
+  const std::vector<float> along = {b1, b1, b1, b2, b2, b2}, across = {0.0f, 5.0f, 11.0f, 0.0f, 5.0f, 11.0f};
+  std::vector<Real<T>> xs, ys;
+  for (size_t i = 0; i < along.size(); ++i) {
+    xs.push_back(Real<T>(alongY ? across[i] : along[i]));
+    ys.push_back(Real<T>(alongY ? along[i] : across[i]));
   }
+  const Model<T> m = run<T>(kind, smooth, lay, s, {0, 0, W - 1, H - 1, W - 1, H - 1}, xs, ys, T(3));
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < channels(lay); ++c) {
+      const double want = i < 3 ? 10.0 : 20.0;
+      if constexpr (std::is_floating_point_v<T>)
+        EXPECT_NEAR(double(el(m, lay, i, c)), want, 1e-3) << "point " << i;
+      else
+        EXPECT_EQ(int(el(m, lay, i, c)), int(want)) << "point " << i;
+    }
+}
+
+TEST(InterpRowsCrL3Examples, BorderTapsNearOneBelowAWholeNumber) {
+  for (RK kind : {RK::CR, RK::L3})
+    for (Lay lay : kLays)
+      for (bool smooth : {false, true})
+        for (bool alongY : {false, true}) {
+          SCOPED_TRACE(testing::Message() << (kind == RK::CR ? "CR " : "L3 ") << kLayName[int(lay)]
+                                          << (smooth ? " ClipS" : " Clip") << (alongY ? " along y" : " along x"));
+          one_step_below<Vxa8u>(kind, lay, smooth, alongY);
+          one_step_below<Vxa16u>(kind, lay, smooth, alongY);
+          one_step_below<Vxa16s>(kind, lay, smooth, alongY);
+          one_step_below<Vxa32f>(kind, lay, smooth, alongY);
+          if (kind == RK::CR) one_step_below<Vxa64f>(kind, lay, smooth, alongY);
+        }
 }
 
 // ------------------------------------------------------------ Lanczos table

@@ -4,6 +4,7 @@
 // and nearest-neighbour row functions; small images check the downgrade.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 #include "support/levels.h"
@@ -116,3 +117,61 @@ TEST(RemapRows, Image32f) { run_all<Vxa32f>(4); }
 TEST(RemapRows, Image64f) { run_all<Vxa64f>(5); }
 
 }  // namespace
+
+// NaN samples with distinct payloads and signs: a row remapped in one call
+// (points in groups or pairs) and the same points remapped one at a time
+// give the same bits, NaN payloads included, for the one-channel float and
+// double functions with linear and cubic interpolation, plain and smooth
+// edges, at every level; along a map of long runs inside the region.
+template <class T>
+void same_bits_alone(const vxatest::Level& lv, int interp, std::mt19937& g) {
+  using F = Map<T>;
+  using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+  const int W = 23, H = 14, dw = 37;
+  Image<T> src(Lay::C1, W, H, 0, 1, g);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (g() % 3 == 0) {
+        Bits b = sizeof(T) == 4 ? Bits(0x7fc00000u | (g() & 0x3fffff)) : Bits(0x7ff8000000000000ull | (uint64_t(g()) << 19));
+        if (g() & 1) b |= Bits(1) << (8 * sizeof(T) - 1);
+        T v;
+        std::memcpy(&v, &b, sizeof v);
+        src.set(x, y, 0, v);
+      }
+  Maps<T> m(dw, 1, 0);
+  const double a = 0.05 * double(g() % 20);
+  for (int j = 0; j < dw; ++j) {
+    F x = F(1.3 + j * 0.55 * std::cos(a)), y = F(2.1 + j * 0.3 * std::sin(a) + (g() % 4) * 0.25);
+    if (g() % 9 == 0) x = F(W - 1);  // the last column
+    if (g() % 11 == 0) y = F(H - 1);  // the last row
+    m.set(j, 0, x, y);
+  }
+  Image<T> whole(Lay::C1, dw, 1, 0, 3, g);
+  Image<T> alone = whole;
+  const VxaiRect roi{0, 0, W, H};
+  ASSERT_EQ(call_entry<T>(entries<T>()[0][size_t(lv.id)], Lay::C1, src.ptrs(), {W, H}, src.step, roi, m.px(), m.step,
+                          m.py(), m.step, whole.ptrs(), whole.step, {dw, 1}, interp),
+            vxaStsNoErr);
+  for (int j = 0; j < dw; ++j) {
+    std::vector<T*> d = alone.ptrs();
+    d[0] += j;
+    ASSERT_EQ(call_entry<T>(entries<T>()[0][size_t(lv.id)], Lay::C1, src.ptrs(), {W, H}, src.step, roi, m.px() + j,
+                            m.step, m.py() + j, m.step, d, alone.step, {1, 1}, interp),
+              vxaStsNoErr);
+  }
+  EXPECT_TRUE(whole == alone) << "interp " << interp << " element bytes " << sizeof(T);
+}
+
+TEST(RemapRows, FloatNaNSamplesSameInARowAndAlone) {
+  std::mt19937 g(6);
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    SCOPED_TRACE(lv.prefix);
+    for (int rep = 0; rep < 10; ++rep)
+      for (int interp : {VXAI_INTERP_LINEAR, VXAI_INTERP_CUBIC, VXAI_INTERP_LINEAR | VXAI_SMOOTH_EDGE,
+                         VXAI_INTERP_CUBIC | VXAI_SMOOTH_EDGE}) {
+        same_bits_alone<Vxa32f>(lv, interp, g);
+        same_bits_alone<Vxa64f>(lv, interp, g);
+      }
+  }
+}

@@ -232,7 +232,9 @@ inline void row_kernel(const void* src, int step, const void* dst, const Real<T>
     if constexpr (Smooth) {
       if (oxmax < x || oymax < y || x < oxmin || y < oymin) continue;
     }
-    if (!(fxmax < x || fymax < y || x < fxmin || y < fymin)) {
+    // Ordered comparisons: a NaN coordinate lies in no ROI, whatever the
+    // other one, and its pixel is left as it is (the band rule skips it too).
+    if (x >= fxmin && x <= fxmax && y >= fymin && y <= fymax) {
       inside<Kern, T, L>(row, i, x, y);
       continue;
     }

@@ -191,14 +191,18 @@ struct CatmullRom {
     }
   }
 
-  // Taps clamped by the index routine, which nudges the coordinate itself
-  // (in double); the fractions stay those of the float index.
+  // Taps clamped by the index routine around the point's own tap index (ix,
+  // iy), the index tx and ty are measured from. Handing it the coordinate
+  // instead would let its double-precision nudge pick another index than
+  // the float one for 1 - 2^-23 and 2 - 2^-23, and the point would be
+  // weighted one pixel below its position. Points inside the ROI are never
+  // negative, so the index routine gives back exactly ix and iy.
   template <class T, Lay L>
-  static void border(const Row<T, L>& row, int i, Real<T> x, Real<T> y, int32_t, int32_t, Real<T> tx,
+  static void border(const Row<T, L>& row, int i, Real<T>, Real<T>, int32_t ix, int32_t iy, Real<T> tx,
                      Real<T> ty) {
     int xi[4], yi[4];
-    VXA_LEVEL_NAME(setIndexCR)(int(uint32_t(row.xlast) + 1u), xi, double(x));
-    VXA_LEVEL_NAME(setIndexCR)(int(uint32_t(row.ylast) + 1u), yi, double(y));
+    VXA_LEVEL_NAME(setIndexCR)(int(uint32_t(row.xlast) + 1u), xi, double(ix));
+    VXA_LEVEL_NAME(setIndexCR)(int(uint32_t(row.ylast) + 1u), yi, double(iy));
     const int xo[4] = {xi[0], xi[1] - xi[0], xi[2] - xi[0], xi[3] - xi[0]};
     const int yo[4] = {yi[3] - yi[0], yi[1] - yi[0], yi[2] - yi[1], yi[3] - yi[2]};
     border_call<T, L>(row, i, xo, yo, xi[0], yi[0], [&](auto src, int off, const int* xo_, const int* yo_) {

@@ -114,13 +114,12 @@ struct Lanczos3 {
 
   // The taps come from the index routine at the point's own float tap index
   // (widened exactly), so that they always match the distances tx and ty
-  // measured from that index; a NaN coordinate is passed as it is.
+  // measured from that index (NaN coordinates never get here).
   template <class T, Lay L>
-  static void border(const Row<T, L>& row, int i, float x, float y, int32_t ix, int32_t iy, float fx,
-                     float fy) {
+  static void border(const Row<T, L>& row, int i, float, float, int32_t ix, int32_t iy, float fx, float fy) {
     int xi[6], yi[6];
-    VXA_LEVEL_NAME(setIndexL3)(int(uint32_t(row.xlast) + 1u), xi, x != x ? double(x) : double(ix));
-    VXA_LEVEL_NAME(setIndexL3)(int(uint32_t(row.ylast) + 1u), yi, y != y ? double(y) : double(iy));
+    VXA_LEVEL_NAME(setIndexL3)(int(uint32_t(row.xlast) + 1u), xi, double(ix));
+    VXA_LEVEL_NAME(setIndexL3)(int(uint32_t(row.ylast) + 1u), yi, double(iy));
     int xo[6], yo[6];
     xo[0] = xi[0];
     yo[0] = yi[5] - yi[0];

@@ -22,6 +22,7 @@
 #endif
 
 #include "common/level.h"
+#include "interp/rows_lc_linear_lanes.h"
 
 VXA_NS_BEGIN
 namespace rowslc {
@@ -52,7 +53,7 @@ struct Ops<4> {
   static void store(float* p, V v) { _mm_storeu_ps(p, v); }
   static V set1(float v) { return _mm_set1_ps(v); }
   static V zero() { return _mm_setzero_ps(); }
-  static V add(V a, V b) { return _mm_add_ps(a, b); }
+  static V add(V a, V b) { return lin::add_first(a, b); }
   static V sub(V a, V b) { return _mm_sub_ps(a, b); }
   static V mul(V a, V b) { return _mm_mul_ps(a, b); }
   // All lanes not NaN and within [lo, hi] on both axes.
@@ -87,7 +88,7 @@ struct Ops<8> {
   static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
   static V set1(float v) { return _mm256_set1_ps(v); }
   static V zero() { return _mm256_setzero_ps(); }
-  static V add(V a, V b) { return _mm256_add_ps(a, b); }
+  static V add(V a, V b) { return lin::add_first(a, b); }
   static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
   static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
   static bool inside(V x, V y, V x0, V y0, V x1, V y1) {
@@ -170,6 +171,12 @@ inline int cubic_groups(const uint8_t* const* base, float* const* out, int plane
   const __m128i hx = _mm_set1_epi32(xLast - 2), hy = _mm_set1_epi32(yLast - 2);
   int i = 0;
   for (; i + G <= width; i += G) {
+    // The source lines of points ahead (a rotated map changes source rows
+    // every few points), one prefetch every four points.
+    for (int a = 0; a < G; a += 4)
+      if (i + a + lin::kAhead < width)
+        for (int c = 0; c < planes; ++c)
+          lin::prefetch_point<float>(base[c], step, 4, xMap, yMap, i + a + lin::kAhead, xLast, yLast, 2);
     const V x = O::load(xMap + i), y = O::load(yMap + i);
     if (!O::inside(x, y, x0, y0, x1, y1)) {
       for (int l = 0; l < G; ++l) one(i + l);
@@ -194,6 +201,138 @@ inline int cubic_groups(const uint8_t* const* base, float* const* out, int plane
         p[r] = O::mul(s, wy[r]);
       }
       O::store(out[c] + i, O::add(O::add(p[0], p[2]), O::add(p[1], p[3])));
+    }
+  }
+  return i;
+}
+
+// ---------------------------------------------------------------- doubles
+// The double-precision cubic of one-element pixels (64f C1 and each plane of
+// 64f P3/P4) with the factored weights, tap products summed even-odd,
+// (q0 + q2) + (q1 + q3), and the weighted rows even-odd, (p0 + p2) +
+// (p1 + p3): one point per lane, two lanes (four at the AVX level), every
+// lane the operations of the one-point form in its order. The additions
+// that can meet two NaN taps are written out in that order (lin::add_first).
+template <int G>
+struct DOps;
+
+template <>
+struct DOps<2> {
+  using V = __m128d;
+  static V load(const double* p) { return _mm_loadu_pd(p); }
+  static void store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V set1(double v) { return _mm_set1_pd(v); }
+  static V sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static V add(V a, V b) { return lin::add_first(a, b); }
+  static bool inside(V x, V y, V x0, V y0, V x1, V y1) {
+    const V m = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(x, x0), _mm_cmpge_pd(y, y0)),
+                           _mm_and_pd(_mm_cmple_pd(x, x1), _mm_cmple_pd(y, y1)));
+    return _mm_movemask_pd(m) == 0x3;
+  }
+  static __m128i trunc(V c) { return _mm_cvttpd_epi32(c); }
+  static V widen(__m128i t) { return _mm_cvtepi32_pd(t); }
+  // Rows of four adjacent taps of points 0, 1 -> tap k of both points.
+  static void transpose(const double* const* p, V& k0, V& k1, V& k2, V& k3) {
+    const V a01 = _mm_loadu_pd(p[0]), a23 = _mm_loadu_pd(p[0] + 2);
+    const V b01 = _mm_loadu_pd(p[1]), b23 = _mm_loadu_pd(p[1] + 2);
+    k0 = _mm_unpacklo_pd(a01, b01);
+    k1 = _mm_unpackhi_pd(a01, b01);
+    k2 = _mm_unpacklo_pd(a23, b23);
+    k3 = _mm_unpackhi_pd(a23, b23);
+  }
+};
+
+#if VXA_LEVEL_ID == 4
+template <>
+struct DOps<4> {
+  using V = __m256d;
+  static V load(const double* p) { return _mm256_loadu_pd(p); }
+  static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  static V set1(double v) { return _mm256_set1_pd(v); }
+  static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static V add(V a, V b) { return lin::add_first(a, b); }
+  static bool inside(V x, V y, V x0, V y0, V x1, V y1) {
+    const V m = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(x, x0, _CMP_GE_OS), _mm256_cmp_pd(y, y0, _CMP_GE_OS)),
+                              _mm256_and_pd(_mm256_cmp_pd(x, x1, _CMP_LE_OS), _mm256_cmp_pd(y, y1, _CMP_LE_OS)));
+    return _mm256_movemask_pd(m) == 0xF;
+  }
+  static __m128i trunc(V c) { return _mm256_cvttpd_epi32(c); }
+  static V widen(__m128i t) { return _mm256_cvtepi32_pd(t); }
+  // Rows of four adjacent taps of points 0..3 -> tap k of every point.
+  static void transpose(const double* const* p, V& k0, V& k1, V& k2, V& k3) {
+    const V a = _mm256_loadu_pd(p[0]), b = _mm256_loadu_pd(p[1]), c = _mm256_loadu_pd(p[2]), d = _mm256_loadu_pd(p[3]);
+    const V t0 = _mm256_unpacklo_pd(a, b), t1 = _mm256_unpackhi_pd(a, b);  // a0 b0 a2 b2 / a1 b1 a3 b3
+    const V t2 = _mm256_unpacklo_pd(c, d), t3 = _mm256_unpackhi_pd(c, d);
+    k0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+    k1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+    k2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+    k3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+  }
+};
+inline constexpr int kGroup64 = 4;
+#else
+inline constexpr int kGroup64 = 2;
+#endif
+
+// Cubic of one-element double pixels over the points of a row: groups of G
+// points that all lie inside the region are computed in lanes for each of
+// the `planes` source bases into `out[c]`; any other group is handed point
+// by point to `one`. Returns the first point not handled.
+template <int G, class One>
+inline int cubic_groups_64f(const uint8_t* const* base, uint8_t* const* out, int planes, ptrdiff_t step,
+                            const double* xMap, const double* yMap, int width, int xmin, int ymin, int xmax,
+                            int ymax, int xLast, int yLast, One&& one) {
+  using O = DOps<G>;
+  using V = typename O::V;
+  const V x0 = O::set1(double(xmin)), y0 = O::set1(double(ymin)), x1 = O::set1(double(xmax)),
+          y1 = O::set1(double(ymax));
+  const V one_d = O::set1(1.0), half = O::set1(0.5), mone = O::set1(-1.0);
+  const V s6 = O::set1(0.16666666666666666), s3 = O::set1(0.3333333333333333);
+  const __m128i hx = _mm_set1_epi32(xLast - 2), hy = _mm_set1_epi32(yLast - 2);
+  // The first taps lie in 0 .. last - 3 (never above last - 3 = hi - 1 once
+  // moved back, never below 0), so the offsets stay in the image.
+  const __m128i vstep = _mm_set1_epi32(int32_t(step));
+  const bool fit32 = lin::offsets_fit32(step, 8, 0, xLast, 0, yLast);
+  auto weights = [&](V u, V* w) {
+    const V u2 = O::mul(u, u);
+    const V uh = O::mul(u, half);
+    const V u6 = O::mul(u, s6);
+    const V u3 = O::mul(u, s3);
+    w[0] = O::sub(O::mul(u2, O::sub(half, u6)), u3);
+    w[1] = O::mul(O::add(u2, mone), O::add(uh, mone));
+    w[2] = O::add(O::mul(uh, O::sub(u, u2)), u);
+    w[3] = O::mul(O::add(u2, mone), u6);
+  };
+  int i = 0;
+  for (; i + G <= width; i += G) {
+    if (i + lin::kAhead < width)
+      for (int c = 0; c < planes; ++c)
+        lin::prefetch_point<double>(base[c], step, 8, xMap, yMap, i + lin::kAhead, xLast, yLast, 2);
+    const V x = O::load(xMap + i), y = O::load(yMap + i);
+    if (!O::inside(x, y, x0, y0, x1, y1)) {
+      for (int l = 0; l < G; ++l) one(i + l);
+      continue;
+    }
+    const __m128i tx = first_taps(O::trunc(x), hx), ty = first_taps(O::trunc(y), hy);
+    V wx[4], wy[4];
+    weights(O::sub(O::sub(x, O::widen(tx)), one_d), wx);
+    weights(O::sub(O::sub(y, O::widen(ty)), one_d), wy);
+    ptrdiff_t off4[4];
+    lin::offsets4<8>(tx, ty, vstep, step, fit32, off4);
+    for (int c = 0; c < planes; ++c) {
+      const uint8_t* b = base[c];
+      V p[4];
+      for (int r = 0; r < 4; ++r) {
+        const double* rows[G];
+        for (int l = 0; l < G; ++l) rows[l] = reinterpret_cast<const double*>(b + off4[l] + ptrdiff_t(r) * step);
+        V k0, k1, k2, k3;
+        O::transpose(rows, k0, k1, k2, k3);
+        const V s = O::add(O::add(O::mul(k0, wx[0]), O::mul(k2, wx[2])), O::add(O::mul(k1, wx[1]), O::mul(k3, wx[3])));
+        p[r] = O::mul(s, wy[r]);
+      }
+      O::store(reinterpret_cast<double*>(out[c] + ptrdiff_t(i) * 8), O::add(O::add(p[0], p[2]), O::add(p[1], p[3])));
     }
   }
   return i;

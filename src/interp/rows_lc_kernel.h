@@ -28,6 +28,7 @@
 #include "common/level.h"
 #include "common/rounding.h"
 #include "interp/rows_lc_cubic_lanes.h"
+#include "interp/rows_lc_linear_lanes.h"
 #include "vxakit/interp_rows_lc.h"
 #include "vxakit/types.h"
 
@@ -97,6 +98,28 @@ struct Out<T, true> {
   T get(ptrdiff_t off, int c) const { return ld<T>(reinterpret_cast<uint8_t*>(planes[c]) + off); }
   void put(ptrdiff_t off, int c, T v) const { st<T>(reinterpret_cast<uint8_t*>(planes[c]) + off, v); }
 };
+
+// Where pixels are one element each (up to four planes, or one channel
+// packed tight), their source bases and destination rows, one a plane, for
+// the kernels that take several points a step; returns how many, or 0 where
+// the pixels are of another kind.
+template <class T, bool Planar, class O>
+inline int element_planes(const Img<T, Planar>& src, const Out<T, Planar>& dst, int n, const uint8_t** bases,
+                          O** outs) {
+  if constexpr (Planar) {
+    if (n < 1 || n > 4) return 0;
+    for (int c = 0; c < n; ++c) {
+      bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
+      outs[c] = reinterpret_cast<O*>(dst.planes[c]);
+    }
+    return n;
+  } else {
+    if (n != 1 || src.stride != 1) return 0;
+    bases[0] = src.base;
+    outs[0] = reinterpret_cast<O*>(dst.base);
+    return 1;
+  }
+}
 
 // ---------------------------------------------------------------- policies
 enum class Edge { Plain, Clip, Smooth };
@@ -199,7 +222,7 @@ inline void band_point(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
     const F ev = F(src.get(e, c));
     F t = F(dst.get(d, c)) - ev;
     t = t * w;
-    dst.put(d, c, band_value<T, B>(ev + t));
+    dst.put(d, c, band_value<T, B>(lin::add_first(ev, t)));
   }
 }
 
@@ -236,9 +259,9 @@ inline int smooth_points_c1(const Img<Vxa32f, false>& src, const Out<Vxa32f, fal
     const uint8_t* p = base + int64_t(iy) * step + int64_t(ix) * 4;
     const float a = ld<float>(p), bb = ld<float>(p + 4);
     const float c = ld<float>(p + step), d = ld<float>(p + step + 4);
-    const float top = a + (bb - a) * fx;
-    const float bottom = c + (d - c) * fx;
-    st<float>(dst.at(i), top + (bottom - top) * fy);
+    const float top = lin::add_first((bb - a) * fx, a);
+    const float bottom = lin::add_first((d - c) * fx, c);
+    st<float>(dst.at(i), lin::add_first((bottom - top) * fy, top));
   }
   return width;
 }
@@ -252,29 +275,19 @@ inline void linear_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
   const Bounds<F> b(xmin, ymin, xmax, ymax);
   const int lx = LC == LastCell::Image ? xLast : xmax;
   const int ly = LC == LastCell::Image ? yLast : ymax;
-  int i = 0;
-  if constexpr (E == Edge::Smooth && FM == Form::Diff && LC == LastCell::Image && std::is_same_v<T, Vxa32f> &&
-                !Planar) {
-    if (n == 1 && src.stride == 1) {
-      // A point in the band (inside the widened region, outside the region).
-      auto band = [&](int k, float x, float y) {
-        band_point<T, Planar, B, F>(src, dst, k, 1, b, xmin, ymin, xmax, ymax, x, y);
-      };
-      i = smooth_points_c1(src, dst, xMap, yMap, width, b, xLast, yLast, band);
-    }
-  }
-  for (; i < width; ++i) {
+  // One point, every form.
+  auto one = [&](int i) {
     const F x = ld<F>(xMap + i);
     const F y = ld<F>(yMap + i);
     if constexpr (E == Edge::Plain) {
-      if (!(x == x && y == y)) continue;
+      if (!(x == x && y == y)) return;
     } else if constexpr (E == Edge::Clip) {
-      if (!b.inside(x, y)) continue;
+      if (!b.inside(x, y)) return;
     } else {
-      if (!b.in_band_frame(x, y)) continue;
+      if (!b.in_band_frame(x, y)) return;
       if (!b.inside(x, y)) {
         band_point<T, Planar, B, F>(src, dst, i, n, b, xmin, ymin, xmax, ymax, x, y);
-        continue;
+        return;
       }
     }
     int ix = cvt_trunc(x), iy = cvt_trunc(y);
@@ -291,13 +304,17 @@ inline void linear_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
     const auto p10 = src.at(ix, int64_t(iy) + dy);
     const auto p11 = src.at(int64_t(ix) + dx, int64_t(iy) + dy);
     const auto o = dst.at(i);
+    // The additions in a fixed operand order (lin::add_first), so that the
+    // NaN a result carries when two NaN samples meet is the same at every
+    // level and in the lanes.
+    using lin::add_first;
     if constexpr (FM == Form::Diff) {
       for (int c = 0; c < n; ++c) {
         const F a = F(src.get(p00, c)), bb = F(src.get(p01, c));
         const F cc = F(src.get(p10, c)), d = F(src.get(p11, c));
-        const F top = a + (bb - a) * fx;
-        const F bottom = cc + (d - cc) * fx;
-        dst.put(o, c, store_value<T, S>(top + (bottom - top) * fy));
+        const F top = add_first((bb - a) * fx, a);
+        const F bottom = add_first((d - cc) * fx, cc);
+        dst.put(o, c, store_value<T, S>(add_first((bottom - top) * fy, top)));
       }
     } else {
       const F u = F(1) - fx;
@@ -307,18 +324,47 @@ inline void linear_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
         const F cc = F(src.get(p10, c)), d = F(src.get(p11, c));
         F r;
         if (FM == Form::WeightLast && i == width - 1) {
-          const F left = a * v + cc * fy;
-          const F right = bb * v + d * fy;
-          r = left * u + right * fx;
+          const F left = add_first(a * v, cc * fy);
+          const F right = add_first(bb * v, d * fy);
+          r = add_first(left * u, right * fx);
         } else {
-          const F top = a * u + bb * fx;
-          const F bottom = cc * u + d * fx;
-          r = top * v + bottom * fy;
+          const F top = add_first(a * u, bb * fx);
+          const F bottom = add_first(cc * u, d * fx);
+          r = add_first(top * v, bottom * fy);
         }
         dst.put(o, c, store_value<T, S>(r));
       }
     }
+  };
+  int i = 0;
+  if constexpr (E == Edge::Smooth && FM == Form::Diff && LC == LastCell::Image && std::is_same_v<T, Vxa32f> &&
+                !Planar) {
+    if (n == 1 && src.stride == 1) {
+      // A point in the band (inside the widened region, outside the region).
+      auto band = [&](int k, float x, float y) {
+        band_point<T, Planar, B, F>(src, dst, k, 1, b, xmin, ymin, xmax, ymax, x, y);
+      };
+      i = smooth_points_c1(src, dst, xMap, yMap, width, b, xLast, yLast, band);
+    }
   }
+  if constexpr (E == Edge::Clip && FM != Form::WeightLast &&
+                (std::is_same_v<T, Vxa32f> || std::is_same_v<T, Vxa64f>)) {
+    // One-element pixels: four points a step, one per lane.
+    const uint8_t* bases[4];
+    uint8_t* outs[4];
+    const int planes = element_planes(src, dst, n, bases, outs);
+    if (planes > 0) {
+      constexpr bool weight = FM == Form::Weight;
+      constexpr bool image = LC == LastCell::Image;
+      if constexpr (std::is_same_v<T, Vxa32f>)
+        i = lin::groups_32f<weight>(bases, outs, planes, src.step, xMap, yMap, width, xmin, ymin, xmax, ymax, lx,
+                                    ly, image, xLast, yLast, one);
+      else
+        i = lin::groups_64f<weight>(bases, outs, planes, src.step, xMap, yMap, width, xmin, ymin, xmax, ymax, lx,
+                                    ly, image, xLast, yLast, one);
+    }
+  }
+  for (; i < width; ++i) one(i);
 }
 
 // ---------------------------------------------------------------- cubic
@@ -366,14 +412,18 @@ inline void cubic_weights(F u, F* w) {
   }
 }
 
+// In the written operand order (lin::add_first), the order the lanes take,
+// so that the NaN a sum carries when two NaN taps meet is the same in every
+// form and at every level.
 template <RowSum R, class F>
 inline F sum4(F q0, F q1, F q2, F q3) {
+  using lin::add_first;
   if constexpr (R == RowSum::Adjacent)
-    return (q0 + q1) + (q2 + q3);
+    return add_first(add_first(q0, q1), add_first(q2, q3));
   else if constexpr (R == RowSum::EvenOdd)
-    return (q0 + q2) + (q1 + q3);
+    return add_first(add_first(q0, q2), add_first(q1, q3));
   else
-    return ((q0 + q1) + q2) + q3;
+    return add_first(add_first(add_first(q0, q1), q2), q3);
 }
 
 // First tap of the four along one axis: the truncated coordinate held at
@@ -448,10 +498,10 @@ template <Total TS>
 inline float total4(__m128 p) {
   __m128 h;
   if constexpr (TS == Total::EvenOdd)
-    h = _mm_add_ps(p, _mm_movehl_ps(p, p));  // p0 + p2, p1 + p3
+    h = lin::add_first(p, _mm_movehl_ps(p, p));  // p0 + p2, p1 + p3
   else
     h = _mm_hadd_ps(p, p);  // p0 + p1, p2 + p3
-  return _mm_cvtss_f32(_mm_add_ss(h, _mm_shuffle_ps(h, h, 1)));
+  return _mm_cvtss_f32(lin::add_first(h, _mm_shuffle_ps(h, h, 1)));
 }
 
 // One channel from a 4 x 4 block whose rows start at `p`, `step` bytes apart,
@@ -526,18 +576,23 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
           __m128 pr[4];
           for (int r = 0; r < 4; ++r) {
             const uint8_t* q = p + ptrdiff_t(r) * src.step;
-            const __m128 a = _mm_add_ps(_mm_mul_ps(load_pixel<T>(q, n, src.stride), w0),
-                                        _mm_mul_ps(load_pixel<T>(q + ps, n, src.stride), w1));
-            const __m128 b = _mm_add_ps(_mm_mul_ps(load_pixel<T>(q + 2 * ps, n, src.stride), w2),
-                                        _mm_mul_ps(load_pixel<T>(q + 3 * ps, n, src.stride), w3));
-            pr[r] = _mm_add_ps(a, b);
+            // Operands in the order this form has kept (the NaN a sum of
+            // two NaN terms carries is the first operand's): tap 1 before
+            // tap 0, tap 2 before tap 3, the second pair before the first,
+            // and the later rows first below.
+            const __m128 a = lin::add_first(_mm_mul_ps(load_pixel<T>(q + ps, n, src.stride), w1),
+                                            _mm_mul_ps(load_pixel<T>(q, n, src.stride), w0));
+            const __m128 b = lin::add_first(_mm_mul_ps(load_pixel<T>(q + 2 * ps, n, src.stride), w2),
+                                            _mm_mul_ps(load_pixel<T>(q + 3 * ps, n, src.stride), w3));
+            pr[r] = lin::add_first(b, a);
           }
           const __m128 p0 = _mm_mul_ps(pr[0], _mm_shuffle_ps(vy, vy, 0x00));
           const __m128 p1 = _mm_mul_ps(pr[1], _mm_shuffle_ps(vy, vy, 0x55));
           const __m128 p2 = _mm_mul_ps(pr[2], _mm_shuffle_ps(vy, vy, 0xAA));
           const __m128 p3 = _mm_mul_ps(pr[3], _mm_shuffle_ps(vy, vy, 0xFF));
-          const __m128 tot = TS == Total::EvenOdd ? _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3))
-                                                  : _mm_add_ps(_mm_add_ps(p0, p1), _mm_add_ps(p2, p3));
+          const __m128 tot = TS == Total::EvenOdd
+                                 ? lin::add_first(lin::add_first(p3, p1), lin::add_first(p2, p0))
+                                 : lin::add_first(lin::add_first(p3, p2), lin::add_first(p1, p0));
           float t[4];
           _mm_storeu_ps(t, tot);
           for (int c = 0; c < n; ++c) dst.put(o, c, store_value<T, S>(t[c]));
@@ -566,28 +621,24 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
   if constexpr (std::is_same_v<T, Vxa32f> && RS == RowSum::Adjacent && TS == Total::EvenOdd) {
     // One-element pixels: several points a step, one per lane (with smooth
     // edges only groups inside the region; band points go one by one).
-    if (Planar || (n == 1 && src.stride == 1)) {
-      const uint8_t* bases[4];
-      float* outs[4];
-      int planes = 0;
-      if constexpr (Planar) {
-        if (n <= 4) {
-          for (int c = 0; c < n; ++c) {
-            bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
-            outs[c] = dst.planes[c];
-          }
-          planes = n;
-        }
-      } else {
-        bases[0] = src.base;
-        outs[0] = reinterpret_cast<float*>(dst.base);
-        planes = 1;
-      }
-      if (planes > 0)
-        i = lanes::cubic_groups<lanes::kGroup, W == Weights::Factored>(bases, outs, planes, src.step, xMap, yMap,
-                                                                       width, b.x0, b.y0, b.x1, b.y1, xLast,
-                                                                       yLast, one);
-    }
+    const uint8_t* bases[4];
+    float* outs[4];
+    const int planes = element_planes(src, dst, n, bases, outs);
+    if (planes > 0)
+      i = lanes::cubic_groups<lanes::kGroup, W == Weights::Factored>(bases, outs, planes, src.step, xMap, yMap,
+                                                                     width, b.x0, b.y0, b.x1, b.y1, xLast, yLast,
+                                                                     one);
+  }
+  if constexpr (std::is_same_v<T, Vxa64f> && RS == RowSum::EvenOdd && TS == Total::EvenOdd &&
+                W == Weights::Factored) {
+    // One-element pixels: two points a step (four at the AVX level), one per
+    // lane (with smooth edges only groups inside the region).
+    const uint8_t* bases[4];
+    uint8_t* outs[4];
+    const int planes = element_planes(src, dst, n, bases, outs);
+    if (planes > 0)
+      i = lanes::cubic_groups_64f<lanes::kGroup64>(bases, outs, planes, src.step, xMap, yMap, width, xmin, ymin,
+                                                   xmax, ymax, xLast, yLast, one);
   }
   for (; i < width; ++i) one(i);
 }

@@ -12,6 +12,7 @@
 #include "common/access.h"
 #include "common/level.h"
 #include "interp/point_kernel.h"
+#include "interp/rows_lc_linear_lanes.h"
 #include "vxakit/interp.h"
 #include "vxakit/interp_rows_crl3.h"
 #include "vxakit/interp_rows_lc.h"
@@ -94,7 +95,12 @@ inline T band_store(M r) {
 // 1 - (1 - wx)(1 - wy) at a corner; points further out (or NaN) are left
 // alone. The edge pixel is the bound the point lies beyond, else the
 // coordinate truncated, kept inside the region.
-template <class T, class F, int S, int N, int P, bool Smooth, class Body>
+//
+// Below >= 0: every fourth point, the source line of the point 48 ahead in
+// the row `Below` rows under its truncated row (the newest row of its taps)
+// is prefetched, in every plane: along a rotated map the source row changes
+// every few points, a path the hardware prefetch does not follow.
+template <class T, class F, int S, int N, int P, bool Smooth, int Below = -1, class Body>
 inline void per_point(VXA_RM_ARGS, Body&& body) {
   (void)xLast;
   (void)yLast;
@@ -176,6 +182,17 @@ inline void per_point(VXA_RM_ARGS, Body&& body) {
   char* drow = P > 0 ? nullptr : static_cast<char*>(pDst);
   for (int i = 0; i < height; ++i) {
     for (int j = 0; j < width; ++j) {
+      if constexpr (Below >= 0) {
+        if ((j & 3) == 0 && j + rowslc::lin::kAhead < width) {
+          const F* xr = reinterpret_cast<const F*>(mx);
+          const F* yr = reinterpret_cast<const F*>(my);
+          for (int c = 0; c < (P > 0 ? P : 1); ++c) {
+            const void* b = P > 0 ? static_cast<const void* const*>(pSrc)[c] : pSrc;
+            rowslc::lin::prefetch_point<F>(static_cast<const uint8_t*>(b), srcStep, int((P > 0 ? 1 : S) * E), xr,
+                                           yr, j + rowslc::lin::kAhead, xLast, yLast, Below);
+          }
+        }
+      }
       const F x = ld<F>(mx + int64_t(j) * int64_t(sizeof(F)));
       const F y = ld<F>(my + int64_t(j) * int64_t(sizeof(F)));
       T** dl = P > 0 ? rows : nullptr;
@@ -219,7 +236,7 @@ void point_driver(VXA_RM_ARGS) {
   constexpr int64_t E = sizeof(T);
   const int W = xLast + 1, H = yLast + 1;
   const char* s = static_cast<const char*>(pSrc);
-  per_point<T, F, S, N, P, Smooth>(
+  per_point<T, F, S, N, P, Smooth, NT / 2>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
         const int ix = int(double(x) + 1e-7);
@@ -402,6 +419,106 @@ inline void smooth_c1_rows(VXA_RM_ARGS, Point&& point, Pair&& pair) {
   }
 }
 
+// The per-point form of linear_driver: every point through the shared frame.
+template <class T, class F, int S, int N, int P, bool Smooth>
+void linear_points(VXA_RM_ARGS) {
+  const int W = xLast + 1, H = yLast + 1;
+  per_point<T, F, S, N, P, Smooth, 1>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
+      xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
+        int ix, iy;
+        double fx, fy;
+        linear_cell<F>(x, y, W, H, ix, iy, fx, fy);
+        constexpr int C = P > 0 ? P : N;
+        const int64_t off = cell_offset<T, S, P>(srcStep, ix, iy);
+        for (int c = 0; c < C; ++c) {
+          const Cell<T, S, P> q(pSrc, srcStep, off, c);
+          const double p00 = double(q.a), p01 = double(q.b), p10 = double(q.c), p11 = double(q.d);
+          // Products first in each addition (the NaN a sum of two NaNs
+          // keeps), as in the two-point form.
+          using rowslc::lin::add_first;
+          const double top = add_first((p01 - p00) * fx, p00);
+          const double bottom = add_first((p11 - p10) * fx, p10);
+          const double v = add_first((bottom - top) * fy, top);
+          T out;
+          if constexpr (std::is_floating_point_v<T>) {
+            out = T(v);  // 32f: rounded once, from double
+          } else {
+            out = T(int(v));  // truncated, not rounded
+          }
+          if constexpr (P > 0) {
+            st<T>(reinterpret_cast<char*>(dl[c]) + int64_t(j) * int64_t(sizeof(T)), out);
+          } else {
+            st<T>(reinterpret_cast<char*>(dp) + c * int64_t(sizeof(T)), out);
+          }
+        }
+      });
+}
+
+// Linear per pixel of one-channel doubles with plain edges, four points a
+// step: pairs of points both inside the region in two double lanes, each
+// lane the operations of the one-point form (linear_points) in its order
+// (the products first in every addition), with the source line of the
+// point 48 ahead prefetched; any other pair point by point through `one`.
+template <class One>
+inline void linear64_c1_pairs(const char* s, int srcStep, char* drow, const char* mx, const char* my, int width,
+                              int xMin, int yMin, int xMax, int yMax, int W, int H, One&& one) {
+  const __m128d x0 = _mm_set1_pd(double(xMin)), x1 = _mm_set1_pd(double(xMax));
+  const __m128d y0 = _mm_set1_pd(double(yMin)), y1 = _mm_set1_pd(double(yMax));
+  const __m128d nudge = _mm_set1_pd(1e-7), one_d = _mm_set1_pd(1.0);
+  const __m128i lastX = _mm_set1_epi32(W - 2), lastY = _mm_set1_epi32(H - 2);
+  const double* xm = reinterpret_cast<const double*>(mx);
+  const double* ym = reinterpret_cast<const double*>(my);
+  auto pair = [&](int j) {
+    const __m128d x = _mm_loadu_pd(xm + j), y = _mm_loadu_pd(ym + j);
+    const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(x, x0), _mm_cmple_pd(x, x1)),
+                                  _mm_and_pd(_mm_cmpge_pd(y, y0), _mm_cmple_pd(y, y1)));
+    if (_mm_movemask_pd(in) != 0x3) {
+      one(j);
+      one(j + 1);
+      return;
+    }
+    // Cells from the nudged coordinates; on the image's last column (row)
+    // the cell moves back one with the fraction 1.
+    __m128i ix = _mm_cvttpd_epi32(_mm_add_pd(x, nudge)), iy = _mm_cvttpd_epi32(_mm_add_pd(y, nudge));
+    const __m128i bx = _mm_cmpgt_epi32(ix, lastX), by = _mm_cmpgt_epi32(iy, lastY);
+    ix = _mm_or_si128(_mm_and_si128(bx, lastX), _mm_andnot_si128(bx, ix));
+    iy = _mm_or_si128(_mm_and_si128(by, lastY), _mm_andnot_si128(by, iy));
+    const __m128d mbx = _mm_castsi128_pd(_mm_unpacklo_epi32(bx, bx)), mby = _mm_castsi128_pd(_mm_unpacklo_epi32(by, by));
+    const __m128d fx = _mm_or_pd(_mm_and_pd(mbx, one_d), _mm_andnot_pd(mbx, _mm_sub_pd(x, _mm_cvtepi32_pd(ix))));
+    const __m128d fy = _mm_or_pd(_mm_and_pd(mby, one_d), _mm_andnot_pd(mby, _mm_sub_pd(y, _mm_cvtepi32_pd(iy))));
+    const int ix0 = _mm_cvtsi128_si32(ix), ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(ix, 1));
+    const int iy0 = _mm_cvtsi128_si32(iy), iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(iy, 1));
+    const char* r0 = s + int64_t(iy0) * srcStep + int64_t(ix0) * 8;
+    const char* r1 = s + int64_t(iy1) * srcStep + int64_t(ix1) * 8;
+    const __m128d t0 = _mm_loadu_pd(reinterpret_cast<const double*>(r0));
+    const __m128d t1 = _mm_loadu_pd(reinterpret_cast<const double*>(r1));
+    const __m128d b0 = _mm_loadu_pd(reinterpret_cast<const double*>(r0 + srcStep));
+    const __m128d b1 = _mm_loadu_pd(reinterpret_cast<const double*>(r1 + srcStep));
+    const __m128d p00 = _mm_unpacklo_pd(t0, t1), p01 = _mm_unpackhi_pd(t0, t1);
+    const __m128d p10 = _mm_unpacklo_pd(b0, b1), p11 = _mm_unpackhi_pd(b0, b1);
+    using rowslc::lin::add_first;
+    const __m128d top = add_first(_mm_mul_pd(_mm_sub_pd(p01, p00), fx), p00);
+    const __m128d bottom = add_first(_mm_mul_pd(_mm_sub_pd(p11, p10), fx), p10);
+    const __m128d v = add_first(_mm_mul_pd(_mm_sub_pd(bottom, top), fy), top);
+    _mm_storeu_pd(reinterpret_cast<double*>(drow + int64_t(j) * 8), v);
+  };
+  // Four points a step: one prefetch, two pairs.
+  int j = 0;
+  for (; j + 4 <= width; j += 4) {
+    if (j + rowslc::lin::kAhead < width)
+      rowslc::lin::prefetch_point<double>(reinterpret_cast<const uint8_t*>(s), srcStep, 8, xm, ym,
+                                          j + rowslc::lin::kAhead, W - 1, H - 1, 1);
+    pair(j);
+    pair(j + 2);
+  }
+  if (j + 2 <= width) {
+    pair(j);
+    j += 2;
+  }
+  for (; j < width; ++j) one(j);
+}
+
 // Linear per pixel in double (16s and 64f where no row kernel exists, and
 // the SSE3-level smooth-edge 16u, 16s, 32f and 64f forms): indices from the
 // coordinate nudged by 1e-7, fractions in the map's precision, the last cell
@@ -409,6 +526,26 @@ inline void smooth_c1_rows(VXA_RM_ARGS, Point&& point, Pair&& pair) {
 template <class T, class F, int S, int N, int P, bool Smooth = false>
 void linear_driver(VXA_RM_ARGS) {
   const int W = xLast + 1, H = yLast + 1;
+  if constexpr (!Smooth && std::is_same_v<T, Vxa64f> && S == 1 && N == 1 && P == 0) {
+    if (height < 1) return;
+    const char* s = static_cast<const char*>(pSrc);
+    const char* mx = static_cast<const char*>(pxMap);
+    const char* my = static_cast<const char*>(pyMap);
+    char* drow = static_cast<char*>(pDst);
+    for (int i = 0; i < height; ++i) {
+      // A point alone: the per-point form on a region of one pixel.
+      auto one = [&](int j) {
+        linear_points<T, F, S, N, P, false>(pSrc, srcStep, drow + int64_t(j) * 8, dstStep, mx + int64_t(j) * 8,
+                                            xMapStep, my + int64_t(j) * 8, yMapStep, 1, 1, xMin, yMin, xMax, yMax,
+                                            xLast, yLast);
+      };
+      linear64_c1_pairs(s, srcStep, drow, mx, my, width, xMin, yMin, xMax, yMax, W, H, one);
+      drow += dstStep;
+      mx += xMapStep;
+      my += yMapStep;
+    }
+    return;
+  }
   if constexpr (Smooth && std::is_same_v<T, Vxa32f> && S == 1 && N == 1 && P == 0) {
     // One channel of floats: inside points here, pairs of points both inside
     // the region and away from the image's last column and row in two double
@@ -432,7 +569,9 @@ void linear_driver(VXA_RM_ARGS) {
               _mm_cvtps_pd(_mm_unpacklo_ps(_mm_set_ss(ld<float>(r0 + 4)), _mm_set_ss(ld<float>(r1 + 4))));
           const __m128d tb = add_first(_mm_mul_pd(_mm_sub_pd(right, left), _mm_set1_pd(fx)), left);
           const __m128d bottom = _mm_unpackhi_pd(tb, tb);
-          const __m128d v = _mm_add_sd(tb, _mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)));
+          // The product first, as in the pair form below (the NaN a sum of
+          // two NaNs keeps).
+          const __m128d v = add_first_sd(_mm_mul_sd(_mm_sub_sd(bottom, tb), _mm_set_sd(fy)), tb);
           st<float>(out, _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), v)));
         },
         [&](__m128 q, __m128i t, const char* mx, const char* my, int j, char* out) {
@@ -461,33 +600,8 @@ void linear_driver(VXA_RM_ARGS) {
         });
     return;
   }
-  per_point<T, F, S, N, P, Smooth>(
-      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
-      xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
-        int ix, iy;
-        double fx, fy;
-        linear_cell<F>(x, y, W, H, ix, iy, fx, fy);
-        constexpr int C = P > 0 ? P : N;
-        const int64_t off = cell_offset<T, S, P>(srcStep, ix, iy);
-        for (int c = 0; c < C; ++c) {
-          const Cell<T, S, P> q(pSrc, srcStep, off, c);
-          const double p00 = double(q.a), p01 = double(q.b), p10 = double(q.c), p11 = double(q.d);
-          const double top = p00 + (p01 - p00) * fx;
-          const double bottom = p10 + (p11 - p10) * fx;
-          const double v = top + (bottom - top) * fy;
-          T out;
-          if constexpr (std::is_floating_point_v<T>) {
-            out = T(v);  // 32f: rounded once, from double
-          } else {
-            out = T(int(v));  // truncated, not rounded
-          }
-          if constexpr (P > 0) {
-            st<T>(reinterpret_cast<char*>(dl[c]) + int64_t(j) * int64_t(sizeof(T)), out);
-          } else {
-            st<T>(reinterpret_cast<char*>(dp) + c * int64_t(sizeof(T)), out);
-          }
-        }
-      });
+  linear_points<T, F, S, N, P, Smooth>(pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width,
+                                       height, xMin, yMin, xMax, yMax, xLast, yLast);
 }
 
 // Linear 8u in 16.16 fixed point with six more fraction bits on the taps
@@ -627,7 +741,7 @@ void cubic_driver(VXA_RM_ARGS) {
         });
     return;
   }
-  per_point<T, F, S, N, P, Smooth>(
+  per_point<T, F, S, N, P, Smooth, 2>(
       pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax,
       xLast, yLast, [&](F x, F y, int j, T** dl, T* dp) {
         const int ix = int(double(x) + 1e-7);

@@ -259,6 +259,14 @@ void reference(const Call& c, const Image<T>& src, Image<T>& dst) {
   const int V = c.width * nc;
   const int k = int(c.kernel.size());
   const Path path = path_of<T>(c);
+  // A sum that is not a number: the 16-bit buffered kernels give the type's
+  // smallest value, the float-to-8u conversion of the 8u passes 255, the
+  // direct paths 0 (the AVX finishers' results are round_away's).
+  const bool passes8u = sizeof(T) == 1 && c.level != 4 && k >= 3 &&
+                        (c.layout == AC4 ? c.width >= 4 : V >= 16) && c.slice;
+  const T nanValue = path == Path::Kernel16 ? std::numeric_limits<T>::min()
+                     : passes8u             ? std::numeric_limits<T>::max()
+                                            : T(0);
   std::vector<float> P(size_t(k) + 1);
   for (int y = 0; y < c.height; ++y) {
     const int topRow = y + c.anchor - k + 1;
@@ -283,7 +291,8 @@ void reference(const Call& c, const Image<T>& src, Image<T>& dst) {
           break;
         default: v = seq_sum(P.data(), 0, k, 0.0f);
       }
-      dst.put(x, y, path == Path::Avx ? round_away<T>(v) : round_even<T>(v));
+      if (path == Path::Avx) dst.put(x, y, round_away<T>(v));
+      else dst.put(x, y, std::isnan(v) ? nanValue : round_even<T>(v));
     }
   }
 }

@@ -4,6 +4,7 @@
 // inline or at clamped taps, smooth-edge band blend).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -213,21 +214,22 @@ struct Ref {
     }
   }
 
-  // One channel of a border point, through the point-kernel reference.
-  T border(R x, R y, int ix, int iy, R tx, R ty, int c) const {
+  // One channel of a border point, through the point-kernel reference: the
+  // taps clamped around the point's own tap index (ix, iy), the index its
+  // fractions are measured from, so the point is weighted at its position.
+  T border(int ix, int iy, R tx, R ty, int c) const {
     const ip::Kind k = kind == RK::CR ? ip::Kind::CR : ip::Kind::L3;
-    if (x != x || y != y) return ip::ref_store<T>(k, std::numeric_limits<double>::quiet_NaN());
     int X[6], Y[6];
     double wx[6], wy[6];
+    const int first = kind == RK::CR ? 1 : 2;
+    for (int j = 0; j < ip::taps(k); ++j) {
+      X[j] = std::clamp(ix - first + j, 0, b.xlast);
+      Y[j] = std::clamp(iy - first + j, 0, b.ylast);
+    }
     if (kind == RK::CR) {
-      ip::ref_index(k, b.xlast + 1, double(x), X);
-      ip::ref_index(k, b.ylast + 1, double(y), Y);
       ip::ref_weights(k, tx, wx);
       ip::ref_weights(k, ty, wy);
     } else {
-      // The taps at the point's own float tap index.
-      ip::ref_index(k, b.xlast + 1, double(ix), X);
-      ip::ref_index(k, b.ylast + 1, double(iy), Y);
       ip::ref_weights(k, float(-2.0f - float(tx)), wx);
       ip::ref_weights(k, float(-2.0f - float(ty)), wy);
     }
@@ -240,7 +242,8 @@ struct Ref {
     const int nch = channels(lay);
     auto el = [&](int c) -> T& { return planar(lay) ? m[size_t(c)][size_t(i)] : m[0][size_t(i) * epp(lay) + c]; };
     if (smooth && (x < fxmin + R(-1) || x > fxmax + R(1) || y < fymin + R(-1) || y > fymax + R(1))) return Path::Skip;
-    const bool in = !(x < fxmin || x > fxmax || y < fymin || y > fymax);
+    // A NaN coordinate lies in no region (nor in the band).
+    const bool in = x >= fxmin && x <= fxmax && y >= fymin && y <= fymax;
     if (!in && !smooth) return Path::Skip;
     if (in) {
       const int ix = cvtt(double(R(x + R(1e-7)))), iy = cvtt(double(R(y + R(1e-7))));
@@ -253,7 +256,7 @@ struct Ref {
           if constexpr (std::is_same_v<T, Vxa64f>) el(c) = v;
           else el(c) = to_elem<T>(v);
         } else {
-          el(c) = border(x, y, ix, iy, tx, ty, c);
+          el(c) = border(ix, iy, tx, ty, c);
         }
       }
       return interior ? Path::Interior : Path::Border;
