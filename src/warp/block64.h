@@ -50,9 +50,10 @@ inline __m256d blocks64x4(const uint8_t* const* p, ptrdiff_t step, const __m256d
 // image (a large 64f image does not stay in the caches, and a slanted walk
 // defeats the hardware's prefetching). Only a hint: no value depends on it.
 inline void prefetch_block64(const uint8_t* src, ptrdiff_t step, double x, double y, int xMax, int yMax) {
-  const int fx = _mm_cvttsd_si32(_mm_set_sd(x)) - 1, fy = _mm_cvttsd_si32(_mm_set_sd(y)) - 1;
+  // in 64 bits: a point far outside (or not a number) converts to INT_MIN
+  const int64_t fx = int64_t(_mm_cvttsd_si32(_mm_set_sd(x))) - 1, fy = int64_t(_mm_cvttsd_si32(_mm_set_sd(y))) - 1;
   if (fx >= 0 && fy >= 0 && fx <= xMax && fy <= yMax - 3) {
-    const char* q = reinterpret_cast<const char*>(src) + ptrdiff_t(fy) * step + ptrdiff_t(fx) * 8;
+    const char* q = reinterpret_cast<const char*>(src) + fy * step + fx * 8;
     for (int k = 0; k < 4; ++k) _mm_prefetch(q + k * step, _MM_HINT_T0);
   }
 }
