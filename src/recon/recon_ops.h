@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "common/level.h"
+#include "recon/recon_float.h"
 #include "recon/recon_simd.h"
 #include "vxakit/morph.h"
 #include "vxakit/pixel.h"
@@ -51,6 +52,7 @@ inline T step_value(T v, T s, T k) {
 template <bool Detect, class T>
 inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
   if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, false, Detect>(S, K, M, w);
+  if constexpr (std::is_floating_point_v<T>) return float_scan<false, Detect>(S, K, M, w);
   T v = get(S, 0);
   bool changed = false;
   for (int x = 0; x < w; ++x) {
@@ -65,6 +67,7 @@ inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
 template <bool Detect, class T>
 inline bool scan_bwd(const T* S, const T* K, T* M, int w) {
   if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, true, Detect>(S, K, M, w);
+  if constexpr (std::is_floating_point_v<T>) return float_scan<true, Detect>(S, K, M, w);
   T v = get(S, w - 1);
   bool changed = false;
   for (int x = w - 1; x >= 0; --x) {

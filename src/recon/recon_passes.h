@@ -24,9 +24,38 @@ inline const T* neighbour_term(const T* p, T* buf, int w) {
   }
 }
 
+// The float passes in the default mode: the fold of the neighbour term rides
+// on the first scan of each row (recon_float.h). The same rows, scans and
+// element steps as the plain passes below.
+template <class T, bool Inf, int D>
+void prop_pass_fast(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
+                    int rowTo, int isFirst, T* pRowBuf) {
+  const T* none = nullptr;
+  T* noRow = nullptr;
+  int r = rowFrom;
+  if (isFirst) {
+    fast_scan<false, false>(none, pMask, pMarker, noRow, w);
+    fast_scan<true, false>(none, pMask, pMarker, noRow, w);
+    r += D;
+  }
+  for (; D > 0 ? r < rowTo : r > rowTo; r += D) {
+    const int64_t i = int64_t(r) - rowFrom;
+    const T* K = rows_from(pMask, i, maskStep);
+    T* M = rows_from(pMarker, i, markerStep);
+    const T* P = rows_from(pMarker, i - D, markerStep);
+    fast_scan<false, false>(neighbour_term<Inf>(P, pRowBuf, w), K, M, noRow, w);
+    fast_scan<true, false>(none, K, M, noRow, w);
+  }
+}
+
 template <class T, bool Inf, int D>
 void prop_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
                int rowTo, int isFirst, T* pRowBuf) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!caller_daz())
+      return prop_pass_fast<T, Inf, D>(pMask, maskStep, pMarker, markerStep, w, rowFrom, rowTo,
+                                       isFirst, pRowBuf);
+  }
   int r = rowFrom;
   if (isFirst) {
     // An edge row: no neighbour; handled whatever rowTo says.
@@ -56,8 +85,59 @@ inline void mark_before(Vxa8u* f, bool shared) {
 }
 
 template <class T, bool Inf, int D>
+int check_pass_fast(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
+                    int rowTo, int param, Vxa8u* pFlags, T* pRowBuf, T* pRowBuf2) {
+  constexpr bool B = D < 0;
+  const T* none = nullptr;
+  T* noRow = nullptr;
+  int count = 0;
+  bool pulled = false;
+  int r = rowFrom;
+  if ((param & 1) == 0) {
+    if (param >= 2) {
+      if (pFlags[r]) {
+        const bool ch = fast_scan<B, true>(none, pMask, pMarker, noRow, w);
+        pFlags[r] = ch;
+        count = ch;
+        pulled = ch;
+      }
+    } else if (param == 0) {
+      if (fast_scan<B, true>(none, pMask, pMarker, noRow, w)) pFlags[r] = 1;
+    }
+    r += D;
+  }
+  for (; D > 0 ? r < rowTo : r > rowTo; r += D) {
+    if (!pulled && !pFlags[r]) continue;
+    const int64_t i = int64_t(r) - rowFrom;
+    const T* K = rows_from(pMask, i, maskStep);
+    T* M = rows_from(pMarker, i, markerStep);
+    const T* P = rows_from(pMarker, i - D, markerStep);
+    const T* N = neighbour_term<Inf>(P, pRowBuf2, w);
+    bool ch;
+    if (param >= 1) {
+      ch = fast_scan<B, true>(N, K, M, pRowBuf, w);
+    } else {
+      ch = fast_scan<false, true>(N, K, M, pRowBuf, w);
+      ch |= fast_scan<true, true>(none, K, M, noRow, w);
+    }
+    pFlags[r] = ch;
+    if (ch) {
+      mark_before(pFlags + (r - D), r == rowFrom);
+      ++count;
+    }
+    pulled = ch;
+  }
+  return count;
+}
+
+template <class T, bool Inf, int D>
 int check_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
                int rowTo, int param, Vxa8u* pFlags, T* pRowBuf, T* pRowBuf2) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!caller_daz())
+      return check_pass_fast<T, Inf, D>(pMask, maskStep, pMarker, markerStep, w, rowFrom, rowTo,
+                                        param, pFlags, pRowBuf, pRowBuf2);
+  }
   int count = 0;
   bool pulled = false;
   int r = rowFrom;
