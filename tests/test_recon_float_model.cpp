@@ -397,6 +397,62 @@ void kernels_against_model() {
 TEST(ReconFloatModel, KernelsBitForBit32f) { kernels_against_model<Vxa32f>(); }
 TEST(ReconFloatModel, KernelsBitForBit64f) { kernels_against_model<Vxa64f>(); }
 
+// A row scanned as two chains must be cut only where the step ignores the
+// value carried in. A mask element equal to its source, or a NaN source or
+// mask, is no such place: there the carried value decides the element (a
+// zero's sign, or the value a NaN passes on). Each row below carries 5 from
+// its first element under a mask of 5, with the one awkward element in the
+// middle, where a cut search looks first.
+template <class T>
+void no_cut_where_the_carried_value_counts() {
+  const T inf = std::numeric_limits<T>::infinity(), nan = std::numeric_limits<T>::quiet_NaN();
+  struct Case {
+    const char* what;
+    T k, s;  // mask and marker at the middle element
+  };
+  const Case cases[] = {{"+0 source under a -0 mask", -T(0), T(0)},
+                        {"NaN source", T(5), nan},
+                        {"NaN mask", nan, -inf},
+                        {"-0 source under a +0 mask", T(0), -T(0)}};
+  for (const Kernels<T>& kn : all_kernels<T>()) {
+    SCOPED_TRACE(kn.prefix);
+    for (const Case& c : cases)
+      for (const int w : {64, 65, 97})
+        for (int kind = 0; kind < 2; ++kind)
+          for (int conn = 0; conn < 2; ++conn) {
+            SCOPED_TRACE(testing::Message() << c.what << " w " << w << " kind " << kind << " inf " << conn);
+            Image<T> mask(w, 2, 1, 3), marker(w, 2, 1, 5);
+            for (int y = 0; y < 2; ++y)
+              for (int x = 0; x < w; ++x) {
+                mask.set(x, y, T(5));
+                marker.set(x, y, -inf);
+              }
+            marker.set(0, 1, T(5));
+            mask.set(w / 2, 1, c.k);
+            marker.set(w / 2, 1, c.s);
+            Model<T> md = model_of(mask, marker, kn);
+            std::vector<Vxa8u> flags(2, Vxa8u(1));
+            md.f = flags;
+            std::vector<T> a(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+            int got = 0, want = 0;
+            if (kind == 0) {
+              kn.fwd[conn](mask.row(1), mask.step, marker.row(1), marker.step, w, 1, 2, 0, a.data());
+              md.prop(1, conn, 1, 2, 0);
+            } else {
+              got = kn.fwdCheck[conn](mask.row(1), mask.step, marker.row(1), marker.step, w, 1, 2, 1,
+                                      flags.data(), a.data(), b.data());
+              want = md.check(1, conn, 1, 2, 1);
+            }
+            EXPECT_EQ(marker.region(), model_bytes(md));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(flags, md.f);
+          }
+  }
+}
+
+TEST(ReconFloatModel, NoCutWhereTheCarriedValueCounts32f) { no_cut_where_the_carried_value_counts<Vxa32f>(); }
+TEST(ReconFloatModel, NoCutWhereTheCarriedValueCounts64f) { no_cut_where_the_carried_value_counts<Vxa64f>(); }
+
 // Whole calls: the serial scheme on one thread, the two-thread scheme on two.
 template <class T>
 void public_against_model() {
