@@ -19,18 +19,6 @@ template <> struct Bits<16> { using T = uint16_t; using Map = float; };
 template <> struct Bits<32> { using T = uint32_t; using Map = float; };
 template <> struct Bits<64> { using T = uint64_t; using Map = double; };
 
-// Copies source pixel `so` bytes into the image (every plane) to
-// destination pixel `dof` bytes into the row: the first N of S interleaved
-// elements, or one element per plane.
-template <int E, int N, int P>
-inline void copy_pixel(const char* const* sp, char* const* dp, int64_t so, int64_t dof) {
-  if constexpr (P > 0) {
-    for (int p = 0; p < P; ++p) __builtin_memcpy(dp[p] + dof, sp[p] + so, E);
-  } else {
-    __builtin_memcpy(dp[0] + dof, sp[0] + so, size_t(N) * E);
-  }
-}
-
 // S elements per pixel of which N are copied (interleaved), or P planes.
 template <int W, int S, int N, int P>
 inline void nn(const void* pSrc, int srcStep, void* pDst, int dstStep, const void* pxMap, int xMapStep,
@@ -75,14 +63,34 @@ inline void nn(const void* pSrc, int srcStep, void* pDst, int dstStep, const voi
     copy_pixel<int(E), N, P>(sp, dp, int64_t(iy) * srcStep + int64_t(ix) * PX, int64_t(j) * PX);
   };
   // Groups of four points where every inside point's rounded index is
-  // already in the region (no clamp to apply).
+  // already in the region (no clamp to apply), in chunks with 32-bit
+  // offsets where they fit.
   const bool lanes = sizeof(M) == 8 || lanes_exact_float(xMax, yMax);
+  const bool chunks = lanes && offsets_fit32(srcStep, PX, xMax, yMax);
   const Rect4<M> r(fx0, fy0, fx1, fy1);
+  const __m128i vstep = _mm_set1_epi32(srcStep);
   for (int i = 0; i < height; ++i) {
     int j = 0;
-    if (lanes) {
+    if (chunks) {
+      j = row_chunks<M, false, false, PX, NP>(
+          mx, my, width, r, r, vstep, sp,
+          [&](int k, const int32_t* off) {
+            if constexpr (P == 0 && S == 1) {
+              // Four whole pixels side by side: one store.
+              T v[4];
+              for (int l = 0; l < 4; ++l) v[l] = ld<T>(sp[0] + off[l]);
+              __builtin_memcpy(dp[0] + int64_t(k) * PX, v, sizeof v);
+              return true;
+            } else {
+              return false;
+            }
+          },
+          [&](int k, int32_t off) { copy_pixel<int(E), N, P>(sp, dp, off, int64_t(k) * PX); }, [](int) {});
+    } else if (lanes) {
       for (; j + 4 <= width; j += 4) {
-        if (j + kAhead < width) prefetch_point<M>(sp, NP, srcStep, int(PX), mx, my, j + kAhead, xMax, yMax);
+        if (j + kAhead + 4 <= width)
+          prefetch4<M>(sp, NP, srcStep, PX, mx + int64_t(j + kAhead) * int64_t(sizeof(M)),
+                       my + int64_t(j + kAhead) * int64_t(sizeof(M)), r);
         const Pts4<M> q(mx + int64_t(j) * int64_t(sizeof(M)), my + int64_t(j) * int64_t(sizeof(M)));
         const int m = q.within(r);
         if (m == 0) continue;
@@ -91,15 +99,6 @@ inline void nn(const void* pSrc, int srcStep, void* pDst, int dstStep, const voi
         int64_t off[4];
         offsets4(ix, iy, srcStep, PX, off);
         const int64_t d0 = int64_t(j) * PX;
-        if constexpr (P == 0 && S == 1) {
-          if (m == 0xF) {
-            // Four whole pixels side by side: one store.
-            T v[4];
-            for (int l = 0; l < 4; ++l) v[l] = ld<T>(sp[0] + off[l]);
-            __builtin_memcpy(dp[0] + d0, v, sizeof v);
-            continue;
-          }
-        }
         for (int l = 0; l < 4; ++l)
           if (m & (1 << l)) copy_pixel<int(E), N, P>(sp, dp, off[l], d0 + l * PX);
       }
