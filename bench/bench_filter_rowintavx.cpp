@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "filter32f_int_bench.h"
+#include "filter32f_int/filter32f_int_bench.h"
 #include "vxakit/vxakit.h"
 
 #ifdef VXA_HAVE_OPENCV

@@ -1,7 +1,11 @@
 // Pixel data movement at the AVX level: copy and fill of a 4K 8-bit image
 // against memcpy and memset (the machine's bandwidth limit), and border
 // replication against OpenCV's copyMakeBorder with replicated borders, one
-// thread each, same images.
+// thread each, same images; and float border replication of 1080p and 4K
+// images against copyMakeBorder interleaved (A B A B ..., minimums), at the
+// AVX and SSE4.1 levels, each side writing its own destination (a
+// destination that one side leaves out of the cache with non-temporal
+// stores would cost the other side the reads of its lines).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +18,8 @@
 #ifdef VXA_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #endif
+
+#include "support/ab.h"
 
 namespace {
 
@@ -105,6 +111,39 @@ void BM_ReplicateBorder_opencv(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_ReplicateBorder_opencv, uint8_t)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_ReplicateBorder_opencv, float)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Arguments: width, height, processor code of the level (70 AVX, 37 SSE4.1).
+// An 8-pixel border on every side; pages of the source and of both
+// destinations start at the same offset.
+void BM_ReplicateBorder32f_AB(benchmark::State& state) {
+  const int sw = int(state.range(0)), sh = int(state.range(1)), b = 8, dw = sw + 2 * b, dh = sh + 2 * b;
+  vxaInitCpu(int(state.range(2)));
+  cv::setNumThreads(1);
+  const int sStep = (sw * 4 + 63) / 64 * 64, dStep = (dw * 4 + 63) / 64 * 64;
+  vxabench::Placed src(size_t(sStep) * sh, 0), ours(size_t(dStep) * dh, 0), peer(size_t(dStep) * dh, 0);
+  for (size_t i = 0; i < size_t(sStep) * sh / 4; ++i) src.as<float>()[i] = float(i % 1021) * 0.25f;
+  const cv::Mat ms(sh, sw, CV_32FC1, src.data(), size_t(sStep));
+  cv::Mat md(dh, dw, CV_32FC1, peer.data(), size_t(dStep));
+  vxabench::AbMin ab;
+  for (auto _ : state) {
+    state.SetIterationTime(ab.pair(
+        [&] {
+          vxaiCopyReplicateBorder_32f_C1R(src.as<Vxa32f>(), sStep, {sw, sh}, ours.as<Vxa32f>(), dStep, {dw, dh}, b,
+                                          b);
+        },
+        [&] { cv::copyMakeBorder(ms, md, b, b, b, b, cv::BORDER_REPLICATE); }));
+  }
+  ab.report(state);
+  vxaInit();
+}
+BENCHMARK(BM_ReplicateBorder32f_AB)
+    ->Args({1920, 1080, 70})
+    ->Args({3840, 2160, 70})
+    ->Args({1920, 1080, 37})
+    ->Args({3840, 2160, 37})
+    ->Iterations(150)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -1,8 +1,7 @@
-// Multiply and absolute difference of regions larger than the largest cache,
-// where the 16u and float multiply and the absolute difference write with
-// non-temporal stores: every level, odd destination addresses, in-place use
-// and thread counts give the element-by-element results, and nothing outside
-// the region is written.
+// Multiply, division and absolute difference of regions larger than the
+// largest cache, where they write with non-temporal stores: every level, odd
+// destination addresses, in-place use and thread counts give the
+// element-by-element results, and nothing outside the region is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/arith_div_ref.h"
 #include "support/arith_images.h"
 #include "support/guarded.h"
 #include "support/levels.h"
@@ -88,7 +88,7 @@ void fill_fast(GuardedImage<T>& im, uint64_t seed) {
 }
 
 template <class T, class Call, class Ref>
-void check_large(int dstOffset, bool inPlace, Call&& call, Ref&& ref) {
+void check_large(int dstOffset, bool inPlace, Call&& call, Ref&& ref, VxaStatus status = vxaStsNoErr) {
   const VxaiSize s = large_size<T>();
   GuardedImage<T> a(s.width, s.height, 8), b(s.width, s.height, 24), d(s.width, s.height, 8, dstOffset);
   fill_fast(a, 1);
@@ -97,7 +97,7 @@ void check_large(int dstOffset, bool inPlace, Call&& call, Ref&& ref) {
   std::vector<T> want(size_t(s.width) * s.height);
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) want[size_t(y) * s.width + x] = ref(get_px(a, x, y), get_px(b, x, y));
-  ASSERT_EQ(call(a.data(), a.step(), b.data(), b.step(), out.data(), out.step(), s), vxaStsNoErr);
+  ASSERT_EQ(call(a.data(), a.step(), b.data(), b.step(), out.data(), out.step(), s), status);
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) {
       const T got = get_px(out, x, y), w = want[size_t(y) * s.width + x];
@@ -162,3 +162,42 @@ TEST(ArithStreaming, AbsoluteDifferenceOfLargeRegionsAtEveryLevel) {
 }
 
 }  // namespace
+
+// The float division of a large region against the same level dividing it
+// one row at a time (each row alone is far below the cache, so it stores as
+// usual): the level's own quotients, NaN patterns and zero-divisor results,
+// on a reference destination with the same alignment as the one tested.
+void check_large_div32f(int dstOffset, bool inPlace) {
+  const VxaiSize s = large_size<Vxa32f>();
+  GuardedImage<Vxa32f> a(s.width, s.height, 8), b(s.width, s.height, 24), d(s.width, s.height, 8, dstOffset);
+  fill_fast(a, 3);
+  fill_fast(b, 4);
+  GuardedImage<Vxa32f> want = inPlace ? GuardedImage<Vxa32f>(s.width, s.height, 8)
+                                      : GuardedImage<Vxa32f>(s.width, s.height, 8, dstOffset);
+  for (int y = 0; y < s.height; ++y)
+    ASSERT_GE(vxaiDiv_32f_C1R(a.row(y), a.step(), b.row(y), b.step(), want.row(y), want.step(), {s.width, 1}), 0);
+  GuardedImage<Vxa32f>& out = inPlace ? a : d;
+  ASSERT_EQ(vxaiDiv_32f_C1R(a.data(), a.step(), b.data(), b.step(), out.data(), out.step(), s), vxaStsDivByZero);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t got = vxatest::bits32(get_px(out, x, y)), w = vxatest::bits32(get_px(want, x, y));
+      if (got != w) FAIL() << "pixel (" << x << ", " << y << "): bits " << std::hex << got << ", want " << w;
+    }
+  EXPECT_TRUE(out.guards_intact());
+}
+
+TEST(ArithStreaming, DivisionOfLargeRegionsAtEveryLevel) {
+  vxatest::for_each_level([](const vxatest::Level& l) {
+    for_placements(l, [](const Placement& p) {
+      // The dividend is the second source; zero divisors are among the pixels.
+      const int sf = p.sf;
+      check_large<Vxa16u>(
+          p.dstOffset, p.inPlace,
+          [&](const Vxa16u* a, int sa, const Vxa16u* b, int sb, Vxa16u* d, int sd, VxaiSize s) {
+            return vxaiDiv_16u_C1RSfs(a, sa, b, sb, d, sd, s, sf);
+          },
+          [&](Vxa16u a, Vxa16u b) { return Vxa16u(vxatest::ref_div(b, a, sf, 0, 65535)); }, vxaStsDivByZero);
+      check_large_div32f(p.dstOffset, p.inPlace);
+    });
+  });
+}

@@ -31,7 +31,6 @@ struct ChartLine {
   std::string function;  // shown on the first line of the function only
   std::string size;      // "1920x1080"
   double target = 1.0;
-  bool callerThread = false;       // runs on the caller's thread at every count
   std::vector<std::array<ChartMark, 2>> marks;  // [panel][0: one thread, 1: default count]
 };
 

@@ -14,9 +14,12 @@
 //
 // Border replication, 3x3 erosion and dilation, the medians, remap, the
 // affine warp and rotation never open threads: they run on the caller's
-// thread whatever the library's thread count. Those functions are judged at
-// one thread; their rows at the default count stay in the table (OpenCV may
-// use its threads there), marked "caller's thread" and not counted as missed.
+// thread whatever the library's thread count. So do the 16u multiply and
+// division, the float multiply at the AVX level, and the float division on
+// rows narrower than 4096 pixels (both table sizes). Those functions are
+// judged at one thread; their rows at the default count stay in the table
+// (OpenCV may use its threads there), marked "caller's thread" and not
+// counted as missed.
 //
 // Writes the table to stdout, as CSV (compare.csv) and as a chart
 // (compare.png): one line per function and size, the ratio at one thread
@@ -133,8 +136,9 @@ struct Job {
 using Make = std::function<Job(int w, int h, const std::array<size_t, 3>& off)>;
 
 // How our function uses threads: row bands over the library's team, or
-// never (the whole call on the caller's thread, whatever the thread count).
-enum class Runs { bands, callerThread };
+// never (the whole call on the caller's thread, whatever the thread count),
+// or never at the AVX level only.
+enum class Runs { bands, callerThread, callerThreadAtAvx };
 
 struct Entry {
   const char* fn;    // our function (and the variant measured)
@@ -164,17 +168,21 @@ constexpr double value_hi() {
 template <class T, class Ours, class Peer>
 Make binary(Ours ours, Peer peer, double lo1 = 0.0) {
   return [=](int w, int h, const std::array<size_t, 3>& off) {
+    // Each side writes a destination of its own: a destination that one
+    // side's streaming stores have just sent past the caches would otherwise
+    // cost the other side its reads of it.
     struct S {
-      Image<T> a, b, d;
+      Image<T> a, b, d, pd;
       cv::Mat ma, mb, md;
     };
     auto s = std::make_shared<S>();
     s->a = Image<T>(w, h, 0, off[0], 1, lo1, value_hi<T>());
     s->b = Image<T>(w, h, 0, off[1], 2, 0.0, value_hi<T>());
     s->d = Image<T>(w, h, 0, off[2], 3, 0.0, 0.0);
+    s->pd = Image<T>(w, h, 0, off[2], 4, 0.0, 0.0);
     s->ma = s->a.mat();
     s->mb = s->b.mat();
-    s->md = s->d.mat();
+    s->md = s->pd.mat();
     S* p = s.get();
     return Job{[=] { ours(p->a.region(), p->a.step, p->b.region(), p->b.step, p->d.region(), p->d.step, p->a.size()); },
                [=] { peer(p->ma, p->mb, p->md); }, nullptr, nullptr, s};
@@ -187,14 +195,15 @@ Make border(Ours ours) {
   return [=](int w, int h, const std::array<size_t, 3>& off) {
     constexpr int b = 8;
     struct S {
-      Image<T> s, d;
+      Image<T> s, d, pd;
       cv::Mat ms, md;
     };
     auto st = std::make_shared<S>();
     st->s = Image<T>(w, h, 0, off[0], 1, 0.0, value_hi<T>());
     st->d = Image<T>(w + 2 * b, h + 2 * b, 0, off[2], 3, 0.0, 0.0);
+    st->pd = Image<T>(w + 2 * b, h + 2 * b, 0, off[2], 4, 0.0, 0.0);
     st->ms = st->s.mat();
-    st->md = st->d.mat();
+    st->md = st->pd.mat();
     S* p = st.get();
     return Job{[=] { ours(p->s.region(), p->s.step, p->s.size(), p->d.region(), p->d.step, p->d.size(), b, b); },
                [=] { cv::copyMakeBorder(p->ms, p->md, b, b, b, b, cv::BORDER_REPLICATE); }, nullptr, nullptr,
@@ -440,23 +449,23 @@ std::vector<Entry> entries() {
   auto sfs = [](auto fn, int sf) {
     return [=](auto... args) { fn(args..., sf); };
   };
-  constexpr Runs B = Runs::bands, C = Runs::callerThread;
+  constexpr Runs B = Runs::bands, C = Runs::callerThread, CE = Runs::callerThreadAtAvx;
   constexpr int NN = VXAI_INTERP_NEAREST, LI = VXAI_INTERP_LINEAR, CU = VXAI_INTERP_CUBIC;
   return {
       // Arithmetic (integer scale factor 1: a halving with ties to even).
       {"vxaiMul_8u_C1RSfs", "cv::multiply", false, B, binary<Vxa8u>(sfs(&vxaiMul_8u_C1RSfs, 1), mulPeer(0.5))},
-      {"vxaiMul_16u_C1RSfs", "cv::multiply", false, B, binary<Vxa16u>(sfs(&vxaiMul_16u_C1RSfs, 1), mulPeer(0.5))},
+      {"vxaiMul_16u_C1RSfs", "cv::multiply", false, C, binary<Vxa16u>(sfs(&vxaiMul_16u_C1RSfs, 1), mulPeer(0.5))},
       {"vxaiMul_16s_C1RSfs", "cv::multiply", false, B, binary<Vxa16s>(sfs(&vxaiMul_16s_C1RSfs, 1), mulPeer(0.5))},
-      {"vxaiMul_32f_C1R", "cv::multiply", true, B, binary<Vxa32f>(&vxaiMul_32f_C1R, mulPeer(1.0))},
+      {"vxaiMul_32f_C1R", "cv::multiply", true, CE, binary<Vxa32f>(&vxaiMul_32f_C1R, mulPeer(1.0))},
       {"vxaiAbsDiff_8u_C1R", "cv::absdiff", false, B, binary<Vxa8u>(&vxaiAbsDiff_8u_C1R, absPeer)},
       {"vxaiAbsDiff_16u_C1R", "cv::absdiff", false, B, binary<Vxa16u>(&vxaiAbsDiff_16u_C1R, absPeer)},
       {"vxaiAbsDiff_32f_C1R", "cv::absdiff", true, B, binary<Vxa32f>(&vxaiAbsDiff_32f_C1R, absPeer)},
       {"vxaiDiv_8u_C1RSfs", "cv::divide", false, B, binary<Vxa8u>(sfs(&vxaiDiv_8u_C1RSfs, 0), divPeer(1.0), 1.0)},
-      {"vxaiDiv_16u_C1RSfs", "cv::divide", false, B,
+      {"vxaiDiv_16u_C1RSfs", "cv::divide", false, C,
        binary<Vxa16u>(sfs(&vxaiDiv_16u_C1RSfs, 0), divPeer(1.0), 1.0)},
       {"vxaiDiv_16s_C1RSfs", "cv::divide", false, B,
        binary<Vxa16s>(sfs(&vxaiDiv_16s_C1RSfs, 0), divPeer(1.0), 1.0)},
-      {"vxaiDiv_32f_C1R", "cv::divide", true, B, binary<Vxa32f>(&vxaiDiv_32f_C1R, divPeer(1.0), 1.0)},
+      {"vxaiDiv_32f_C1R", "cv::divide", true, C, binary<Vxa32f>(&vxaiDiv_32f_C1R, divPeer(1.0), 1.0)},
       // Border replication, 8 pixels on every side.
       {"vxaiCopyReplicateBorder_8u_C1R", "cv::copyMakeBorder", false, C,
        border<Vxa8u>(&vxaiCopyReplicateBorder_8u_C1R)},
@@ -553,7 +562,9 @@ struct Row {
   // A function that runs on the caller's thread is judged at one thread
   // only: at the default count OpenCV may use its team, ours by definition
   // does not.
-  bool judged() const { return runs == Runs::bands || threads == 1; }
+  bool judged() const {
+    return threads == 1 || runs == Runs::bands || (runs == Runs::callerThreadAtAvx && level != "qe");
+  }
   const char* status() const { return !judged() ? "caller's thread" : met() ? "ok" : "OVER"; }
 };
 
@@ -577,7 +588,6 @@ std::vector<vxacompare::ChartLine> chart_lines(const std::vector<Row>& rows, con
       l.function = fn;
       l.size = size;
       l.target = r.target();
-      l.callerThread = r.runs == Runs::callerThread;
       l.marks.resize(levels.size());
       lines.push_back(l);
       it = lines.end() - 1;

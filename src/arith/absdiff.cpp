@@ -114,7 +114,7 @@ VxaStatus abs_diff(const T* s1, int st1, const T* s2, int st2, T* d, int std_, V
   // destination) exceed the largest cache: the destination would not stay
   // cached anyway, and ordinary stores first read every line they write.
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
-  const bool streamInline = exceeds_cache(3 * es * int64_t(roi.width) * roi.height);
+  const bool streamInline = exceeds_cache(int64_t(roi.width) * roi.height, 3 * es);
 #endif
 
   auto band = [&](const T* a, const T* b, T* o, int rows) {
@@ -122,7 +122,8 @@ VxaStatus abs_diff(const T* s1, int st1, const T* s2, int st2, T* d, int std_, V
     if (streamInline) rows_inline<true>(a, st1, b, st2, o, std_, rows, w);
     else rows_inline<false>(a, st1, b, st2, o, std_, rows, w);
 #else
-    const bool stream = streamRows && 3 * es * int64_t(w) * rows >= int64_t(cacheSize);
+    // (w * rows * 3 * es >= cacheSize, without forming the byte count)
+    const bool stream = streamRows && int64_t(w) * rows >= (int64_t(cacheSize) + 3 * es - 1) / (3 * es);
     (stream ? streamRows : plainRows)(a, st1, b, st2, o, std_, rows, w);
 #endif
   };

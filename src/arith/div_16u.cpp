@@ -35,9 +35,23 @@ inline Vxa16u div_one_16u(unsigned d, unsigned n, int sf, int& flag) {
   return Vxa16u(div::cvt_f32(q < 65535.f ? q : 65535.f));
 }
 
+#if VXA_LEVEL_ID == 4
+// Blocks of 16 from i on while they last; returns where they end.
+template <bool Scaled, bool Clamp, bool Stream>
+int blocks16(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int i, int len, float fn, float fd,
+             int& flag) {
+  for (; i + 16 <= len; i += 16)
+    if (div::block16_16u<Scaled, Clamp, Stream>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
+  return i;
+}
+#endif
+
 // Eight elements per step (scale factors -4 to 15); returns the number done.
+// stream: the blocks of the AVX level store with non-temporal stores where
+// the head has brought the destination to a vector boundary.
 template <bool Scaled>
-int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf, int& flag) {
+int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf, int& flag,
+                  bool stream) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(-32768);
   const float fn = div::pow2_f32(sf < 0 ? -sf : 0), fd = div::pow2_f32(sf > 0 ? sf : 0);
@@ -46,8 +60,15 @@ int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int le
   i = div::align_head(pDst, len, [&](int j) {
     div::put(pDst, j, div_one_16u(div::get(pSrc1, j), div::get(pSrc2, j), sf, flag));
   });
-  for (; i + 16 <= len; i += 16)
-    if (div::block16_16u<Scaled>(pSrc1 + i, pSrc2 + i, pDst + i, fn, fd)) flag = 1;
+  const bool nt = stream && (reinterpret_cast<uintptr_t>(pDst + i) & 31) == 0;
+  if (sf < 0)  // quotients up to 65535 * 16
+    i = nt ? blocks16<true, true, true>(pSrc1, pSrc2, pDst, i, len, fn, fd, flag)
+           : blocks16<true, true, false>(pSrc1, pSrc2, pDst, i, len, fn, fd, flag);
+  else
+    i = nt ? blocks16<Scaled, false, true>(pSrc1, pSrc2, pDst, i, len, fn, fd, flag)
+           : blocks16<Scaled, false, false>(pSrc1, pSrc2, pDst, i, len, fn, fd, flag);
+#else
+  (void)stream;
 #endif
   for (; i + 8 <= len; i += 8) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc1 + i));
@@ -75,21 +96,22 @@ int div_16u_steps(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int le
   return i;
 }
 
-int div_16u(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf) {
+}  // namespace
+
+int div_16u_row(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf, bool stream) {
   int flag = 0;
   int i = 0;
   if (float_range(sf))
-    i = sf == 0 ? div_16u_steps<false>(pSrc1, pSrc2, pDst, len, sf, flag)
-                : div_16u_steps<true>(pSrc1, pSrc2, pDst, len, sf, flag);
+    i = sf == 0 ? div_16u_steps<false>(pSrc1, pSrc2, pDst, len, sf, flag, stream)
+                : div_16u_steps<true>(pSrc1, pSrc2, pDst, len, sf, flag, stream);
   for (; i < len; ++i) div::put(pDst, i, div_one_16u(div::get(pSrc1, i), div::get(pSrc2, i), sf, flag));
   return flag;
 }
 
-}  // namespace
 VXA_NS_END
 
 extern "C" int VXA_LEVEL_NAME(ownps_Div_16u_Sfs)(const Vxa16u* pSrc1, const Vxa16u* pSrc2,
                                                 Vxa16u* pDst, int len, int scaleFactor) {
-  return vxa::VXA_PREFIX::div_16u(pSrc1, pSrc2, pDst, len, scaleFactor);
+  return vxa::VXA_PREFIX::div_16u_row(pSrc1, pSrc2, pDst, len, scaleFactor, false);
 }
 #endif

@@ -25,6 +25,8 @@
 // of that NaN is 0x7FBFFFFF at the AVX and in-order levels and 0x7FC00000
 // elsewhere for the element-by-element kernel, 0x7FC00000 everywhere for the
 // reversed one.
+#include <algorithm>
+
 #include "arith/div_f32.h"
 #include "arith/div_int.h"
 #include "vxakit/arith_div.h"
@@ -37,10 +39,13 @@ using div::F8;
 constexpr uint32_t kNanQuiet = 0x7FC00000u;
 constexpr uint32_t kNanDiv = (VXA_LEVEL == Level::qe || VXA_LEVEL == Level::qc) ? 0x7FBFFFFFu : kNanQuiet;
 
+// The divisor and quotient magnitudes the estimate serves, as bit patterns:
+// 2^-125 to below 2^125, and 2^-124 to below 2^126.
+constexpr uint32_t kDivisorLo = 0x01000000u, kDivisorHi = 0x7E000000u;
+constexpr uint32_t kQuotientLo = 0x01800000u, kQuotientHi = 0x7E800000u;
+
 struct Consts {
   F8 zero = div::set8(0.f), one = div::set8(1.f);
-  F8 dLo = div::bits8(0x01000000u), dHi = div::bits8(0x7E000000u);  // 2^-125, 2^125
-  F8 qLo = div::bits8(0x01800000u), qHi = div::bits8(0x7E800000u);  // 2^-124, 2^126
   F8 sign = div::bits8(0x80000000u);
   F8 inf = div::bits8(0x7F800000u), ninf = div::bits8(0xFF800000u);
   F8 nanQuiet = div::bits8(kNanQuiet);
@@ -66,7 +71,9 @@ template <Exact mode>
 inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
   const F8 z = div::eq(d, c.zero);
   const int zbits = div::mask(z);
-  const F8 d1 = div::select(z, c.one, d);  // zero divisors are replaced below
+  // Without a zero divisor every lane is the IEEE quotient.
+  if (mode == Exact::Always && zbits == 0) return n / d;
+  const F8 d1 = zbits ? div::select(z, c.one, d) : d;  // zero divisors are replaced below
   F8 q;
   if constexpr (mode == Exact::Always) {
     q = n / d1;
@@ -77,7 +84,7 @@ inline F8 step8(F8 n, F8 d, const Consts& c, int& flag) {
     const F8 nz = div::eq(n, c.zero);
     q = div::select(nz, q0, q0 + e * (e * q0 + q0));
     const F8 ad = div::andnot(c.sign, d1), aq = div::andnot(c.sign, q);
-    const F8 ok = div::ge(ad, c.dLo) & div::lt(ad, c.dHi) & ((div::ge(aq, c.qLo) & div::lt(aq, c.qHi)) | nz);
+    const F8 ok = div::bits_in(ad, kDivisorLo, kDivisorHi) & (div::bits_in(aq, kQuotientLo, kQuotientHi) | nz);
     int byZero = 0;
     if constexpr (mode == Exact::ZeroStep) byZero = zbits ? 0xFF : 0;
     if constexpr (mode == Exact::ZeroHalf) byZero = (zbits & 0x0F ? 0x0F : 0) | (zbits & 0xF0 ? 0xF0 : 0);
@@ -129,11 +136,30 @@ void partial(const float* pDivisor, const Dividend& num, float* pDst, int i, int
 // The AVX level: eight lanes per step with the division instruction. On the
 // processors of this level it is several times faster than the estimate with
 // its range tests (0.9 against 3.8 ms for 2160 rows of 3840 elements in
-// cache), and every quotient is the IEEE one.
-template <class Dividend>
+// cache), and every quotient is the IEEE one, lane by lane, so how a vector
+// falls into steps changes nothing. Streaming, a destination at a multiple
+// of 4 bytes is first brought to a 32-byte boundary by a partial step, and
+// the whole steps store with non-temporal stores.
+template <bool Stream, class Dividend>
 int divide_avx(const float* pDivisor, const Dividend& num, float* pDst, int len, const Consts& c) {
   int flag = 0;
   int i = 0;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(pDst);
+  if (Stream && a % 4 == 0) {
+    const int head = std::min(int((32 - a % 32) % 32 / 4), len);
+    if (head > 0) partial<Exact::Always>(pDivisor, num, pDst, 0, head, c, flag);
+    i = head;
+    // Sixteen a step, both halves loaded before either is stored.
+    for (; i + 16 <= len; i += 16) {
+      const F8 n0 = num.load(i), d0 = div::load8(pDivisor + i);
+      const F8 n1 = num.load(i + 8), d1 = div::load8(pDivisor + i + 8);
+      const F8 q0 = step8<Exact::Always>(n0, d0, c, flag), q1 = step8<Exact::Always>(n1, d1, c, flag);
+      div::stream8(pDst + i, q0);
+      div::stream8(pDst + i + 8, q1);
+    }
+    for (; i + 8 <= len; i += 8)
+      div::stream8(pDst + i, step8<Exact::Always>(num.load(i), div::load8(pDivisor + i), c, flag));
+  }
   for (; i + 8 <= len; i += 8)
     div::store8(pDst + i, step8<Exact::Always>(num.load(i), div::load8(pDivisor + i), c, flag));
   if (i < len) partial<Exact::Always>(pDivisor, num, pDst, i, len - i, c, flag);
@@ -145,7 +171,7 @@ int divide_avx(const float* pDivisor, const Dividend& num, float* pDst, int len,
 // eight, then four, two and one; with a pointer that is not a multiple of 4
 // bytes, steps of four from the start. A zero divisor makes its step (Body:
 // its step or its half) divide exactly.
-template <Exact body, class Dividend>
+template <Exact body, bool Stream = false, class Dividend>
 int divide_grouped(const float* pDivisor, const Dividend& num, const float* pDividend, float* pDst, int len,
                    const Consts& c) {
   int flag = 0;
@@ -162,7 +188,8 @@ int divide_grouped(const float* pDivisor, const Dividend& num, const float* pDiv
       partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 2, c, flag);
       i += 2;
     }
-    for (; i + 8 <= len; i += 8) div::store8(pDst + i, step8<body>(num.load(i), div::load8(pDivisor + i), c, flag));
+    for (; i + 8 <= len; i += 8)
+      div::store_body<Stream>(pDst + i, step8<body>(num.load(i), div::load8(pDivisor + i), c, flag));
     if (len - i >= 4) {
       partial<Exact::ZeroStep>(pDivisor, num, pDst, i, 4, c, flag);
       i += 4;
@@ -180,8 +207,11 @@ int divide_grouped(const float* pDivisor, const Dividend& num, const float* pDiv
 // after the last block of sixteen; a block uses the estimate only when every
 // divisor's magnitude is above the smallest normal number (zero and
 // subnormal divisors send the block to exact division).
+template <bool Stream>
 int divide_in_order(const float* pSrc1, const float* pSrc2, float* pDst, int len, const Consts& c) {
   const VectorDividend num{pSrc2};
+  // The head reaches a 16-byte boundary only from a multiple of 4 bytes.
+  const bool stream = Stream && reinterpret_cast<uintptr_t>(pDst) % 4 == 0;
   int flag = 0;
   int i = 0;
   for (; i < len && (reinterpret_cast<uintptr_t>(pDst + i) & 12) != 0; ++i)
@@ -195,7 +225,9 @@ int divide_in_order(const float* pSrc1, const float* pSrc2, float* pDst, int len
     }
     for (int j = 0; j < 16; j += 8) {
       const F8 n = num.load(i + j), d = div::load8(pSrc1 + i + j);
-      div::store8(pDst + i + j, estimate ? step8<Exact::Never>(n, d, c, flag) : step8<Exact::Always>(n, d, c, flag));
+      const F8 q = estimate ? step8<Exact::Never>(n, d, c, flag) : step8<Exact::Always>(n, d, c, flag);
+      if (stream) div::stream8(pDst + i + j, q);
+      else div::store8(pDst + i + j, q);
     }
   }
   for (; i + 8 <= len; i += 8) partial<Exact::Always>(pSrc1, num, pDst, i, 8, c, flag);
@@ -203,19 +235,20 @@ int divide_in_order(const float* pSrc1, const float* pSrc2, float* pDst, int len
   return flag;
 }
 
+template <bool Stream>
 int div_32f(const float* pSrc1, const float* pSrc2, float* pDst, int len) {
   const Consts c(kNanDiv);
   if constexpr (VXA_LEVEL == Level::qe) {
-    return divide_avx(pSrc1, VectorDividend{pSrc2}, pDst, len, c);
+    return divide_avx<Stream>(pSrc1, VectorDividend{pSrc2}, pDst, len, c);
   } else if constexpr (VXA_LEVEL == Level::qc) {
     // This level leaves the invalid-operation and divide-by-zero flags as the
     // caller had them.
     const unsigned entry = _mm_getcsr();
-    const int flag = divide_in_order(pSrc1, pSrc2, pDst, len, c);
+    const int flag = divide_in_order<Stream>(pSrc1, pSrc2, pDst, len, c);
     _mm_setcsr((_mm_getcsr() & ~5u) | (entry & 5u));
     return flag;
   } else {
-    return divide_grouped<Exact::ZeroStep>(pSrc1, VectorDividend{pSrc2}, pSrc2, pDst, len, c);
+    return divide_grouped<Exact::ZeroStep, Stream>(pSrc1, VectorDividend{pSrc2}, pSrc2, pDst, len, c);
   }
 }
 
@@ -226,12 +259,17 @@ int div_crev_32f(const float* pSrc, const float* pValue, float* pDst, int len) {
 }
 
 }  // namespace
+
+int div_32f_row(const float* pSrc1, const float* pSrc2, float* pDst, int len, bool stream) {
+  return stream ? div_32f<true>(pSrc1, pSrc2, pDst, len) : div_32f<false>(pSrc1, pSrc2, pDst, len);
+}
+
 VXA_NS_END
 
 extern "C" {
 
 int VXA_LEVEL_NAME(ownvxasDiv_32f)(const Vxa32f* pSrc1, const Vxa32f* pSrc2, Vxa32f* pDst, int len) {
-  return vxa::VXA_PREFIX::div_32f(pSrc1, pSrc2, pDst, len);
+  return vxa::VXA_PREFIX::div_32f<false>(pSrc1, pSrc2, pDst, len);
 }
 
 int VXA_LEVEL_NAME(ownvxasDivCRev_32f)(const Vxa32f* pSrc, const Vxa32f* pValue, Vxa32f* pDst, int len) {

@@ -120,25 +120,37 @@ inline bool block16_16s(const int16_t* pD, const int16_t* pN, int16_t* pDst, flo
   return anyZero;
 }
 
-// 16 elements of 16u (single-precision scale factors); true on a zero divisor.
-template <bool Scaled>
+// 16 elements of 16u (single-precision scale factors); true on a zero
+// divisor. The even and odd elements are taken from their lanes with masks
+// and put back by scaling, without shuffles (the shuffle units are the
+// narrow part of this loop). A quotient needs no minimum when it cannot
+// exceed 65535 (Clamp false: a scale factor of 0 or more and no zero
+// divisor, so N <= 65535 and D >= 1). The even quotients convert directly
+// (the conversion rounds by the current mode, as rounding first did); the
+// odd ones are rounded before they are scaled into place.
+// Stream: non-temporal stores to a 32-byte-aligned destination.
+template <bool Scaled, bool Clamp, bool Stream>
 inline bool block16_16u(const uint16_t* pD, const uint16_t* pN, uint16_t* pDst, float fn, float fd) {
   const bool anyZero = any_zero16(pD);
   const __m256 xd = _mm256_loadu_ps(reinterpret_cast<const float*>(pD));
   const __m256 xn = _mm256_loadu_ps(reinterpret_cast<const float*>(pN));
   const __m256 hiMask = bits_ps(0xFFFF0000u), top = _mm256_set1_ps(65535.f);
-  auto rounded = [&](__m256 n, __m256 d) {
-    return round_cur(_mm256_min_ps(group_quotient<Scaled>(n, d, fn, fd, anyZero), top));
+  auto quotient = [&](__m256 n, __m256 d) {
+    const __m256 q = group_quotient<Scaled>(n, d, fn, fd, anyZero);
+    return (Clamp || anyZero) ? _mm256_min_ps(q, top) : q;
   };
-  const __m256 qEven = rounded(low16_unsigned(xn), low16_unsigned(xd));
-  const __m256 qOdd = rounded(to_float_unsigned(_mm256_and_ps(xn, hiMask)), to_float_unsigned(_mm256_and_ps(xd, hiMask)));
+  const __m256 qEven = quotient(low16_unsigned(xn), low16_unsigned(xd));
+  const __m256 qOdd = round_cur(
+      quotient(to_float_unsigned(_mm256_and_ps(xn, hiMask)), to_float_unsigned(_mm256_and_ps(xd, hiMask))));
   const __m256 even = _mm256_castsi256_ps(_mm256_cvtps_epi32(qEven));
   // (k - 32768) * 2^16 stays inside the 32-bit range; the top bit is put back.
   const __m256 odd = _mm256_xor_ps(
       _mm256_castsi256_ps(_mm256_cvtps_epi32(_mm256_mul_ps(_mm256_sub_ps(qOdd, _mm256_set1_ps(32768.f)),
                                                            _mm256_set1_ps(65536.f)))),
       bits_ps(0x80000000u));
-  _mm256_storeu_ps(reinterpret_cast<float*>(pDst), _mm256_or_ps(even, odd));
+  const __m256 r = _mm256_or_ps(even, odd);
+  if constexpr (Stream) _mm256_stream_ps(reinterpret_cast<float*>(pDst), r);
+  else _mm256_storeu_ps(reinterpret_cast<float*>(pDst), r);
   return anyZero;
 }
 

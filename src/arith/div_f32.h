@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #if VXA_LEVEL_ID == 4
 #include <immintrin.h>
+#elif VXA_LEVEL_ID == 3
+#include <smmintrin.h>
 #endif
 
 #include "common/level.h"
@@ -20,6 +22,8 @@ struct F8 {
 };
 inline F8 load8(const float* p) { return {_mm256_loadu_ps(p)}; }
 inline void store8(float* p, F8 a) { _mm256_storeu_ps(p, a.v); }
+// Non-temporal store to a 32-byte-aligned address.
+inline void stream8(float* p, F8 a) { _mm256_stream_ps(p, a.v); }
 inline F8 set8(float x) { return {_mm256_set1_ps(x)}; }
 inline F8 operator+(F8 a, F8 b) { return {_mm256_add_ps(a.v, b.v)}; }
 inline F8 operator-(F8 a, F8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
@@ -42,6 +46,11 @@ inline F8 load8(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)};
 inline void store8(float* p, F8 a) {
   _mm_storeu_ps(p, a.lo);
   _mm_storeu_ps(p + 4, a.hi);
+}
+// Non-temporal stores to a 16-byte-aligned address.
+inline void stream8(float* p, F8 a) {
+  _mm_stream_ps(p, a.lo);
+  _mm_stream_ps(p + 4, a.hi);
 }
 inline F8 set8(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
 #define VXA_F8_OP(expr) \
@@ -67,8 +76,53 @@ inline F8 bits8(uint32_t b) {
   __builtin_memcpy(&f, &b, sizeof f);
   return set8(f);
 }
-// m ? a : b, lane by lane (m all ones or all zeros per lane).
-inline F8 select(F8 m, F8 a, F8 b) { return (m & a) | andnot(m, b); }
+// Stores the body's eight results: non-temporal (to an address aligned to
+// the vector) when streaming.
+template <bool Stream>
+inline void store_body(float* p, F8 a) {
+  if constexpr (Stream) stream8(p, a);
+  else store8(p, a);
+}
+
+// m ? a : b, lane by lane (m all ones or all zeros per lane): one blend
+// where the level has it.
+inline F8 select(F8 m, F8 a, F8 b) {
+#if VXA_LEVEL_ID == 4
+  return {_mm256_blendv_ps(b.v, a.v, m.v)};
+#elif VXA_LEVEL_ID == 3
+  return {_mm_blendv_ps(b.lo, a.lo, m.lo), _mm_blendv_ps(b.hi, a.hi, m.hi)};
+#else
+  return (m & a) | andnot(m, b);
+#endif
+}
+
+// Lanes whose bit pattern, read as an unsigned integer, lies in [lo, hi):
+// for the patterns of non-negative floats (NaNs above infinity) the same
+// lanes as the ordered comparisons lo <= a < hi of the floats, also where the
+// processor takes subnormal inputs as zero (their patterns lie below every
+// bound used here). The SSE levels compare in integer lanes (the difference
+// from lo, offset by 2^31, against a signed bound): two operations instead
+// of three.
+inline F8 bits_in(F8 a, uint32_t lo, uint32_t hi) {
+#if VXA_LEVEL_ID == 4
+  float flo, fhi;
+  __builtin_memcpy(&flo, &lo, sizeof flo);
+  __builtin_memcpy(&fhi, &hi, sizeof fhi);
+  return ge(a, set8(flo)) & lt(a, set8(fhi));
+#else
+  const __m128i off = _mm_set1_epi32(int32_t(0x80000000u - lo));
+  const __m128i bound = _mm_set1_epi32(int32_t(hi - lo + 0x80000000u));
+  const auto half = [&](__m128 x) {
+    return _mm_castsi128_ps(_mm_cmpgt_epi32(bound, _mm_add_epi32(_mm_castps_si128(x), off)));
+  };
+  return {half(a.lo), half(a.hi)};
+#endif
+}
 
 }  // namespace div
+
+// The float division kernel of one row; stream: the whole steps store with
+// non-temporal stores (unfenced: the caller fences), with the same results.
+int div_32f_row(const float* pSrc1, const float* pSrc2, float* pDst, int len, bool stream);
+
 VXA_NS_END

@@ -5,10 +5,14 @@
 // here.
 #include <algorithm>
 
+#include <xmmintrin.h>
+
+#include "arith/div_f32.h"
 #include "arith/div_int.h"
 #include "arith/div_split.h"
 #include "common/bands.h"
 #include "common/checks.h"
+#include "common/stream_policy.h"
 #include "core/cpu.h"
 #include "vxakit/arith_div.h"
 
@@ -39,7 +43,7 @@ VxaStatus div_rows(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T
 // the row length), which the serial row order must then decide.
 template <class T, class Kernel>
 VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2Step, T* pDst, int dstStep,
-                         VxaiSize roi, int threshold, Kernel kernel) {
+                         VxaiSize roi, int threshold, Kernel kernel, bool fence = false) {
   if constexpr (VXA_LEVEL == Level::qa) {
     return -1;
   } else {
@@ -52,6 +56,7 @@ VxaStatus div_rows_split(const T* pSrc1, int src1Step, const T* pSrc2, int src2S
       for (int y = y0; y < y1; ++y)
         zero |= kernel(row_ptr(pSrc1, y, src1Step), row_ptr(pSrc2, y, src2Step), row_ptr(pDst, y, dstStep),
                        roi.width) != 0;
+      if (fence) _mm_sfence();
       if (zero) {
 #pragma omp atomic
         ++zeroChunks;
@@ -105,15 +110,27 @@ VxaStatus VXA_LEVEL_NAME(vxaiDiv_8u_C1RSfs)(const Vxa8u* pSrc1, int src1Step, co
 
 VxaStatus VXA_LEVEL_NAME(ownvxaiDiv_32f)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
                                         int src2Step, Vxa32f* pDst, int dstStep, VxaiSize roiSize) {
+  // Regions larger than half the cache store with non-temporal stores (the
+  // same quotients), fenced after each band and after the last row.
+  const bool stream = exceeds_half_cache(int64_t(roiSize.width) * roiSize.height, 12);
   const VxaStatus st = div_rows_split(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize, div::kSplitFloat,
-                                      [](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
-                                        return VXA_LEVEL_NAME(ownvxasDiv_32f)(s1, s2, d, w);
-                                      });
+                                      [=](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
+                                        return div_32f_row(s1, s2, d, w, stream);
+                                      }, stream);
   if (st >= 0) return st;
-  return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
-                  [](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
-                    return VXA_LEVEL_NAME(vxasDiv_32f)(s1, s2, d, w);
-                  });
+  // Rows that the vector division would split between two threads go to it;
+  // the others to the kernel (what the vector division would call).
+  const bool whole = roiSize.width < div::kSplitFloat || VXA_LEVEL_ID == 0 ||
+                     !div::split_applies(roiSize.width);
+  const VxaStatus kept = div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                                  [=](const Vxa32f* s1, const Vxa32f* s2, Vxa32f* d, int w) {
+                                    if (whole)
+                                      return div_32f_row(s1, s2, d, w, stream) != 0 ? VxaStatus(vxaStsDivByZero)
+                                                                                   : VxaStatus(vxaStsNoErr);
+                                    return VXA_LEVEL_NAME(vxasDiv_32f)(s1, s2, d, w);
+                                  });
+  if (stream) _mm_sfence();
+  return kept;
 }
 
 VxaStatus VXA_LEVEL_NAME(vxaiDiv_32f_C1R)(const Vxa32f* pSrc1, int src1Step, const Vxa32f* pSrc2,
@@ -128,13 +145,19 @@ VxaStatus VXA_LEVEL_NAME(vxaiDiv_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
   if (any_null(pSrc1, pSrc2, pDst)) return vxaStsNullPtrErr;
   if (bad_size(roiSize)) return vxaStsSizeErr;
   // Any step is accepted, zero and negative ones included.
-  if (scaleFactor >= -31 && scaleFactor <= 16)
-    return div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
-                    [=](const Vxa16u* s1, const Vxa16u* s2, Vxa16u* d, int w) {
-                      return VXA_LEVEL_NAME(ownps_Div_16u_Sfs)(s1, s2, d, w, scaleFactor) != 0
-                                 ? VxaStatus(vxaStsDivByZero)
-                                 : VxaStatus(vxaStsNoErr);
-                    });
+  if (scaleFactor >= -31 && scaleFactor <= 16) {
+    // Regions larger than half the cache store with non-temporal stores
+    // (the same quotients), fenced after the last row.
+    const bool stream = exceeds_half_cache(int64_t(roiSize.width) * roiSize.height, 6);
+    const VxaStatus st = div_rows(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize,
+                                  [=](const Vxa16u* s1, const Vxa16u* s2, Vxa16u* d, int w) {
+                                    return div_16u_row(s1, s2, d, w, scaleFactor, stream) != 0
+                                               ? VxaStatus(vxaStsDivByZero)
+                                               : VxaStatus(vxaStsNoErr);
+                                  });
+    if (stream) _mm_sfence();
+    return st;
+  }
   // Outside the kernel's range every quotient saturates: above 16 a quotient
   // of two 16u values is at most 65535 / 131072 and rounds to 0, below -31
   // every non-zero one is at least 2^32 / 65535.

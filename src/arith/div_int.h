@@ -129,4 +129,10 @@ inline float pow2_f32(int e) {
 }
 
 }  // namespace div
+
+// The 16u division kernel of one row (scale factors -31 to 16); stream: the
+// blocks store with non-temporal stores where the destination allows
+// (unfenced: the caller fences), with the same results.
+int div_16u_row(const Vxa16u* pSrc1, const Vxa16u* pSrc2, Vxa16u* pDst, int len, int sf, bool stream);
+
 VXA_NS_END

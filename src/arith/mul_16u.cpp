@@ -138,7 +138,7 @@ VxaStatus VXA_LEVEL_NAME(vxaiMul_16u_C1RSfs)(const Vxa16u* pSrc1, int src1Step, 
   const int w = roiSize.width;
   if (scaleFactor <= 16) {
     // Regions larger than the cache go out with non-temporal stores.
-    if (exceeds_cache(6 * int64_t(w) * roiSize.height)) {
+    if (exceeds_cache(int64_t(w) * roiSize.height, 6)) {
       rows_serial(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep, roiSize.height,
                   [&](const Vxa16u* a, const Vxa16u* b, Vxa16u* o) { mul16u_kernel<true>(a, b, o, w, scaleFactor); });
       _mm_sfence();

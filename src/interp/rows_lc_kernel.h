@@ -99,6 +99,28 @@ struct Out<T, true> {
   void put(ptrdiff_t off, int c, T v) const { st<T>(reinterpret_cast<uint8_t*>(planes[c]) + off, v); }
 };
 
+// Where pixels are one element each (up to four planes, or one channel
+// packed tight), their source bases and destination rows, one a plane, for
+// the kernels that take several points a step; returns how many, or 0 where
+// the pixels are of another kind.
+template <class T, bool Planar, class O>
+inline int element_planes(const Img<T, Planar>& src, const Out<T, Planar>& dst, int n, const uint8_t** bases,
+                          O** outs) {
+  if constexpr (Planar) {
+    if (n < 1 || n > 4) return 0;
+    for (int c = 0; c < n; ++c) {
+      bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
+      outs[c] = reinterpret_cast<O*>(dst.planes[c]);
+    }
+    return n;
+  } else {
+    if (n != 1 || src.stride != 1) return 0;
+    bases[0] = src.base;
+    outs[0] = reinterpret_cast<O*>(dst.base);
+    return 1;
+  }
+}
+
 // ---------------------------------------------------------------- policies
 enum class Edge { Plain, Clip, Smooth };
 // The bound of the last-cell rule: the image's last column/row or the region's.
@@ -330,20 +352,7 @@ inline void linear_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int
     // One-element pixels: four points a step, one per lane.
     const uint8_t* bases[4];
     uint8_t* outs[4];
-    int planes = 0;
-    if constexpr (Planar) {
-      if (n >= 1 && n <= 4) {
-        for (int c = 0; c < n; ++c) {
-          bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
-          outs[c] = reinterpret_cast<uint8_t*>(dst.planes[c]);
-        }
-        planes = n;
-      }
-    } else if (n == 1 && src.stride == 1) {
-      bases[0] = src.base;
-      outs[0] = dst.base;
-      planes = 1;
-    }
+    const int planes = element_planes(src, dst, n, bases, outs);
     if (planes > 0) {
       constexpr bool weight = FM == Form::Weight;
       constexpr bool image = LC == LastCell::Image;
@@ -612,28 +621,13 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
   if constexpr (std::is_same_v<T, Vxa32f> && RS == RowSum::Adjacent && TS == Total::EvenOdd) {
     // One-element pixels: several points a step, one per lane (with smooth
     // edges only groups inside the region; band points go one by one).
-    if (Planar || (n == 1 && src.stride == 1)) {
-      const uint8_t* bases[4];
-      float* outs[4];
-      int planes = 0;
-      if constexpr (Planar) {
-        if (n <= 4) {
-          for (int c = 0; c < n; ++c) {
-            bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
-            outs[c] = dst.planes[c];
-          }
-          planes = n;
-        }
-      } else {
-        bases[0] = src.base;
-        outs[0] = reinterpret_cast<float*>(dst.base);
-        planes = 1;
-      }
-      if (planes > 0)
-        i = lanes::cubic_groups<lanes::kGroup, W == Weights::Factored>(bases, outs, planes, src.step, xMap, yMap,
-                                                                       width, b.x0, b.y0, b.x1, b.y1, xLast,
-                                                                       yLast, one);
-    }
+    const uint8_t* bases[4];
+    float* outs[4];
+    const int planes = element_planes(src, dst, n, bases, outs);
+    if (planes > 0)
+      i = lanes::cubic_groups<lanes::kGroup, W == Weights::Factored>(bases, outs, planes, src.step, xMap, yMap,
+                                                                     width, b.x0, b.y0, b.x1, b.y1, xLast, yLast,
+                                                                     one);
   }
   if constexpr (std::is_same_v<T, Vxa64f> && RS == RowSum::EvenOdd && TS == Total::EvenOdd &&
                 W == Weights::Factored) {
@@ -641,20 +635,7 @@ inline void cubic_row(const Img<T, Planar>& src, const Out<T, Planar>& dst, int 
     // lane (with smooth edges only groups inside the region).
     const uint8_t* bases[4];
     uint8_t* outs[4];
-    int planes = 0;
-    if constexpr (Planar) {
-      if (n >= 1 && n <= 4) {
-        for (int c = 0; c < n; ++c) {
-          bases[c] = reinterpret_cast<const uint8_t*>(src.planes[c]);
-          outs[c] = reinterpret_cast<uint8_t*>(dst.planes[c]);
-        }
-        planes = n;
-      }
-    } else if (n == 1 && src.stride == 1) {
-      bases[0] = src.base;
-      outs[0] = dst.base;
-      planes = 1;
-    }
+    const int planes = element_planes(src, dst, n, bases, outs);
     if (planes > 0)
       i = lanes::cubic_groups_64f<lanes::kGroup64>(bases, outs, planes, src.step, xMap, yMap, width, xmin, ymin,
                                                    xmax, ymax, xLast, yLast, one);

@@ -43,6 +43,46 @@ inline void fill_run(u8* d, uint64_t count, const u8* element, uint64_t vectorFr
   for (; n; n -= E, d += E) std::memcpy(d, e, E);
 }
 
+// A copy of n bytes for a region that streams: the whole 64-byte lines of
+// the destination with non-temporal stores, the partial lines at its two
+// ends (shared with the border runs beside the copied span) with ordinary
+// ones, so that no line is written both ways: a line that ordinary stores
+// hold in the cache and streaming stores then write as well costs more than
+// the ordinary stores saved. Loads come before the stores of each line, so a
+// copy onto itself (in-place use) leaves the bytes as they were.
+inline void stream_copy(const u8* s, u8* d, uint64_t n) {
+  const uint64_t head = to_boundary(d, 64);
+  if (n < head + 64) {
+    row_copy(s, d, n, false);
+    return;
+  }
+  if (head > 0) row_copy(s, d, head, false);
+  s += head;
+  d += head;
+  n -= head;
+  for (; n >= 64; n -= 64, s += 64, d += 64) {
+#if VXA_LEVEL_ID == 4
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), a);
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d + 32), b);
+#else
+    const __m128i a = loadu(s), b = loadu(s + 16), c = loadu(s + 32), e = loadu(s + 48);
+    stream(d, a);
+    stream(d + 16, b);
+    stream(d + 32, c);
+    stream(d + 48, e);
+#endif
+  }
+  if (n > 0) row_copy(s, d, n, false);
+}
+
+// One row copy of the finished-row scheme: ordinary, or streaming.
+inline void border_copy(const u8* s, u8* d, uint64_t n, bool stream) {
+  if (stream) stream_copy(s, d, n);
+  else row_copy(s, d, n, false);
+}
+
 // Finished-row scheme: the source rows with their left and right borders,
 // then the bottom rows copied from the last finished row, then the top rows
 // from the first one.
@@ -58,20 +98,23 @@ VxaStatus finished_rows(const void* pSrc, int32_t srcStep, VxaiSize src, void* p
   u8* const firstRow = base + row_offset(top, dstStep);
   const u8* s = static_cast<const u8*>(pSrc);
   u8* d = firstRow;
-  // Large regions go out with non-temporal stores (the fills stay ordinary).
-  const bool stream = exceeds_cache(int64_t(sw * E) * src.height + int64_t(dw * E) * dst.height);
+  // Regions larger than half the cache go out with non-temporal stores (the
+  // border runs stay ordinary). Pixels counted in 64 bits: each product is
+  // below 2^62.
+  const bool stream =
+      exceeds_half_cache(int64_t(sw) * src.height + int64_t(dw) * dst.height, int64_t(E));
   for (int32_t y = 0; y < src.height; ++y, s += srcStep, d += dstStep) {
     u8 first[E], last[E];  // read before anything is written (in-place use)
     std::memcpy(first, s, E);
     std::memcpy(last, s + (sw - 1) * E, E);
     fill_run<E>(d, uint64_t(left), first, kLeftVectorFrom);
-    row_copy(s, d + uint64_t(left) * E, sw * E, stream, false);
+    border_copy(s, d + uint64_t(left) * E, sw * E, stream);
     if (right > 0) fill_run<E>(d + (uint64_t(left) + sw) * E, right, last, 7);
   }
   const u8* lastRow = d - dstStep;
   u8* r = d;
-  for (int64_t b = 0; b < bottom; ++b, r += dstStep) row_copy(lastRow, r, dw * E, stream, false);
-  for (int64_t k = 0; k < top; ++k) row_copy(firstRow, base + row_offset(k, dstStep), dw * E, stream, false);
+  for (int64_t b = 0; b < bottom; ++b, r += dstStep) border_copy(lastRow, r, dw * E, stream);
+  for (int64_t k = 0; k < top; ++k) border_copy(firstRow, base + row_offset(k, dstStep), dw * E, stream);
   if (stream) _mm_sfence();
   leave_vector_state();
   return vxaStsNoErr;

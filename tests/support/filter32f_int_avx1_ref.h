@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "vxakit/filter32f_int_avx1.h"
+#include "vxakit/filter32f_int.h"
 
 namespace vxatest {
 namespace f32i_avx1 {

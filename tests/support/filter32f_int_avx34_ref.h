@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/filter32f_int_avx1_ref.h"
-#include "vxakit/filter32f_int_avx34.h"
+#include "vxakit/filter32f_int.h"
 
 namespace vxatest {
 namespace f32i_avx34 {

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "vxakit/filter_rowintavx.h"
+#include "vxakit/filter_rowint.h"
 #include "vxakit/types.h"
 
 // The hidden table entries (reachable from the static build).
-#include "filter/rowintavx_entries.h"
+#include "filter/row_int/avx_entries.h"
 
 namespace vxatest {
 namespace rowintavx {

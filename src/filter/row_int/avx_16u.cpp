@@ -1,0 +1,12 @@
+// AVX row-filter drivers and tap kernels of 16u images: one, three and four
+// channels, and four channels with the destination's fourth element kept
+// (the AC4 set filters that channel too; its finisher keeps the
+// destination's).
+#include "filter/row_int/avx_sets.h"
+
+#if VXA_LEVEL_IN(0, 0, 0, 0, 1)
+VXA_ROWINTAVX_SET(16u_C1, 1, Vxa16u, &qe_ownvxasCnvrtFin_32f16u_AVX)
+VXA_ROWINTAVX_SET(16u_C3, 3, Vxa16u, &qe_ownvxasCnvrtFin_32f16u_AVX)
+VXA_ROWINTAVX_SET(16u_C4, 4, Vxa16u, &qe_ownvxasCnvrtFin_32f16u_AVX)
+VXA_ROWINTAVX_SET(16u_AC4, 4, Vxa16u, &qe_ownvxasCnvrtFin_32f16uA_AVX)
+#endif
