@@ -9,10 +9,12 @@
 // edges against plain edges at each level (linear and cubic, a region whose
 // border the map crosses, so that the band is blended), the public
 // vxaiRemap_32f_C1R against cv::remap at one thread and at the default
-// counts, and the public 32f and 64f functions against cv::remap on two map
-// kinds (a small sine displacement of the identity, and a rotation), 1080p
-// and 4K, linear and cubic, at one thread and at OpenCV's default count
-// (remap itself always runs on the calling thread).
+// counts, and the public 32f and 64f functions against cv::remap on three
+// map kinds (a small sine displacement of the identity, a rotation by 5
+// degrees, a rotation by 30 degrees), 1080p and 4K, linear, cubic and
+// nearest (plain and smooth edges), at one thread and at OpenCV's default
+// count (remap itself always runs on the calling thread); nearest of every
+// type and layout at each level against cv::remap at one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -127,8 +129,10 @@ BENCHMARK(BM_SmoothVsPlain32f)
 // Source, destination and maps of one size: kind 0 is the identity moved by
 // a small sine displacement (at most 2.5 pixels, a slow wave along both
 // axes), kind 1 a rotation by 5 degrees with a zoom of 0.95 about the
-// centre. Both keep nearly every point inside the image. The 64f side gets
-// the same values in doubles; cv::remap takes float maps for both types.
+// centre. Both keep nearly every point inside the image. Kind 2 is a
+// rotation by 30 degrees about the centre without zoom, whose corners map
+// outside the image. The 64f side gets the same values in doubles;
+// cv::remap takes float maps for both types.
 struct MapData {
   int w, h;
   std::vector<float> src32, dst32, mx, my;
@@ -142,7 +146,8 @@ struct MapData {
       src32[k] = float(g() % 4096) * 0.25f;
       src64[k] = double(src32[k]) + double(g() % 1024) * (1.0 / 4096.0);
     }
-    const double pi = 3.141592653589793, a = 5.0 * pi / 180.0;
+    const double pi = 3.141592653589793, a = (kind == 2 ? 30.0 : 5.0) * pi / 180.0;
+    const double zoom = kind == 2 ? 1.0 : 0.95;
     for (int i = 0; i < h; ++i)
       for (int j = 0; j < w; ++j) {
         double x, y;
@@ -151,8 +156,8 @@ struct MapData {
           y = i + 2.5 * std::cos(2.0 * pi * (j / 173.0 - i / 239.0));
         } else {
           const double cx = j - w / 2.0, cy = i - h / 2.0;
-          x = w / 2.0 + 0.95 * (cx * std::cos(a) - cy * std::sin(a));
-          y = h / 2.0 + 0.95 * (cx * std::sin(a) + cy * std::cos(a));
+          x = w / 2.0 + zoom * (cx * std::cos(a) - cy * std::sin(a));
+          y = h / 2.0 + zoom * (cx * std::sin(a) + cy * std::cos(a));
         }
         const size_t k = size_t(i) * w + j;
         mx[k] = float(x), my[k] = float(y);
@@ -178,6 +183,11 @@ using Entry64 = VxaStatus (*)(const Vxa64f*, VxaiSize, int, VxaiRect, const Vxa6
 const Entry64 kLevels64[5] = {&qa_vxaiRemap_64f_C1R, nullptr, &qc_vxaiRemap_64f_C1R, &qd_vxaiRemap_64f_C1R,
                               &qe_vxaiRemap_64f_C1R};
 
+// The interpolations of the map benchmarks: linear, cubic, nearest, and
+// nearest with a smooth edge (against cv::remap's nearest).
+const int kMapInterp[4] = {VXAI_INTERP_LINEAR, VXAI_INTERP_CUBIC, VXAI_INTERP_NEAREST,
+                           int(VXAI_INTERP_NEAREST | VXAI_SMOOTH_EDGE)};
+
 // One call of our remap on map data d: type 0 32f, 1 64f; level -1 is the
 // public function.
 void ours(MapData& d, int type, int interp, int level) {
@@ -194,11 +204,12 @@ void ours(MapData& d, int type, int interp, int level) {
   }
 }
 
-// Arguments: map kind (0 sine, 1 rotation), 4K (0 1080p, 1 4K), type (0
-// 32f, 1 64f), interpolation (0 linear, 1 cubic), level id.
+// Arguments: map kind (0 sine, 1 rotation, 2 rotation by 30 degrees), 4K
+// (0 1080p, 1 4K), type (0 32f, 1 64f), interpolation (0 linear, 1 cubic,
+// 2 nearest, 3 nearest with a smooth edge), level id.
 void BM_VxaRemapMaps(benchmark::State& state) {
   MapData& d = map_data(int(state.range(0)), state.range(1) != 0);
-  const int type = int(state.range(2)), interp = kInterp[state.range(3)], level = int(state.range(4));
+  const int type = int(state.range(2)), interp = kMapInterp[state.range(3)], level = int(state.range(4));
   for (auto _ : state) {
     ours(d, type, interp, level);
     benchmark::ClobberMemory();
@@ -207,7 +218,7 @@ void BM_VxaRemapMaps(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VxaRemapMaps)
-    ->ArgsProduct({{0, 1}, {0}, {0, 1}, {0, 1}, {4, 3, 2, 0}})
+    ->ArgsProduct({{0, 1, 2}, {0}, {0, 1}, {0, 1, 2, 3}, {4, 3, 2, 0}})
     ->ArgNames({"map", "4k", "type", "interp", "level"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -222,18 +233,18 @@ void BM_PublicVsCvMaps(benchmark::State& state) {
   const int type = int(state.range(2)), k = int(state.range(3));
   static const int cvDefault = cv::getNumThreads();
   cv::setNumThreads(state.range(4) > 0 ? int(state.range(4)) : cvDefault);
-  const int cvInterp[2] = {cv::INTER_LINEAR, cv::INTER_CUBIC};
+  const int cvInterp[4] = {cv::INTER_LINEAR, cv::INTER_CUBIC, cv::INTER_NEAREST, cv::INTER_NEAREST};
   cv::Mat mx(d.h, d.w, CV_32FC1, d.mx.data()), my(d.h, d.w, CV_32FC1, d.my.data());
   cv::Mat src = type == 0 ? cv::Mat(d.h, d.w, CV_32FC1, d.src32.data()) : cv::Mat(d.h, d.w, CV_64FC1, d.src64.data());
   cv::Mat dst(d.h, d.w, type == 0 ? CV_32FC1 : CV_64FC1);
   ab(
-      state, [&] { ours(d, type, kInterp[k], -1); },
+      state, [&] { ours(d, type, kMapInterp[k], -1); },
       [&] { cv::remap(src, dst, mx, my, cvInterp[k], cv::BORDER_TRANSPARENT); });
   state.counters["cv_threads"] = cv::getNumThreads();
   cv::setNumThreads(cvDefault);
 }
 BENCHMARK(BM_PublicVsCvMaps)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}, {0, 1, 2, 3}, {1, 0}})
     ->ArgNames({"map", "4k", "type", "interp", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -245,18 +256,88 @@ void BM_LevelVsCvMaps(benchmark::State& state) {
   const int type = int(state.range(1)), k = int(state.range(2)), level = int(state.range(3));
   static const int cvDefault = cv::getNumThreads();
   cv::setNumThreads(1);
-  const int cvInterp[2] = {cv::INTER_LINEAR, cv::INTER_CUBIC};
+  const int cvInterp[4] = {cv::INTER_LINEAR, cv::INTER_CUBIC, cv::INTER_NEAREST, cv::INTER_NEAREST};
   cv::Mat mx(d.h, d.w, CV_32FC1, d.mx.data()), my(d.h, d.w, CV_32FC1, d.my.data());
   cv::Mat src = type == 0 ? cv::Mat(d.h, d.w, CV_32FC1, d.src32.data()) : cv::Mat(d.h, d.w, CV_64FC1, d.src64.data());
   cv::Mat dst(d.h, d.w, type == 0 ? CV_32FC1 : CV_64FC1);
   ab(
-      state, [&] { ours(d, type, kInterp[k], level); },
+      state, [&] { ours(d, type, kMapInterp[k], level); },
       [&] { cv::remap(src, dst, mx, my, cvInterp[k], cv::BORDER_TRANSPARENT); });
   cv::setNumThreads(cvDefault);
 }
 BENCHMARK(BM_LevelVsCvMaps)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {4, 3, 2, 0}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1, 2, 3}, {4, 3, 2, 0}})
     ->ArgNames({"map", "type", "interp", "level"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Nearest remap of every element type and layout at each level against
+// cv::remap (INTER_NEAREST) at one thread, 1080p, on the maps of kind k
+// (as for BM_VxaRemapMaps; cv::remap takes the float maps, 64f included).
+// AC4 is held to cv's four channels, P3 and P4 to one cv::remap per plane.
+// Arguments: type (0 8u, 1 16u, 2 16s, 3 32f, 4 64f), layout (0 C1, 1 C3,
+// 2 AC4, 3 P3, 4 C4, 5 P4), map kind, smooth edge (0, 1), level id.
+using AnyEntry = VxaStatus (*)(const void*, VxaiSize, int, VxaiRect, const void*, int, const void*, int, void*, int,
+                               VxaiSize, int);
+#define VXA_BR_LV(n) \
+  { (AnyEntry)&qa_##n, nullptr, (AnyEntry)&qc_##n, (AnyEntry)&qd_##n, (AnyEntry)&qe_##n }
+#define VXA_BR_T(S)                                                                                          \
+  {                                                                                                          \
+    VXA_BR_LV(vxaiRemap_##S##_C1R), VXA_BR_LV(vxaiRemap_##S##_C3R), VXA_BR_LV(vxaiRemap_##S##_AC4R),       \
+        VXA_BR_LV(vxaiRemap_##S##_P3R), VXA_BR_LV(vxaiRemap_##S##_C4R), VXA_BR_LV(vxaiRemap_##S##_P4R)     \
+  }
+const AnyEntry kAllEntries[5][6][5] = {VXA_BR_T(8u), VXA_BR_T(16u), VXA_BR_T(16s), VXA_BR_T(32f), VXA_BR_T(64f)};
+#undef VXA_BR_T
+#undef VXA_BR_LV
+
+void BM_LayoutsVsCvNearest(benchmark::State& state) {
+  const int type = int(state.range(0)), lay = int(state.range(1)), level = int(state.range(4));
+  const bool smooth = state.range(3) != 0;
+  MapData& d = map_data(int(state.range(2)), false);
+  const int esz[5] = {1, 2, 2, 4, 8}, depth[5] = {CV_8U, CV_16U, CV_16S, CV_32F, CV_64F};
+  const int stride[6] = {1, 3, 4, 1, 4, 1}, planes[6] = {1, 1, 1, 3, 1, 4};
+  const int E = esz[type], S = stride[lay], P = planes[lay];
+  const int rowBytes = d.w * S * E;
+  std::mt19937 g(5);
+  const size_t np = size_t(P);
+  std::vector<std::vector<uint8_t>> src(np), dst(np), cdst(np);
+  std::vector<cv::Mat> ms(np), md(np);
+  std::vector<const void*> sp;
+  std::vector<void*> dp;
+  for (int p = 0; p < P; ++p) {
+    src[size_t(p)].resize(size_t(rowBytes) * d.h);
+    // Small values, so that floats are finite.
+    for (auto& b : src[size_t(p)]) b = uint8_t(g() & 0x3f);
+    dst[size_t(p)].assign(src[size_t(p)].size(), 0);
+    cdst[size_t(p)].assign(src[size_t(p)].size(), 0);
+    ms[size_t(p)] = cv::Mat(d.h, d.w, CV_MAKETYPE(depth[type], S), src[size_t(p)].data());
+    md[size_t(p)] = cv::Mat(d.h, d.w, CV_MAKETYPE(depth[type], S), cdst[size_t(p)].data());
+    sp.push_back(src[size_t(p)].data());
+    dp.push_back(dst[size_t(p)].data());
+  }
+  static const int cvDefault = cv::getNumThreads();
+  cv::setNumThreads(1);
+  cv::Mat mx(d.h, d.w, CV_32FC1, d.mx.data()), my(d.h, d.w, CV_32FC1, d.my.data());
+  const AnyEntry f = kAllEntries[type][lay][level];
+  const void* mapx = type == 4 ? static_cast<const void*>(d.mx64.data()) : d.mx.data();
+  const void* mapy = type == 4 ? static_cast<const void*>(d.my64.data()) : d.my.data();
+  const int mstep = d.w * (type == 4 ? 8 : 4);
+  const int interp = VXAI_INTERP_NEAREST | (smooth ? int(VXAI_SMOOTH_EDGE) : 0);
+  ab(
+      state,
+      [&] {
+        f(P > 1 ? static_cast<const void*>(sp.data()) : sp[0], {d.w, d.h}, rowBytes, {0, 0, d.w, d.h}, mapx, mstep,
+          mapy, mstep, P > 1 ? static_cast<void*>(dp.data()) : dp[0], rowBytes, {d.w, d.h}, interp);
+      },
+      [&] {
+        for (int p = 0; p < P; ++p)
+          cv::remap(ms[size_t(p)], md[size_t(p)], mx, my, cv::INTER_NEAREST, cv::BORDER_TRANSPARENT);
+      });
+  cv::setNumThreads(cvDefault);
+}
+BENCHMARK(BM_LayoutsVsCvNearest)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}, {0, 1, 2}, {0, 1}, {4, 3, 2, 0}})
+    ->ArgNames({"type", "layout", "map", "smooth", "level"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,6 +1,10 @@
 // Reconstruction by dilation and its buffer-size queries, through the public
 // stubs and every level member, with a work buffer of exactly the queried
 // size, on one thread or on two.
+#include <xmmintrin.h>
+
+#include <cmath>
+
 #include "fuzz_image.h"
 #include "support/recon_ref.h"
 
@@ -110,6 +114,105 @@ void recon_case(FuzzedDataProvider& fdp, ReconFn<T> pub, const ReconFn<T> (&memb
   VXA_FUZZ_CHECK(e.matches());
 }
 
+// Float calls and pass kernels in both floating-point modes. On images
+// without denormals the caller's denormals-are-zero mode changes nothing, so
+// a call made in it gives the marker, row flags and count of the same call
+// made in the default mode bit for bit; here the images hold zeros of both
+// signs, infinities and NaNs as well. (The two modes take different row
+// operations.) One thread, so that both calls take the same scheme.
+template <class T>
+using PropFn = void (*)(const T*, int, T*, int, int, int, int, int, T*);
+template <class T>
+using CheckFn = int (*)(const T*, int, T*, int, int, int, int, int, Vxa8u*, T*, T*);
+
+template <class T>
+struct FloatKernels {
+  PropFn<T> prop[4][5];    // forward L1, forward Inf, backward L1, backward Inf
+  CheckFn<T> check[4][5];  // the same for the check passes
+};
+
+template <class T>
+void modes_case(FuzzedDataProvider& fdp, const ReconFn<T> (&members)[5], QueryFn query,
+                const FloatKernels<T>& kn) {
+  constexpr int64_t es = sizeof(T);
+  static const int kLevels[4] = {0, 2, 3, 4};
+  const int lv = kLevels[fdp.ConsumeIntegralInRange<int>(0, 3)];
+  const int w = fdp.ConsumeIntegralInRange<int>(1, fdp.ConsumeBool() ? 160 : 12);
+  const int h = fdp.ConsumeIntegralInRange<int>(2, fdp.ConsumeBool() ? 40 : 6);
+  const int32_t step = int32_t((w + fdp.ConsumeIntegralInRange<int>(0, 3)) * es);
+  Image mask, marker;
+  mask.make(w * es, h, step, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  marker.make(w * es, h, step, fdp, fdp.ConsumeIntegralInRange<int>(0, 15));
+  if (!mask.ok || !marker.ok) return;
+  T pool[6];
+  for (T& v : pool) {
+    v = pick_value<T>(fdp, true);
+    if (std::fpclassify(v) == FP_SUBNORMAL) v = -T(0);
+  }
+  const bool saturated = fdp.ConsumeBool();  // markers mostly at their mask
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const T k = pool[fdp.ConsumeIntegralInRange<int>(0, 5)];
+      st<T>(mask.row(y) + x * es, k);
+      st<T>(marker.row(y) + x * es, saturated && fdp.ConsumeBool() ? k : pool[fdp.ConsumeIntegralInRange<int>(0, 5)]);
+    }
+  const std::vector<uint8_t> start = marker.blk.snapshot();
+  const int kind = fdp.ConsumeIntegralInRange<int>(0, 8);  // 8: the whole call
+  const int inf = fdp.ConsumeIntegralInRange<int>(0, 1);
+  const int param = fdp.ConsumeIntegralInRange<int>(-3, 3);
+  const int isFirst = fdp.ConsumeIntegralInRange<int>(0, 1);
+  const bool backward = kind == 2 || kind == 3 || kind == 6 || kind == 7;
+  const bool pred = kind < 4 ? isFirst == 0 : (param & 1) != 0;
+  const int lo = !backward && pred ? 1 : 0, hi = backward && pred ? h - 2 : h - 1;
+  const int from = fdp.ConsumeIntegralInRange<int>(lo, hi);
+  const int to = backward ? fdp.ConsumeIntegralInRange<int>(-1, from - 1) : fdp.ConsumeIntegralInRange<int>(from + 1, h);
+  std::vector<Vxa8u> flags0(static_cast<size_t>(h));
+  for (Vxa8u& f : flags0) f = Vxa8u(fdp.ConsumeBool());
+  int size = 0;
+  VXA_FUZZ_CHECK(query({w, h}, &size) == vxaStsNoErr);
+  std::vector<Vxa8u> work(static_cast<size_t>(size));
+  VXA_FUZZ_CHECK(vxaSetNumThreads(1) == vxaStsNoErr);
+  const unsigned csr = _mm_getcsr();
+  std::vector<uint8_t> result[2];
+  for (int mode = 0; mode < 2; ++mode) {
+    std::memcpy(marker.blk.alloc, start.data(), start.size());
+    std::vector<Vxa8u> flags = flags0;
+    std::vector<T> a(static_cast<size_t>(w)), b(static_cast<size_t>(w));
+    const int ks = int(step / es);
+    const T* k0 = reinterpret_cast<const T*>(mask.row(from));
+    T* m0 = reinterpret_cast<T*>(marker.row(from));
+    int count = 0;
+    if (mode == 1) _mm_setcsr(csr | 0x8040u);
+    if (kind == 8) {
+      count = members[lv](reinterpret_cast<const T*>(mask.data()), step, reinterpret_cast<T*>(marker.data()),
+                          step, {w, h}, work.data(), inf);
+    } else if (kind < 4) {
+      kn.prop[kind][lv](k0, ks, m0, ks, w, from, to, isFirst, a.data());
+    } else {
+      count = kn.check[kind - 4][lv](k0, ks, m0, ks, w, from, to, param, flags.data(), a.data(), b.data());
+    }
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(csr);
+    VXA_FUZZ_CHECK((after & 0x8040u) == (mode == 1 ? 0x8040u : 0u));
+    result[mode] = marker.blk.snapshot();
+    result[mode].insert(result[mode].end(), flags.begin(), flags.end());
+    for (int i = 0; i < 4; ++i) result[mode].push_back(uint8_t(uint32_t(count) >> (8 * i)));
+  }
+  VXA_FUZZ_CHECK(result[0] == result[1]);
+}
+
+#define VXF_FLOAT_KERNELS(T)                                                                 \
+  FloatKernels<Vxa##T> {                                                                     \
+    {VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_L1_Fwd),                          \
+     VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_Inf_Fwd),                         \
+     VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_L1_Bwd),                          \
+     VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_Inf_Bwd)},                        \
+        {VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_L1_FwdCheck),                 \
+         VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_Inf_FwdCheck),                \
+         VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_L1_BwdCheck),                 \
+         VXF_MEMBERS(1, 0, 1, 1, 1, ownReconstructDilate_##T##_Inf_BwdCheck)},               \
+  }
+
 }  // namespace
 
 #define VXF_RECON(T)                                                                          \
@@ -147,6 +250,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: VXF_RECON(64f)
       }
       break;
+    }
+  }
+  // Then, with what the input has left, a float call or pass kernel in both
+  // floating-point modes.
+  if (fdp.remaining_bytes() > 0) {
+    if (fdp.ConsumeBool()) {
+      static const ReconFn<Vxa32f> m[5] = VXF_MEMBERS(1, 0, 1, 1, 1, vxaiMorphReconstructDilate_32f_C1IR);
+      static const FloatKernels<Vxa32f> k = VXF_FLOAT_KERNELS(32f);
+      modes_case<Vxa32f>(fdp, m, &vxaiMorphReconstructGetBufferSize_32f_C1, k);
+    } else {
+      static const ReconFn<Vxa64f> m[5] = VXF_MEMBERS(1, 0, 1, 1, 1, vxaiMorphReconstructDilate_64f_C1IR);
+      static const FloatKernels<Vxa64f> k = VXF_FLOAT_KERNELS(64f);
+      modes_case<Vxa64f>(fdp, m, &vxaiMorphReconstructGetBufferSize_64f_C1, k);
     }
   }
   return 0;

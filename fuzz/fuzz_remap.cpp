@@ -2,7 +2,9 @@
 // small size in blocks of exactly their extent at odd addresses, regions that
 // reach past the image, maps of any coordinates (NaN, infinite, huge, on and
 // near the bounds) in blocks of exactly their extent, every interpolation
-// value with and without the smooth flag, and now and then one bad argument.
+// value with and without the smooth flag, and now and then one bad argument
+// (and, for nearest neighbour of float images, NaN source and destination
+// elements).
 // The status must follow the check order; on any status but success nothing
 // may be written; on success the destination must match the scalar
 // reference (or, for slots built on a row kernel, that kernel called row by
@@ -171,6 +173,35 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
     default: break;
   }
   if (!rm::planar(lay)) nullPlane = -1;
+  // Nearest neighbour of float images, now and then: NaN elements (one
+  // payload in the source, another in the destination) here and there, so
+  // that copies carry NaN bits and band blends meet one or two NaNs.
+  if constexpr (std::is_floating_point_v<T>) {
+    if (rm::column(rm::downgrade(interp & 0x7FFFFFFF, W, H)) == 0 && fdp.ConsumeBool()) {
+      using B = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+      constexpr B exp = sizeof(T) == 4 ? B(0x7f800000u) : B(0x7ff0000000000000ull);
+      constexpr B frac = sizeof(T) == 4 ? B(0x007fffffu) : B(0x000fffffffffffffull);
+      auto nan = [&] {
+        const B b = (fdp.ConsumeIntegral<B>() & ~exp) | exp;
+        const B bits = (b & frac) == 0 ? b | 1 : b;
+        T v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+      };
+      const T sn = nan(), dn = nan();
+      const int every = fdp.ConsumeIntegralInRange<int>(1, 4);
+      const int held = rm::planar(lay) ? rm::planes(lay) : rm::stride(lay);
+      int k = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          for (int c = 0; c < held; ++c)
+            if (++k % every == 0) src.set(x, y, c, sn);
+      for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+          for (int c = 0; c < held; ++c)
+            if (++k % every == 0) dst.set(x, y, c, dn);
+    }
+  }
 
   // Exact blocks holding the images and maps.
   const int np = rm::planes(lay);

@@ -1,7 +1,8 @@
 // Nearest-neighbour remap: rounding of the map coordinates (halves up, in
 // the map's precision), the inclusive bounds, NaN and infinite coordinates,
-// raw-bit copies, very large bounds of float maps, and reads that stay
-// inside the region even flush against an inaccessible page.
+// raw-bit copies, very large bounds of float maps, reads that stay inside
+// the region even flush against an inaccessible page, and points taken in
+// groups exactly as alone.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -205,6 +206,110 @@ TEST(RemapNearest, LayoutsOddAddresses) {
   layouts_odd<Vxa16s>(3);
   layouts_odd<Vxa32f>(4);
   layouts_odd<Vxa64f>(5);
+}
+
+// Points go four at a time, and four-point groups in chunks of 16: one odd
+// point (NaN, infinite, huge, on a bound and one float step beyond, halves
+// and one step either side, below zero, in the smooth band) at positions
+// that cover every place in a group and the chunk edges, in a row of inside
+// points, 137 points long (two whole chunks, a part chunk and one point
+// left over). The rows must match the scalar reference, and the odd point
+// the same point remapped alone. Plain and smooth edges, every type and
+// layout, every level.
+template <class T>
+void odd_point_in_groups(bool smooth, int seed) {
+  using M = Map<T>;
+  std::mt19937 g(seed);
+  const int W = 40, H = 30, n = 137, rows = 2;
+  const Roi r{3, 2, 32, 25};
+  const M big = M(1e9);
+  const std::vector<M> odd = {std::numeric_limits<M>::quiet_NaN(),
+                              std::numeric_limits<M>::infinity(),
+                              -std::numeric_limits<M>::infinity(),
+                              M(1e30),
+                              M(-3e9),
+                              M(3),
+                              std::nextafter(M(3), M(0)),
+                              M(32),
+                              std::nextafter(M(32), big),
+                              M(7.5),
+                              std::nextafter(M(7.5), M(0)),
+                              std::nextafter(M(7.5), big),
+                              std::nextafter(M(0.5), M(0)),
+                              M(-0.5),
+                              M(2),
+                              M(2.5),
+                              M(33),
+                              std::nextafter(M(33), big)};
+  const int positions[] = {0, 1, 2, 3, 4, 5, 6, 7, 61, 62, 63, 64, 65, 66, 67, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136};
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    for (Lay lay : kLays) {
+      SCOPED_TRACE(testing::Message() << lv.prefix << " " << kLayName[lay_index(lay)] << (smooth ? " smooth" : ""));
+      Image<T> src(lay, W, H, 3, 1, g);
+      const Image<T> before(lay, n, rows, 5, 3, g);
+      Maps<T> base(n, rows, 4);
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < n; ++j)
+          base.set(j, i, M(3.25 + std::fmod(j * 0.37 + i * 5.1, 28.5)), M(2.5 + std::fmod(j * 0.13 + i * 3.3, 22.5)));
+      int k = 0;
+      for (size_t v = 0; v < odd.size(); ++v)
+        for (int pos : positions) {
+          const int row = k % rows, axis = (k / rows) % 2;
+          ++k;
+          Maps<T> m = base;
+          if (axis == 0) {
+            m.set(pos, row, odd[v], m.gy(pos, row));
+          } else {
+            // The y bounds are 2 and 25: the same kinds of value, moved.
+            const M y = std::isfinite(odd[v]) && std::fabs(odd[v]) < M(100) ? M(odd[v] - M(1)) : odd[v];
+            m.set(pos, row, m.gx(pos, row), y);
+          }
+          Image<T> dst = before;
+          Image<T> want = before;
+          if (smooth) {
+            ref_snn(src, want, m, r, lv.id == 0);
+          } else {
+            ref_nn(src, want, m, r);
+          }
+          const int interp = VXAI_INTERP_NEAREST | (smooth ? int(VXAI_SMOOTH_EDGE) : 0);
+          const VxaiRect roi{r.xmin, r.ymin, r.xmax - r.xmin + 1, r.ymax - r.ymin + 1};
+          ASSERT_EQ(call_entry<T>(nn_entry<T>(lay, lv.id), lay, src.ptrs(), {W, H}, src.step, roi, m.px(), m.step,
+                                  m.py(), m.step, dst.ptrs(), dst.step, {n, rows}, interp),
+                    vxaStsNoErr);
+          ASSERT_TRUE(want == dst) << "value " << double(odd[v]) << " axis " << axis << " at " << pos << " row " << row;
+          // The odd point alone.
+          Image<T> alone = before;
+          std::vector<T*> dp;
+          for (T* q : alone.ptrs())
+            dp.push_back(reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(q) + size_t(row) * alone.step + size_t(pos) * (planar(lay) ? 1 : stride(lay)) * sizeof(T)));
+          const auto* mxp = reinterpret_cast<const M*>(m.x.data() + size_t(row) * m.step + size_t(pos) * sizeof(M));
+          const auto* myp = reinterpret_cast<const M*>(m.y.data() + size_t(row) * m.step + size_t(pos) * sizeof(M));
+          ASSERT_EQ(call_entry<T>(nn_entry<T>(lay, lv.id), lay, src.ptrs(), {W, H}, src.step, roi, mxp, m.step, myp,
+                                  m.step, dp, alone.step, {1, 1}, interp),
+                    vxaStsNoErr);
+          for (int c = 0; c < (planar(lay) ? planes(lay) : stride(lay)); ++c)
+            ASSERT_TRUE(ip::same_bits(alone.at(pos, row, c), dst.at(pos, row, c)))
+                << "value " << double(odd[v]) << " axis " << axis << " at " << pos << " element " << c;
+        }
+    }
+  }
+}
+
+TEST(RemapNearest, OddPointInGroups) {
+  odd_point_in_groups<Vxa8u>(false, 21);
+  odd_point_in_groups<Vxa16u>(false, 22);
+  odd_point_in_groups<Vxa16s>(false, 23);
+  odd_point_in_groups<Vxa32f>(false, 24);
+  odd_point_in_groups<Vxa64f>(false, 25);
+}
+
+TEST(RemapNearest, OddPointInGroupsSmoothEdge) {
+  odd_point_in_groups<Vxa8u>(true, 31);
+  odd_point_in_groups<Vxa16u>(true, 32);
+  odd_point_in_groups<Vxa16s>(true, 33);
+  odd_point_in_groups<Vxa32f>(true, 34);
+  odd_point_in_groups<Vxa64f>(true, 35);
 }
 
 // The exported row functions called directly: a height or width of 0 writes

@@ -76,3 +76,57 @@ TEST(RemapSmoothNearest, FloatInsideRounding) {
 }
 
 }  // namespace
+
+// Band points of float images whose destination and source elements are
+// both NaN (different payloads): the blend keeps the destination's NaN, in
+// the SSE3-level two-product form w D + u S and in the difference form
+// S + (D - S) w of the other levels alike, in every channel of every layout.
+// Inside points copy the source NaN, outside points keep the destination's.
+template <class T, class Bits>
+void band_of_two_nans(Bits srcNaN, Bits dstNaN) {
+  const int W = 24, H = 12;
+  // One-axis bands on each side, a corner, the outer border, inside, outside.
+  const std::vector<std::pair<Map<T>, Map<T>>> pts = {{9.5, 7}, {20.25, 6}, {15.3, 4.5}, {12, 9.75},
+                                                      {9.5, 4.5}, {21, 9}, {15, 7}, {8.5, 7}};
+  const int n = int(pts.size());
+  T sv, dv;
+  std::memcpy(&sv, &srcNaN, sizeof sv);
+  std::memcpy(&dv, &dstNaN, sizeof dv);
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    for (Lay lay : kLays) {
+      SCOPED_TRACE(testing::Message() << lv.prefix << " " << kLayName[lay_index(lay)] << " " << sizeof(T));
+      std::mt19937 g(7);
+      const int ch = planar(lay) ? planes(lay) : stride(lay);
+      Image<T> src(lay, W, H, 3, 1, g);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          for (int c = 0; c < ch; ++c) src.set(x, y, c, sv);
+      Image<T> dst(lay, n, 1, 5, 3, g);
+      for (int j = 0; j < n; ++j)
+        for (int c = 0; c < ch; ++c) dst.set(j, 0, c, dv);
+      Maps<T> m(n, 1, 4);
+      for (int j = 0; j < n; ++j) m.set(j, 0, pts[size_t(j)].first, pts[size_t(j)].second);
+      ASSERT_EQ(call_entry<T>(entries<T>()[size_t(lay_index(lay))][size_t(lv.id)], lay, src.ptrs(), {W, H},
+                              src.step, {10, 5, 11, 5}, m.px(), m.step, m.py(), m.step, dst.ptrs(), dst.step, {n, 1},
+                              VXAI_INTERP_NEAREST | VXAI_SMOOTH_EDGE),
+                vxaStsNoErr);
+      const int written = planar(lay) ? planes(lay) : computed(lay);
+      for (int j = 0; j < n; ++j)
+        for (int c = 0; c < ch; ++c) {
+          const bool in = j == 6;
+          Bits want = dstNaN;
+          if (c < written && in) want = srcNaN;
+          const T got = dst.at(j, 0, c);
+          Bits gb;
+          std::memcpy(&gb, &got, sizeof gb);
+          EXPECT_EQ(gb, want) << "point " << j << " channel " << c;
+        }
+    }
+  }
+}
+
+TEST(RemapSmoothNearest, BandOfTwoNaNs) {
+  band_of_two_nans<Vxa32f>(uint32_t(0x7fc12345u), uint32_t(0xffc54321u));
+  band_of_two_nans<Vxa64f>(uint64_t(0x7ff8123456789abcull), uint64_t(0xfff8fedcba987654ull));
+}

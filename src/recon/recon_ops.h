@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "common/level.h"
+#include "recon/recon_float.h"
 #include "recon/recon_simd.h"
 #include "vxakit/morph.h"
 #include "vxakit/pixel.h"
@@ -47,10 +48,15 @@ inline T step_value(T v, T s, T k) {
 // Image rows may start at any byte address (a 16-bit marker at an odd one):
 // the scans take their elements through the any-address access.
 
-// Left-to-right scan from S into M under K; S may be M itself.
-template <bool Detect, class T>
+// Left-to-right scan from S into M under K; S may be M itself. Fast: the
+// float passes in the default floating-point mode (recon_float.h).
+template <bool Detect, bool Fast = false, class T>
 inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
   if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, false, Detect>(S, K, M, w);
+  if constexpr (std::is_floating_point_v<T>) {
+    if constexpr (Fast) return fast_scan<false, Detect>(static_cast<const T*>(nullptr), S, K, M, static_cast<T*>(nullptr), w);
+    return float_scan<false, Detect>(S, K, M, w);
+  }
   T v = get(S, 0);
   bool changed = false;
   for (int x = 0; x < w; ++x) {
@@ -62,9 +68,13 @@ inline bool scan_fwd(const T* S, const T* K, T* M, int w) {
 }
 
 // Right-to-left scan from S into M under K; S may be M itself.
-template <bool Detect, class T>
+template <bool Detect, bool Fast = false, class T>
 inline bool scan_bwd(const T* S, const T* K, T* M, int w) {
   if constexpr (std::is_same_v<T, Vxa8u>) return clamp_scan<false, true, Detect>(S, K, M, w);
+  if constexpr (std::is_floating_point_v<T>) {
+    if constexpr (Fast) return fast_scan<true, Detect>(static_cast<const T*>(nullptr), S, K, M, static_cast<T*>(nullptr), w);
+    return float_scan<true, Detect>(S, K, M, w);
+  }
   T v = get(S, w - 1);
   bool changed = false;
   for (int x = w - 1; x >= 0; --x) {
@@ -116,6 +126,16 @@ VXA_RECON_ROWMAX(32f)
 VXA_RECON_ROWMAX(64f)
 #undef VXA_RECON_ROWMAX
 
+// The same; the float passes in the default mode take the vector form of the
+// width-3 filter (recon_float.h).
+template <bool Fast = false, class T>
+inline void rowmax3_of(const T* p, T* d, int w) {
+  if constexpr (Fast) {
+    if (w > 3) return rowmax3_fast(p, d, w);
+  }
+  rowmax3(p, d, w);
+}
+
 // The 16u passes of the SSE4.1 and AVX levels hand their forward scans, and
 // the single backward scan of a one-scan backward check, to the row routines.
 template <class T>
@@ -123,7 +143,7 @@ inline constexpr bool kRowRoutines =
     std::is_same_v<T, Vxa16u> && (VXA_LEVEL == Level::qd || VXA_LEVEL == Level::qe);
 
 // Propagation: in-place left-to-right scan.
-template <class T>
+template <bool Fast = false, class T>
 inline void prop_fwd(const T* K, T* M, int w) {
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
   if constexpr (kRowRoutines<T>) {
@@ -131,13 +151,13 @@ inline void prop_fwd(const T* K, T* M, int w) {
     return;
   }
 #endif
-  scan_fwd<false>(M, K, M, w);
+  scan_fwd<false, Fast>(M, K, M, w);
 }
 
 // Check passes: one scan from S (a row buffer, or M itself) with change
 // detection; left to right, or right to left for the single scan of a
 // one-scan backward check (and of its edge row in check modes 2 and above).
-template <bool Backward, class T>
+template <bool Backward, bool Fast = false, class T>
 inline bool check_scan(const T* S, const T* K, T* M, int w) {
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
   if constexpr (kRowRoutines<T>) {
@@ -149,20 +169,20 @@ inline bool check_scan(const T* S, const T* K, T* M, int w) {
     return changed != 0;
   }
 #endif
-  return Backward ? scan_bwd<true>(S, K, M, w) : scan_fwd<true>(S, K, M, w);
+  return Backward ? scan_bwd<true, Fast>(S, K, M, w) : scan_fwd<true, Fast>(S, K, M, w);
 }
 
-template <class T>
+template <bool Fast = false, class T>
 inline bool check_fwd(const T* S, const T* K, T* M, int w) {
-  return check_scan<false>(S, K, M, w);
+  return check_scan<false, Fast>(S, K, M, w);
 }
-template <class T>
+template <bool Fast = false, class T>
 inline bool check_bwd(const T* S, const T* K, T* M, int w) {
-  return check_scan<true>(S, K, M, w);
+  return check_scan<true, Fast>(S, K, M, w);
 }
 
 // Check passes: the in-place left-to-right scan of an edge row in check mode 0.
-template <class T>
+template <bool Fast = false, class T>
 inline bool check_fwd_edge0(const T* K, T* M, int w) {
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
   if constexpr (kRowRoutines<T>) {
@@ -171,7 +191,7 @@ inline bool check_fwd_edge0(const T* K, T* M, int w) {
     return changed != 0;
   }
 #endif
-  return scan_fwd<true>(M, K, M, w);
+  return scan_fwd<true, Fast>(M, K, M, w);
 }
 
 }  // namespace recon

@@ -14,24 +14,24 @@ namespace recon {
 
 // The neighbour term of a row: the neighbour row itself (4-connected) or its
 // 3-wide maximum written into buf (8-connected).
-template <bool Inf, class T>
+template <bool Inf, bool Fast, class T>
 inline const T* neighbour_term(const T* p, T* buf, int w) {
   if constexpr (Inf) {
-    rowmax3(p, buf, w);
+    rowmax3_of<Fast>(p, buf, w);
     return buf;
   } else {
     return p;
   }
 }
 
-template <class T, bool Inf, int D>
-void prop_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
-               int rowTo, int isFirst, T* pRowBuf) {
+template <class T, bool Inf, int D, bool Fast>
+void prop_pass_of(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
+                  int rowTo, int isFirst, T* pRowBuf) {
   int r = rowFrom;
   if (isFirst) {
     // An edge row: no neighbour; handled whatever rowTo says.
-    prop_fwd(pMask, pMarker, w);
-    scan_bwd<false>(pMarker, pMask, pMarker, w);
+    prop_fwd<Fast>(pMask, pMarker, w);
+    scan_bwd<false, Fast>(pMarker, pMask, pMarker, w);
     r += D;
   }
   for (; D > 0 ? r < rowTo : r > rowTo; r += D) {
@@ -39,10 +39,30 @@ void prop_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, 
     const T* K = rows_from(pMask, i, maskStep);
     T* M = rows_from(pMarker, i, markerStep);
     const T* P = rows_from(pMarker, i - D, markerStep);
-    fold_into(neighbour_term<Inf>(P, pRowBuf, w), M, w);
-    prop_fwd(K, M, w);
-    scan_bwd<false>(M, K, M, w);
+    const T* N = neighbour_term<Inf, Fast>(P, pRowBuf, w);
+    if constexpr (Fast) {
+      // The fold rides on the first scan.
+      fast_scan<false, false>(N, M, K, M, static_cast<T*>(nullptr), w);
+    } else {
+      fold_into(N, M, w);
+      prop_fwd(K, M, w);
+    }
+    scan_bwd<false, Fast>(M, K, M, w);
   }
+}
+
+// The float passes take their fast row operations unless the caller reads
+// denormals as zero (recon_float.h).
+template <class T, bool Inf, int D>
+void prop_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
+               int rowTo, int isFirst, T* pRowBuf) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!caller_daz())
+      return prop_pass_of<T, Inf, D, true>(pMask, maskStep, pMarker, markerStep, w, rowFrom,
+                                           rowTo, isFirst, pRowBuf);
+  }
+  prop_pass_of<T, Inf, D, false>(pMask, maskStep, pMarker, markerStep, w, rowFrom, rowTo,
+                                 isFirst, pRowBuf);
 }
 
 // Marks the flag of the row before row r. For the first row of a band that
@@ -55,9 +75,9 @@ inline void mark_before(Vxa8u* f, bool shared) {
     *f = 1;
 }
 
-template <class T, bool Inf, int D>
-int check_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
-               int rowTo, int param, Vxa8u* pFlags, T* pRowBuf, T* pRowBuf2) {
+template <class T, bool Inf, int D, bool Fast>
+int check_pass_of(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
+                  int rowTo, int param, Vxa8u* pFlags, T* pRowBuf, T* pRowBuf2) {
   int count = 0;
   bool pulled = false;
   int r = rowFrom;
@@ -66,15 +86,15 @@ int check_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, 
     // handled before rowTo is looked at.
     if (param >= 2) {
       if (pFlags[r]) {
-        const bool ch = D > 0 ? check_fwd(pMarker, pMask, pMarker, w)
-                              : check_bwd(pMarker, pMask, pMarker, w);
+        const bool ch = D > 0 ? check_fwd<Fast>(pMarker, pMask, pMarker, w)
+                              : check_bwd<Fast>(pMarker, pMask, pMarker, w);
         pFlags[r] = ch;
         count = ch;
         pulled = ch;
       }
     } else if (param == 0) {
-      const bool ch = D > 0 ? check_fwd_edge0(pMask, pMarker, w)
-                            : scan_bwd<true>(pMarker, pMask, pMarker, w);
+      const bool ch = D > 0 ? check_fwd_edge0<Fast>(pMask, pMarker, w)
+                            : scan_bwd<true, Fast>(pMarker, pMask, pMarker, w);
       if (ch) pFlags[r] = 1;
     }
     r += D;
@@ -87,13 +107,24 @@ int check_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, 
     const T* P = rows_from(pMarker, i - D, markerStep);
     // pRowBuf = max(neighbour term, marker row); the marker row is unchanged
     // until the scans write it, so they detect changes against its old values.
-    fold_to(neighbour_term<Inf>(P, pRowBuf2, w), M, pRowBuf, w);
+    const T* N = neighbour_term<Inf, Fast>(P, pRowBuf2, w);
     bool ch;
-    if (param >= 1) {
-      ch = D > 0 ? check_fwd(pRowBuf, K, M, w) : check_bwd(pRowBuf, K, M, w);
+    if constexpr (Fast) {
+      // The fold rides on the first scan, which also writes it to pRowBuf.
+      if (param >= 1) {
+        ch = fast_scan<(D < 0), true>(N, M, K, M, pRowBuf, w);
+      } else {
+        ch = fast_scan<false, true>(N, M, K, M, pRowBuf, w);
+        ch |= scan_bwd<true, true>(M, K, M, w);
+      }
     } else {
-      ch = check_fwd(pRowBuf, K, M, w);
-      ch |= scan_bwd<true>(M, K, M, w);
+      fold_to(N, M, pRowBuf, w);
+      if (param >= 1) {
+        ch = D > 0 ? check_fwd(pRowBuf, K, M, w) : check_bwd(pRowBuf, K, M, w);
+      } else {
+        ch = check_fwd(pRowBuf, K, M, w);
+        ch |= scan_bwd<true>(M, K, M, w);
+      }
     }
     pFlags[r] = ch;
     if (ch) {
@@ -103,6 +134,18 @@ int check_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, 
     pulled = ch;
   }
   return count;
+}
+
+template <class T, bool Inf, int D>
+int check_pass(const T* pMask, int maskStep, T* pMarker, int markerStep, int w, int rowFrom,
+               int rowTo, int param, Vxa8u* pFlags, T* pRowBuf, T* pRowBuf2) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!caller_daz())
+      return check_pass_of<T, Inf, D, true>(pMask, maskStep, pMarker, markerStep, w, rowFrom,
+                                            rowTo, param, pFlags, pRowBuf, pRowBuf2);
+  }
+  return check_pass_of<T, Inf, D, false>(pMask, maskStep, pMarker, markerStep, w, rowFrom, rowTo,
+                                         param, pFlags, pRowBuf, pRowBuf2);
 }
 
 // The eight passes of one type in table order: forward, backward, forward

@@ -14,6 +14,7 @@
 
 #include "common/access.h"
 #include "common/level.h"
+#include "remap/remap_nn_lanes.h"
 #include "remap/remap_smooth.h"
 #include "vxakit/remap.h"
 
@@ -39,17 +40,46 @@ inline int inside_index(M v, M hi, int lo, int hiI) {
   return i < lo ? lo : i;
 }
 
+// a + b with a as the instruction's first operand: when both are NaN the
+// sum is a's NaN. The compiler is free to swap the operands of an addition,
+// which would let the NaN a blend keeps depend on the code around it.
+#if VXA_LEVEL_ID == 4
+inline float add_first(float a, float b) {
+  float r;
+  asm("vaddss %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+  return r;
+}
+inline double add_first(double a, double b) {
+  double r;
+  asm("vaddsd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+  return r;
+}
+#else
+inline float add_first(float a, float b) {
+  asm("addss %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+inline double add_first(double a, double b) {
+  asm("addsd %1, %0" : "+x"(a) : "x"(b));
+  return a;
+}
+#endif
+
+// Float elements: where the destination and the source element are both
+// NaN, the blend keeps the destination's NaN, in every channel and at every
+// level (w D is the first operand of the two-product sum; D - S, which
+// carries D's NaN, that of the difference form's last addition).
 template <class T, class M>
 inline T blend(T d, T s, M w, M u, bool planarLayout) {
   if constexpr (sizeof(T) >= 4) {  // 32f, 64f: in the element type
     if constexpr (kTwoProduct) {
       const T a = T(w) * d;
       const T b = T(u) * s;
-      return a + b;
+      return add_first(a, b);
     } else {
       T t = d - s;
       t = t * T(w);
-      return s + t;
+      return add_first(t, s);
     }
   } else {
     const float S = float(s), D = float(d);
@@ -86,59 +116,87 @@ inline void snn(const void* pSrc, int srcStep, void* pDst, int dstStep, const vo
     dp[p] = P > 0 ? static_cast<char* const*>(pDst)[p] : static_cast<char*>(pDst);
   }
   constexpr int C = P > 0 ? P : N;
-  for (int i = 0; i < height; ++i) {
-    for (int j = 0; j < width; ++j) {
-      const M x = ld<M>(mx + int64_t(j) * int64_t(sizeof(M)));
-      const M y = ld<M>(my + int64_t(j) * int64_t(sizeof(M)));
-      // Outside the widened region, and NaN coordinates: untouched.
-      if (!(x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1)) continue;
-      int ix, iy;
-      const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-      M w = M(0), u = M(0);
-      if (in) {
-        ix = inside_index(x, x1, xMin, xMax);
-        iy = inside_index(y, y1, yMin, yMax);
+  constexpr int64_t PX = (P > 0 ? 1 : S) * E;  // bytes per source and destination pixel
+  // Point j of the current row alone.
+  auto one = [&](int j) {
+    const M x = ld<M>(mx + int64_t(j) * int64_t(sizeof(M)));
+    const M y = ld<M>(my + int64_t(j) * int64_t(sizeof(M)));
+    // Outside the widened region, and NaN coordinates: untouched.
+    if (!(x >= ox0 && x <= ox1 && y >= oy0 && y <= oy1)) return;
+    int ix, iy;
+    const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+    M w = M(0), u = M(0);
+    if (in) {
+      ix = inside_index(x, x1, xMin, xMax);
+      iy = inside_index(y, y1, yMin, yMax);
+    } else {
+      M dx = M(1), dy = M(1);
+      bool bx = true, by = true;
+      if (x < x0) {
+        ix = xMin, dx = x0 - x;
+      } else if (x > x1) {
+        ix = xMax, dx = x - x1;
       } else {
-        M dx = M(1), dy = M(1);
-        bool bx = true, by = true;
-        if (x < x0) {
-          ix = xMin, dx = x0 - x;
-        } else if (x > x1) {
-          ix = xMax, dx = x - x1;
-        } else {
-          ix = x >= x1 ? xMax : int(x), bx = false;
-          if (ix < xMin) ix = xMin;
-        }
-        if (y < y0) {
-          iy = yMin, dy = y0 - y;
-        } else if (y > y1) {
-          iy = yMax, dy = y - y1;
-        } else {
-          iy = y >= y1 ? yMax : int(y), by = false;
-          if (iy < yMin) iy = yMin;
-        }
-        if (bx && by) {
-          const M a = M(1) - dx, b = M(1) - dy;
-          const M p = a * b;
-          w = M(1) - p;
-          u = p;
-        } else {
-          w = dx * dy;
-          u = M(1) - w;
-        }
+        ix = x >= x1 ? xMax : int(x), bx = false;
+        if (ix < xMin) ix = xMin;
       }
-      const int64_t so = int64_t(iy) * srcStep + int64_t(ix) * S * E;
-      const int64_t dof = int64_t(j) * S * E;
-      for (int c = 0; c < C; ++c) {
-        const char* s = (P > 0 ? sp[c] : sp[0]) + so + (P > 0 ? 0 : c * E);
-        char* d = (P > 0 ? dp[c] : dp[0]) + dof + (P > 0 ? 0 : c * E);
-        if (in) {
-          st<T>(d, ld<T>(s));
-        } else {
-          st<T>(d, blend<T, M>(ld<T>(d), ld<T>(s), w, u, P > 0));
-        }
+      if (y < y0) {
+        iy = yMin, dy = y0 - y;
+      } else if (y > y1) {
+        iy = yMax, dy = y - y1;
+      } else {
+        iy = y >= y1 ? yMax : int(y), by = false;
+        if (iy < yMin) iy = yMin;
+      }
+      if (bx && by) {
+        const M a = M(1) - dx, b = M(1) - dy;
+        const M p = a * b;
+        w = M(1) - p;
+        u = p;
+      } else {
+        w = dx * dy;
+        u = M(1) - w;
       }
     }
+    const int64_t so = int64_t(iy) * srcStep + int64_t(ix) * S * E;
+    const int64_t dof = int64_t(j) * S * E;
+    for (int c = 0; c < C; ++c) {
+      const char* s = (P > 0 ? sp[c] : sp[0]) + so + (P > 0 ? 0 : c * E);
+      char* d = (P > 0 ? dp[c] : dp[0]) + dof + (P > 0 ? 0 : c * E);
+      if (in) {
+        st<T>(d, ld<T>(s));
+      } else {
+        st<T>(d, blend<T, M>(ld<T>(d), ld<T>(s), w, u, P > 0));
+      }
+    }
+  };
+  // Groups of four points where every inside point's rounded index is
+  // already in the region (no clamp to apply) and the offsets fit in 32
+  // bits: inside points copied from the lanes, band points one by one.
+  const bool lanes = (sizeof(M) == 8 || remapnn::lanes_exact_float(xMax, yMax)) &&
+                     remapnn::offsets_fit32(srcStep, PX, xMax, yMax);
+  const remapnn::Rect4<M> r(x0, y0, x1, y1), wr(ox0, oy0, ox1, oy1);
+  const __m128i vstep = _mm_set1_epi32(srcStep);
+  const char* const* sb = sp;
+  for (int i = 0; i < height; ++i) {
+    int j = 0;
+    if (lanes) {
+      j = remapnn::row_chunks<M, kTwoProduct && sizeof(M) == 4, true, PX, (P > 0 ? P : 1)>(
+          mx, my, width, r, wr, vstep, sb,
+          [&](int k, const int32_t* off) {
+            if constexpr (P == 0 && S == 1) {
+              // Four whole pixels side by side: one store.
+              T v[4];
+              for (int l = 0; l < 4; ++l) v[l] = ld<T>(sp[0] + off[l]);
+              __builtin_memcpy(dp[0] + int64_t(k) * PX, v, sizeof v);
+              return true;
+            } else {
+              return false;
+            }
+          },
+          [&](int k, int32_t off) { remapnn::copy_pixel<int(E), N, P>(sb, dp, off, int64_t(k) * PX); }, one);
+    }
+    for (; j < width; ++j) one(j);
     mx += xMapStep;
     my += yMapStep;
     for (int p = 0; p < np; ++p) dp[p] += dstStep;

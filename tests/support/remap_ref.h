@@ -436,10 +436,28 @@ void ref_cubic_pixel(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi
     }
 }
 
+// The NaN v with its quiet bit set, as arithmetic on v gives it.
+template <class T>
+T quiet_nan_of(T v) {
+  if constexpr (sizeof(T) == 4) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    b |= 0x00400000u;
+    std::memcpy(&v, &b, 4);
+  } else {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    b |= 0x0008000000000000ull;
+    std::memcpy(&v, &b, 8);
+  }
+  return v;
+}
+
 // Nearest neighbour with a smooth edge. twoProduct: the SSE3 level (float
 // map coordinates of inside points rounded in double, blend w D + u S, ties
 // away from zero); otherwise the difference form S + (D - S) w, integers
-// rounded to nearest even (interleaved) or truncated (planar).
+// rounded to nearest even (interleaved) or truncated (planar). A float blend
+// of two NaNs keeps the destination's.
 template <class T>
 void ref_snn(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r, bool twoProduct) {
   using F = Map<T>;
@@ -480,6 +498,9 @@ void ref_snn(const Image<T>& s, Image<T>& d, const Maps<T>& m, const Roi& r, boo
         T out;
         if constexpr (std::is_floating_point_v<T>) {
           out = twoProduct ? T(T(T(w) * D) + T(T(u) * S)) : T(S + T(T(D - S) * T(w)));
+          // Both NaN: the destination's NaN (quiet), whichever the
+          // compiler puts first in the additions above.
+          if (std::isnan(D) && std::isnan(S)) out = quiet_nan_of(D);
         } else if (twoProduct) {
           const float v = float(w * float(D)) + float(u * float(S));
           out = T(int(std::trunc(v > 0 ? double(v) + 0.5 : double(v) - 0.5)));
