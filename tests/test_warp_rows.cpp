@@ -120,6 +120,56 @@ TEST(WarpRows, MatchReferenceEveryTypeLayoutLevel) {
   }
 }
 
+// A tall, narrow source under a map near a quarter turn: one destination
+// row of 1600 pixels walks some 1500 source rows, so the kernels take their
+// rows in tiles of columns (several tiles a row, and two bands of rows where
+// `rows` exceeds the band) and carry every row's source point from one tile
+// to the next. Each pixel must still be the one the row-by-row reference
+// gives it, at every level, with spans starting anywhere (not on a group
+// boundary) and empty rows between.
+void run_tiled_case(int lvl, int interp, int kind, int lay, int rows, std::mt19937& g) {
+  const int W = int(0.93 * rows) + 40, H = 1530, dw = 1600, dh = rows + 2;
+  Img src(kind, lay, W, H, 1, 1);
+  src.randomize(g);
+  Img got(kind, lay, dw, dh, 3, 3), want(kind, lay, dw, dh, 3, 3);
+  got.randomize(g);
+  for (size_t p = 0; p < got.planes.size(); ++p)
+    std::memcpy(want.planes[p]->row(0), got.planes[p]->row(0), size_t(got.step()) * size_t(dh));
+  // destination x runs down the source rows (with a slight tilt), y across
+  // the columns
+  const double a = 1.5707963267948966 - 0.02, s = 0.93;
+  const double ca = std::cos(a) * s, sa = std::sin(a) * s;
+  const Map m = {{ca, -sa, 0.93 * rows + 7.5, sa, ca, 12.25}};
+  const int y0 = 1, y1 = rows;
+  std::vector<int32_t> r = spans(m, dw, y0, y1, W, H, g);
+  ref_rows(lvl, interp, src, want, y0, y1, r.data(), m.c, W - 1, H - 1);
+  const ownpi_WarpRowKernel k = (interp ? lin_members() : nn_members())[size_t(kind * 6 + lay)][size_t(lvl)];
+  void* dargs[4];
+  void* darg;
+  if (kPlanes[lay]) {
+    for (int p = 0; p < kPlanes[lay]; ++p) dargs[p] = got.planes[size_t(p)]->row(y0);
+    darg = dargs;
+  } else {
+    darg = got.planes[0]->row(y0);
+  }
+  k(src.arg(), darg, src.step(), got.step(), y0, y1, r.data(), m.c, W - 1, H - 1, nullptr);
+  for (size_t p = 0; p < got.planes.size(); ++p)
+    ASSERT_EQ(got.planes[p]->snapshot(), want.planes[p]->snapshot())
+        << vxatest::all_levels()[size_t(lvl)].prefix << " " << (interp ? "L" : "NN") << " " << kKindName[kind] << " "
+        << kLayName[lay] << " rows " << rows << " plane " << p;
+}
+
+TEST(WarpRows, LongSlantedRowsMatchTheReference) {
+  std::mt19937 g(77);
+  for (const auto& l : vxatest::supported_levels())
+    for (int interp = 0; interp < 2; ++interp)
+      for (int kind = 0; kind < 4; ++kind)
+        for (int lay = 0; lay < 6; ++lay) {
+          run_tiled_case(l.id, interp, kind, lay, lay == 0 ? 260 : 9, g);
+          if (HasFatalFailure()) return;
+        }
+}
+
 // Worked values: level differences near halves.
 TEST(WarpRows, Examples) {
   for (const auto& l : vxatest::supported_levels()) {

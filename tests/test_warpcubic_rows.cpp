@@ -40,6 +40,18 @@ inline void rotation(double angle, double scale, int sw, int sh, int dw, int dh,
   c[5] = (sh - 1) / 2.0 + sy - (b * dcx + a * dcy);
 }
 
+// Ranges that start in the first few columns and end in the last few (the
+// first columns odd as often as even), one row empty.
+inline std::vector<int> long_ranges(int yBegin, int yEnd, int dw, std::mt19937& g) {
+  std::vector<int> xr;
+  for (int y = yBegin; y <= yEnd; ++y) {
+    const int xb = int(g() % 7u), xe = dw - 1 - int(g() % 5u);
+    xr.push_back(xb);
+    xr.push_back(y == yBegin + 2 ? xb - 1 : xe);
+  }
+  return xr;
+}
+
 inline std::vector<int> random_ranges(int yBegin, int yEnd, int dw, std::mt19937& g) {
   std::vector<int> xr;
   for (int y = yBegin; y <= yEnd; ++y) {
@@ -98,6 +110,7 @@ struct Geometry {
   int srcOffset, dstOffset, extraStep;
   bool crOnly;      // sources below 4 x 4: Catmull-Rom only
   bool nanCoeff;    // c2 = NaN
+  bool longRows = false;  // ranges over nearly the whole width
 };
 
 const Geometry kGeometries[] = {
@@ -109,6 +122,9 @@ const Geometry kGeometries[] = {
     {"two columns", 2, 6, 8, 9, 0.3, 0.5, 0.0, 0.0, 1, 0, 1, true, false},
     {"three rows", 7, 3, 11, 7, -0.2, 0.8, 0.0, 0.0, 0, 2, 0, true, false},
     {"NaN coefficient", 8, 8, 6, 6, 0.5, 1.0, 0.0, 0.0, 0, 0, 0, false, true},
+    // a destination row walks down some 1450 source rows: taken in tiles of
+    // columns, every row's point carried from one tile to the next
+    {"long slanted rows", 40, 1500, 1550, 10, 1.55, 0.95, 0.3, 0.2, 1, 2, 3, false, false, true},
 };
 
 TEST(WarpCubicRows, MatchReferenceAtEveryLevel) {
@@ -121,7 +137,8 @@ TEST(WarpCubicRows, MatchReferenceAtEveryLevel) {
     if (geo.nanCoeff) c[2] = std::numeric_limits<double>::quiet_NaN();
     if (geo.angle == 0.0 && geo.scale == 1.0) c[0] = 1, c[1] = 0, c[2] = 0, c[3] = 0, c[4] = 1, c[5] = 0;
     const int yBegin = 1, yEnd = geo.dh - 2;
-    const std::vector<int> xr = random_ranges(yBegin, yEnd, geo.dw, g);
+    const std::vector<int> xr =
+        geo.longRows ? long_ranges(yBegin, yEnd, geo.dw, g) : random_ranges(yBegin, yEnd, geo.dw, g);
     for (const Member& m : members()) {
       if (geo.crOnly && m.fam == Fam::C) continue;
       SCOPED_TRACE(member_name(m));

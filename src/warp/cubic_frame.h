@@ -2,7 +2,7 @@
 // destination rows, the source point of each pixel reached by additions in
 // double (one product per row start, then c0, c3 per pixel and c1, c4 per
 // row, empty rows included), so every level sees the same points bit for
-// bit.
+// bit, whatever order warp/tiles.h takes the rows' pieces in.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "common/level.h"
 #include "interp/rows_cr_frame.h"
 #include "vxakit/warp_cubic.h"
+#include "warp/tiles.h"
 
 VXA_NS_BEGIN
 namespace warp_cubic {
@@ -21,19 +22,31 @@ using interp_rows::kEpp;
 using interp_rows::kPlanar;
 using interp_rows::Lay;
 
-// span(r, xb, xe, bx, by): row r of the call (0 for yBegin) with its column
-// range and the row base (c1 y + c2, c4 y + c5) of that row.
-template <class Span>
-inline void walk_rows(int yBegin, int yEnd, const int* xRanges, const double* c, Span&& span) {
-  if (yEnd < yBegin) return;
-  double bx = c[1] * double(yBegin) + c[2];
-  double by = c[4] * double(yBegin) + c[5];
-  const int64_t rows = int64_t(yEnd) - int64_t(yBegin);
-  for (int64_t r = 0; r <= rows; ++r) {
-    span(ptrdiff_t(r), xRanges[2 * r], xRanges[2 * r + 1], bx, by);
-    bx = bx + c[1];
-    by = by + c[4];
-  }
+// The walk in the order of warp/tiles.h: span(r, x0, x1, px, py) produces
+// columns x0..x1 of row r of the call (0 for yBegin) from the source point
+// (px, py) of column x0 (the row start c0 xb + the row base (c1 y + c2,
+// c4 y + c5)) and leaves there the point of column x1 + 1. The pieces of a
+// row are whole groups of G pixels but the last.
+template <int G = 4, class Span>
+[[gnu::always_inline]] inline void walk_points(int yBegin, int yEnd, const int* xRanges, const double* c,
+                                               Span&& span) {
+  struct Point {
+    double px, py;
+  };
+  const double c0 = c[0], c3 = c[3];
+  warp_tiles::walk<G, Point>(
+      yBegin, yEnd, xRanges, c,
+      [&](Point& p, int64_t, int xb, double bx, double by) {
+        p.px = c0 * double(xb) + bx;
+        p.py = c3 * double(xb) + by;
+      },
+      [&](Point& p, int64_t r, int64_t x0, int64_t x1) {
+        // the point in locals: the kernel's stores cannot touch them
+        double px = p.px, py = p.py;
+        span(ptrdiff_t(r), x0, x1, px, py);
+        p.px = px;
+        p.py = py;
+      });
 }
 
 // Destination of row r: the interleaved row start, or the row start of each

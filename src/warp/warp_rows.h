@@ -14,6 +14,7 @@
 #include "common/access.h"
 #include "common/level.h"
 #include "vxakit/warp.h"
+#include "warp/tiles.h"
 
 VXA_NS_BEGIN
 namespace warp {
@@ -47,6 +48,10 @@ struct Rows {
   void next(int step) {
     for (char*& p : r) p += int64_t(step);
   }
+  // From the first row to row k.
+  void at_row(int64_t k, int step) {
+    for (char*& p : r) p += k * int64_t(step);
+  }
 };
 
 // Source origins (one, or one per plane).
@@ -63,32 +68,40 @@ struct Src {
   }
 };
 
-// Walks rows yBegin..yEnd and the columns of their ranges; pix(px, py, rows, x)
-// produces destination column x of the current row from the source point.
-// With Half the start point of a row carries +0.5 (nearest neighbour of the
-// narrow kernels).
-template <int L, bool Half, class Pix>
-inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr, const double* c, Pix&& pix) {
-  if (int64_t(yEnd) - int64_t(yBegin) < 0) return;
-  Rows<L> d(pDst);
-  const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5];
-  const double yb = double(yBegin);
-  double bx = yb * c1 + c2, by = yb * c4 + c5;
-  const int64_t rows = int64_t(yEnd) - int64_t(yBegin) + 1;
-  for (int64_t k = 0; k < rows; ++k) {
-    const int xb = xr[2 * k], xe = xr[2 * k + 1];
-    if (xe >= xb) {
-      double px = double(xb) * c0 + bx, py = double(xb) * c3 + by;
-      if constexpr (Half) {
-        px = px + 0.5;
-        py = py + 0.5;
-      }
-      pix(px, py, d, xb, xe);
-    }
-    bx = bx + c1;
-    by = by + c4;
-    d.next(dstStep);
-  }
+// Walks rows yBegin..yEnd and the columns of their ranges in the order of
+// warp/tiles.h; pix(px, py, rows, x0, x1) produces destination columns
+// x0..x1 of the row `rows` points at, starting from the source point (px, py)
+// of column x0 and leaving there the point of column x1 + 1 (one addition of
+// (c0, c3) per pixel). With Half the start point of a row carries +0.5
+// (nearest neighbour of the narrow kernels). The pieces of a row are whole
+// groups of G pixels but the last.
+template <int L, bool Half, int G = 4, class Pix>
+[[gnu::always_inline]] inline void walk(void* pDst, int dstStep, int yBegin, int yEnd, const Vxa32s* xr,
+                                        const double* c, Pix&& pix) {
+  struct Point {
+    double px, py;
+  };
+  const Rows<L> first(pDst);
+  const double c0 = c[0], c3 = c[3];
+  warp_tiles::walk<G, Point>(
+      yBegin, yEnd, xr, c,
+      [&](Point& p, int64_t, int xb, double bx, double by) {
+        p.px = double(xb) * c0 + bx;
+        p.py = double(xb) * c3 + by;
+        if constexpr (Half) {
+          p.px = p.px + 0.5;
+          p.py = p.py + 0.5;
+        }
+      },
+      [&](Point& p, int64_t k, int64_t x0, int64_t x1) {
+        Rows<L> d = first;
+        d.at_row(k, dstStep);
+        // the point in locals: the kernel's stores cannot touch them
+        double px = p.px, py = p.py;
+        pix(px, py, d, x0, x1);
+        p.px = px;
+        p.py = py;
+      });
 }
 
 // Byte offset of source pixel (ix, iy) with `pix` bytes per pixel, in 64 bits.

@@ -312,14 +312,14 @@ inline void lin_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int
   constexpr int PB = int(P > 0 ? sizeof(T) : sizeof(T) * S);
   const Src<L> s(pSrc);
   const double c0 = c[0], c3 = c[3];
-  walk<L, false>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double px, double py, Rows<L>& d, int xb, int xe) {
+  walk<L, false>(pDst, dstStep, yBegin, yEnd, xr, c, [&](double& px, double& py, Rows<L>& d, int64_t xb, int64_t xe) {
     int64_t x = xb;
     if constexpr ((sizeof(T) == 4 || sizeof(T) == 2) && L == kC1) {
       lin_c1_span<T>(s.s[0], d.r[0], srcStep, px, py, x, xe, c0, c3, xMax, yMax);
-      x = xb + (int64_t(xe) - xb + 1) / 4 * 4;
+      x = xb + (xe - xb + 1) / 4 * 4;
     } else if constexpr (sizeof(T) == 1 && L == kC1) {
       lin8_c1_span(s.s[0], d.r[0], srcStep, px, py, x, xe, c0, c3, xMax, yMax);
-      x = xb + (int64_t(xe) - xb + 1) / 4 * 4;
+      x = xb + (xe - xb + 1) / 4 * 4;
     }
     for (; x <= xe; ++x) {
       int ix, iy;
@@ -406,62 +406,77 @@ inline void lin8f_tail(char* d, uint32_t v, int64_t n) {
 inline void lin8f_c1_rows(const void* pSrc, void* pDst, int srcStep, int dstStep, int yBegin, int yEnd,
                           const Vxa32s* xr, const double* c, int xMax, int yMax) {
   const char* s = static_cast<const char*>(pSrc);
-  if (int64_t(yEnd) - int64_t(yBegin) < 0) return;
-  char* d = static_cast<char*>(pDst);
-  const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4], c5 = c[5];
-  const double yb = double(yBegin);
-  double bx = yb * c1 + c2, by = yb * c4 + c5;
+  char* const d0 = static_cast<char*>(pDst);
+  const double c0 = c[0], c3 = c[3];
   const int64_t step = srcStep;
   // one less than the last column and row: the last cell's first ones
   const __m128i topx = _mm_set1_epi32(xMax - 1), topy = _mm_set1_epi32(yMax - 1);
-  const int64_t rows = int64_t(yEnd) - int64_t(yBegin) + 1;
 #if VXA_LEVEL_ID == 4
   const __m256d c0v = _mm256_set1_pd(c0), c3v = _mm256_set1_pd(c3);
   const __m256d gx = _mm256_set1_pd(4.0 * c0), gy = _mm256_set1_pd(4.0 * c3);
   const __m256d lane = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+  // the points of the row's next four pixels
+  struct Points {
+    __m256d qx, qy;
+  };
+  warp_tiles::walk<4, Points>(
+      yBegin, yEnd, xr, c,
+      [&](Points& p, int64_t, int xb, double bx, double by) {
+        const __m256d xj = _mm256_add_pd(_mm256_set1_pd(double(xb)), lane);  // xb + k, exact
+        p.qx = _mm256_add_pd(_mm256_mul_pd(c0v, xj), _mm256_set1_pd(bx));
+        p.qy = _mm256_add_pd(_mm256_mul_pd(c3v, xj), _mm256_set1_pd(by));
+      },
+      [&](Points& p, int64_t k, int64_t x, int64_t x1) {
+        char* d = d0 + k * int64_t(dstStep);
+        int64_t n = x1 - x + 1;
+        __m256d qx = p.qx, qy = p.qy;  // in registers while the row's bytes are stored
+        for (; n >= 4; n -= 4, x += 4) {
+          st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, 4));
+          qx = _mm256_add_pd(qx, gx);
+          qy = _mm256_add_pd(qy, gy);
+        }
+        if (n > 0)
+          lin8f_tail(d + x, lin8f_quad<false>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, int(n)),
+                     n);
+        p.qx = qx;
+        p.qy = qy;
+      });
 #else
   const __m128d gx = _mm_set1_pd(2.0 * c0), gy = _mm_set1_pd(2.0 * c3);
+  // a: the points of the row's next pair, b: the pair after it (a + 2 c0)
+  struct Points {
+    __m128d ax, ay, bx, by;
+  };
+  warp_tiles::walk<4, Points>(
+      yBegin, yEnd, xr, c,
+      [&](Points& p, int64_t, int xb, double bx, double by) {
+        const double px = c0 * double(xb) + bx, py = c3 * double(xb) + by;
+        p.ax = _mm_set_pd(px + c0, px);
+        p.ay = _mm_set_pd(py + c3, py);
+        p.bx = _mm_add_pd(p.ax, gx);
+        p.by = _mm_add_pd(p.ay, gy);
+      },
+      [&](Points& p, int64_t k, int64_t x, int64_t x1) {
+        char* d = d0 + k * int64_t(dstStep);
+        int64_t n = x1 - x + 1;
+        Points q = p;  // in registers while the row's bytes are stored
+        for (; n >= 4; n -= 4, x += 4) {
+          const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(q.ax), _mm_cvtpd_ps(q.bx));
+          const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(q.ay), _mm_cvtpd_ps(q.by));
+          st<uint32_t>(d + x, lin8f_quad<true>(s, step, sx, sy, topx, topy, 4));
+          q.ax = _mm_add_pd(q.bx, gx);
+          q.ay = _mm_add_pd(q.by, gy);
+          q.bx = _mm_add_pd(q.ax, gx);
+          q.by = _mm_add_pd(q.ay, gy);
+        }
+        if (n > 0) {
+          const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(q.ax), _mm_cvtpd_ps(q.bx));
+          const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(q.ay), _mm_cvtpd_ps(q.by));
+          lin8f_tail(d + x, lin8f_quad<false>(s, step, sx, sy, topx, topy, int(n)), n);
+        }
+        p = q;
+      });
 #endif
-  for (int64_t k = 0; k < rows; ++k) {
-    const int xb = xr[2 * k], xe = xr[2 * k + 1];
-    if (xe >= xb) {
-      int64_t x = xb, n = int64_t(xe) - xb + 1;
-#if VXA_LEVEL_ID == 4
-      const __m256d xj = _mm256_add_pd(_mm256_set1_pd(double(xb)), lane);  // xb + k, exact
-      __m256d qx = _mm256_add_pd(_mm256_mul_pd(c0v, xj), _mm256_set1_pd(bx));
-      __m256d qy = _mm256_add_pd(_mm256_mul_pd(c3v, xj), _mm256_set1_pd(by));
-      for (; n >= 4; n -= 4, x += 4) {
-        st<uint32_t>(d + x, lin8f_quad<true>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, 4));
-        qx = _mm256_add_pd(qx, gx);
-        qy = _mm256_add_pd(qy, gy);
-      }
-      if (n > 0)
-        lin8f_tail(d + x, lin8f_quad<false>(s, step, _mm256_cvtpd_ps(qx), _mm256_cvtpd_ps(qy), topx, topy, int(n)), n);
-#else
-      // a: the current pair, b: the pair after it (a + 2 c0).
-      const double px = c0 * double(xb) + bx, py = c3 * double(xb) + by;
-      __m128d ax = _mm_set_pd(px + c0, px), ay = _mm_set_pd(py + c3, py);
-      __m128d bxv = _mm_add_pd(ax, gx), byv = _mm_add_pd(ay, gy);
-      for (; n >= 4; n -= 4, x += 4) {
-        const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(ax), _mm_cvtpd_ps(bxv));
-        const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(ay), _mm_cvtpd_ps(byv));
-        st<uint32_t>(d + x, lin8f_quad<true>(s, step, sx, sy, topx, topy, 4));
-        ax = _mm_add_pd(bxv, gx);
-        ay = _mm_add_pd(byv, gy);
-        bxv = _mm_add_pd(ax, gx);
-        byv = _mm_add_pd(ay, gy);
-      }
-      if (n > 0) {
-        const __m128 sx = _mm_movelh_ps(_mm_cvtpd_ps(ax), _mm_cvtpd_ps(bxv));
-        const __m128 sy = _mm_movelh_ps(_mm_cvtpd_ps(ay), _mm_cvtpd_ps(byv));
-        lin8f_tail(d + x, lin8f_quad<false>(s, step, sx, sy, topx, topy, int(n)), n);
-      }
-#endif
-    }
-    bx = bx + c1;
-    by = by + c4;
-    d += int64_t(dstStep);
-  }
 }
 #endif
 
