@@ -140,21 +140,30 @@ inline __m128 cr_taps(const uint8_t* p) {
 // the inline block's 128-bit form in its order (the same bits, and for the
 // integer types the same rounding in the current mode and saturation);
 // otherwise one after the other.
+#if VXA_LEVEL_ID == 4
+// The four Catmull-Rom weights of eight fractions t, lane by lane, with the
+// operations of the inline block's weights in their order.
+inline void cr_weights8(__m256 t, __m256& w0, __m256& w1, __m256& w2, __m256& w3) {
+  const __m256 h = _mm256_mul_ps(t, _mm256_set1_ps(0.5f));
+  const __m256 am = _mm256_add_ps(t, _mm256_set1_ps(-1.0f));
+  const __m256 p = _mm256_mul_ps(am, h);
+  w0 = _mm256_mul_ps(_mm256_mul_ps(p, am), _mm256_set1_ps(-1.0f));
+  w3 = _mm256_mul_ps(p, t);
+  const __m256 q = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_set1_ps(3.0f));
+  w1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(q, _mm256_mul_ps(t, _mm256_set1_ps(5.0f))), h),
+                     _mm256_set1_ps(1.0f));
+  w2 = _mm256_mul_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(4.0f)), q), _mm256_set1_ps(1.0f)),
+                     h);
+}
+#endif
+
 template <class T, Lay L>
 inline void interior_pair(const interp_rows::Row<T, L>& row, int64_t x, const Split<T>& a, const Split<T>& b) {
 #if VXA_LEVEL_ID == 4
   if constexpr (!std::is_same_v<T, Vxa64f> && L == Lay::C1) {
     const __m256 t = _mm256_setr_ps(a.tx, a.ty, 0.0f, 0.0f, b.tx, b.ty, 0.0f, 0.0f);
-    const __m256 h = _mm256_mul_ps(t, _mm256_set1_ps(0.5f));
-    const __m256 am = _mm256_add_ps(t, _mm256_set1_ps(-1.0f));
-    const __m256 p = _mm256_mul_ps(am, h);
-    const __m256 w0 = _mm256_mul_ps(_mm256_mul_ps(p, am), _mm256_set1_ps(-1.0f));
-    const __m256 w3 = _mm256_mul_ps(p, t);
-    const __m256 q = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_set1_ps(3.0f));
-    const __m256 w1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(q, _mm256_mul_ps(t, _mm256_set1_ps(5.0f))), h),
-                                    _mm256_set1_ps(1.0f));
-    const __m256 w2 = _mm256_mul_ps(
-        _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(4.0f)), q), _mm256_set1_ps(1.0f)), h);
+    __m256 w0, w1, w2, w3;
+    cr_weights8(t, w0, w1, w2, w3);
     const __m256 lo = _mm256_unpacklo_ps(w0, w1), hi = _mm256_unpacklo_ps(w2, w3);
     const __m256 wx = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(1, 0, 1, 0));
     const __m256 wy = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 2, 3, 2));
@@ -205,16 +214,8 @@ inline bool cr4(const interp_rows::Row<T, Lay::C1>& row, int64_t x, __m256d X, _
   const __m128 ty = _mm_sub_ps(_mm256_cvtpd_ps(uy), _mm_cvtepi32_ps(iy));
   // tx0 ty0 tx1 ty1 | tx2 ty2 tx3 ty3
   const __m256 t = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(tx, ty)), _mm_unpackhi_ps(tx, ty), 1);
-  const __m256 h = _mm256_mul_ps(t, _mm256_set1_ps(0.5f));
-  const __m256 am = _mm256_add_ps(t, _mm256_set1_ps(-1.0f));
-  const __m256 p = _mm256_mul_ps(am, h);
-  const __m256 w0 = _mm256_mul_ps(_mm256_mul_ps(p, am), _mm256_set1_ps(-1.0f));
-  const __m256 w3 = _mm256_mul_ps(p, t);
-  const __m256 q = _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_set1_ps(3.0f));
-  const __m256 w1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(q, _mm256_mul_ps(t, _mm256_set1_ps(5.0f))), h),
-                                  _mm256_set1_ps(1.0f));
-  const __m256 w2 = _mm256_mul_ps(
-      _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(t, _mm256_set1_ps(4.0f)), q), _mm256_set1_ps(1.0f)), h);
+  __m256 w0, w1, w2, w3;
+  cr_weights8(t, w0, w1, w2, w3);
   const __m256 alo = _mm256_unpacklo_ps(w0, w1), blo = _mm256_unpacklo_ps(w2, w3);
   const __m256 ahi = _mm256_unpackhi_ps(w0, w1), bhi = _mm256_unpackhi_ps(w2, w3);
   const __m256 wx[2] = {_mm256_shuffle_ps(alo, blo, _MM_SHUFFLE(1, 0, 1, 0)),
