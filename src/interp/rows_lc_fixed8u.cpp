@@ -188,22 +188,11 @@ inline int cubic_index(float t) {
   return k < 0 ? 0 : (k > kCubicSteps ? kCubicSteps : k);
 }
 
-// One channel of a 4 x 4 block of bytes whose rows start at `p`: the tap
-// rows in 16-bit lanes, two rows a vector, paired multiply-adds for the
-// first stage; the Q6 row values packed to 16 bits for the second. Every sum
-// is exact, so the grouping does not change the result.
+// One channel of a 4 x 4 block of bytes whose rows start at `p`: the Q6 row
+// values of the first stage packed to 16 bits for the second, whose sums are
+// exact too.
 inline int32_t block8(const uint8_t* p, ptrdiff_t step, __m128i a, __m128i b) {
-  const __m128i z = _mm_setzero_si128();
-  const __m128i r01 = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p)), _mm_cvtsi32_si128(ld<int32_t>(p + step))), z);
-  const __m128i r23 = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p + 2 * step)),
-                                                           _mm_cvtsi32_si128(ld<int32_t>(p + 3 * step))),
-                                        z);
-  const __m128 m01 = _mm_castsi128_ps(_mm_madd_epi16(r01, a));
-  const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(r23, a));
-  const __m128i even = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
-  const __m128i r = _mm_srai_epi32(_mm_add_epi32(even, odd), 8);
+  const __m128i r = block8_rows(p, step, a);
   const __m128i t = _mm_madd_epi16(_mm_packs_epi32(r, r), b);
   return _mm_cvtsi128_si32(_mm_add_epi32(t, _mm_shuffle_epi32(t, 1)));
 }

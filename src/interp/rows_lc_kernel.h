@@ -121,6 +121,24 @@ inline int element_planes(const Img<T, Planar>& src, const Out<T, Planar>& dst, 
   }
 }
 
+// The four Q6 row values of a 4 x 4 block of bytes whose rows start at p,
+// `step` bytes apart (tap weights in words 0..3 and 4..7 of a): the tap rows
+// in 16-bit lanes, two rows a vector, paired multiply-adds, the sums floored
+// by 8 bits. Every sum is exact, so the grouping does not change the result.
+inline __m128i block8_rows(const uint8_t* p, ptrdiff_t step, __m128i a) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i r01 = _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p)), _mm_cvtsi32_si128(ld<int32_t>(p + step))), z);
+  const __m128i r23 = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p + 2 * step)),
+                                                           _mm_cvtsi32_si128(ld<int32_t>(p + 3 * step))),
+                                        z);
+  const __m128 m01 = _mm_castsi128_ps(_mm_madd_epi16(r01, a));
+  const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(r23, a));
+  const __m128i even = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
+  return _mm_srai_epi32(_mm_add_epi32(even, odd), 8);
+}
+
 // ---------------------------------------------------------------- policies
 enum class Edge { Plain, Clip, Smooth };
 // The bound of the last-cell rule: the image's last column/row or the region's.

@@ -243,21 +243,6 @@ inline __m128i weight_index(__m128 c, __m128i t) {
   return _mm_min_epi32(_mm_max_epi32(k, _mm_setzero_si128()), _mm_set1_epi32(kCubicSteps));
 }
 
-// The four Q6 row values of the block at p (tap weights a in words 0..3 and
-// 4..7), floored from the paired multiply-adds.
-inline __m128i rows8(const uint8_t* p, ptrdiff_t step, __m128i a) {
-  const __m128i z = _mm_setzero_si128();
-  const __m128i r01 = _mm_unpacklo_epi8(
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p)), _mm_cvtsi32_si128(ld<int32_t>(p + step))), z);
-  const __m128i r23 = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p + 2 * step)),
-                                                           _mm_cvtsi32_si128(ld<int32_t>(p + 3 * step))),
-                                        z);
-  const __m128 m01 = _mm_castsi128_ps(_mm_madd_epi16(r01, a));
-  const __m128 m23 = _mm_castsi128_ps(_mm_madd_epi16(r23, a));
-  const __m128i even = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(m01, m23, _MM_SHUFFLE(3, 1, 3, 1)));
-  return _mm_srai_epi32(_mm_add_epi32(even, odd), 8);
-}
 
 // The totals of two points from their row values and row weights (b: the
 // first point's weights in words 0..3, the second's in 4..7).
@@ -292,7 +277,7 @@ inline void cubic_span_8u_c1(const Vxa8u* src, int srcStep, Vxa8u* dst, const fl
     __m128i r[4];
     for (int j = 0; j < 4; ++j) {
       const __m128i a = weights4(kx[j]);
-      r[j] = rows8(s + ptrdiff_t(iy[j]) * step + ptrdiff_t(ix[j]), step, _mm_unpacklo_epi64(a, a));
+      r[j] = rowslc::block8_rows(s + ptrdiff_t(iy[j]) * step + ptrdiff_t(ix[j]), step, _mm_unpacklo_epi64(a, a));
     }
     const __m128i t01 = totals2(r[0], r[1], _mm_unpacklo_epi64(weights4(ky[0]), weights4(ky[1])));
     const __m128i t23 = totals2(r[2], r[3], _mm_unpacklo_epi64(weights4(ky[2]), weights4(ky[3])));
