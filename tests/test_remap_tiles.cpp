@@ -6,6 +6,7 @@
 // overlap, or that are the source itself, keep the row order's results.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -17,16 +18,18 @@ namespace {
 using namespace vxatest::remap;
 
 // A map crossing `slope` source rows a column (well over a thousand along a
-// row), with whole and half coordinates, NaN, infinities, huge values and
+// row, up and down the image), with whole and half coordinates, NaN, infinities, huge values and
 // points beyond the region sprinkled in.
 template <class T>
 void steep_maps(Maps<T>& m, int W, int H, double slope, std::mt19937& g) {
   using F = Map<T>;
   std::uniform_int_distribution<int> pick(0, 63);
-  const double x0 = 0.37 * W, y0 = 3.25;
+  // Up and down the source rows 3 .. H - 5, a zigzag that stays inside.
+  const double x0 = 0.37 * W, P = H - 8;
   for (int i = 0; i < m.height; ++i)
     for (int j = 0; j < m.width; ++j) {
-      F x = F(x0 + 0.013 * j + 0.11 * i), y = F(y0 + slope * j + 0.71 * i);
+      const double u = std::fmod(slope * j + 0.71 * i, 2 * P);
+      F x = F(std::fmod(x0 + 0.013 * j + 0.11 * i, W - 1.0)), y = F(3.25 + (u <= P ? u : 2 * P - u));
       switch (pick(g)) {
         case 0: x = std::numeric_limits<F>::quiet_NaN(); break;
         case 1: y = std::numeric_limits<F>::infinity(); break;
@@ -56,7 +59,7 @@ VxaStatus one_row(AnyFn f, Lay lay, Image<T>& src, const VxaiRect& roi, const Ma
 template <class T>
 void run_type(int seed) {
   std::mt19937 g(seed);
-  const int W = 40, H = 1210;
+  const int W = 40, H = 1400;
   for (const auto& lv : vxatest::supported_levels()) {
     if (lv.id == 1) continue;  // no remap code at that level
     SCOPED_TRACE(lv.prefix);
@@ -65,14 +68,14 @@ void run_type(int seed) {
         // Widths and slopes giving strips of 256 columns and more, over
         // one band and a part; odd leads and steps.
         const int dw = 270 + int(g() % 130), dh = 257 + int(g() % 6);
-        const double slope = (1300.0 + double(g() % 2000)) / dw;
+        const double slope = (H - 8) * (1.0 + 0.01 * double(g() % 60)) / dw;  // to the bottom and part way back
         const int lead = int(g() % 8);
         Image<T> src(lay, W, H, int(g() % 5) * int(sizeof(T)) + int(g() % 2), lead, g);
         Image<T> dst(lay, dw, dh, int(g() % 3), 7 - lead, g);
         Maps<T> m(dw, dh, int(g() % 3) * 4 + int(g() % 2));
         steep_maps(m, W, H, slope, g);
         VxaiRect roi{0, 0, W, H};
-        if (g() % 2) roi = {int(g() % 5), int(g() % 40), W - 6, H - 45};
+        if (g() % 2) roi = {int(g() % 5), int(g() % 40), W - 6, H - 45};  // over 1100 rows
         Image<T> want = dst;
         const AnyFn f = entries<T>()[size_t(lay_index(lay))][size_t(lv.id)];
         for (int i = 0; i < dh; ++i)
