@@ -319,6 +319,54 @@ void run(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
   }
 }
 
+// A large destination along a steep map (one that the entry points walk in
+// blocks of rows and strips of columns): the whole call must give exactly
+// what the same entry point gives called one destination row at a time,
+// with a few coordinates of the map taken from the input anywhere in it.
+template <class T>
+void run_steep(FuzzedDataProvider& fdp, rm::Lay lay, int lv) {
+  using M = rm::Map<T>;
+  const int W = fdp.ConsumeIntegralInRange<int>(4, 24), H = fdp.ConsumeIntegralInRange<int>(1250, 1300);
+  const int dw = fdp.ConsumeIntegralInRange<int>(257, 300), dh = fdp.ConsumeIntegralInRange<int>(257, 262);
+  std::mt19937 g(fdp.ConsumeIntegral<uint32_t>());
+  rm::Image<T> src(lay, W, H, fdp.ConsumeIntegralInRange<int>(0, 9), fdp.ConsumeIntegralInRange<int>(0, 7), g);
+  rm::Image<T> dst(lay, dw, dh, fdp.ConsumeIntegralInRange<int>(0, 9), fdp.ConsumeIntegralInRange<int>(0, 7), g);
+  rm::Maps<T> maps(dw, dh, fdp.ConsumeIntegralInRange<int>(0, 9));
+  const double slope = fdp.ConsumeFloatingPointInRange<double>(5.0, 12.0);
+  const double x0 = fdp.ConsumeFloatingPointInRange<double>(-1.0, W - 1.0);
+  const double y0 = fdp.ConsumeFloatingPointInRange<double>(-3.0, 1.0);
+  // Up and down the source rows 2 .. H - 6 + y0, a zigzag that stays
+  // inside the image, across its columns again and again.
+  const double P = H - 8;
+  for (int i = 0; i < dh; ++i)
+    for (int j = 0; j < dw; ++j) {
+      const double u = std::fmod(slope * j + 0.7 * i, 2 * P);
+      maps.set(j, i, M(std::fmod(x0 + 0.01 * j + 0.07 * i, W - 1.0)), M(y0 + 2 + (u <= P ? u : 2 * P - u)));
+    }
+  for (int k = fdp.ConsumeIntegralInRange<int>(0, 32); k > 0; --k) {
+    const int j = fdp.ConsumeIntegralInRange<int>(0, dw - 1), i = fdp.ConsumeIntegralInRange<int>(0, dh - 1);
+    maps.set(j, i, pick_coord<M>(fdp, 0, W - 1), pick_coord<M>(fdp, 0, H - 1));
+  }
+  static const int kInterp[] = {1, 2, 4, 6, 16};
+  int interp = kInterp[fdp.ConsumeIntegralInRange<int>(0, 4)];
+  if (fdp.ConsumeBool()) interp |= VXAI_SMOOTH_EDGE;
+  VxaiRect roi{0, 0, W, H};
+  if (fdp.ConsumeBool()) roi = {fdp.ConsumeIntegralInRange<int>(0, 3), fdp.ConsumeIntegralInRange<int>(0, 8), W, H};
+  const auto f = rm::entries<T>()[size_t(rm::lay_index(lay))][size_t(lv)];
+  rm::Image<T> want = dst;
+  for (int i = 0; i < dh; ++i) {
+    std::vector<T*> d = want.ptrs();
+    for (T*& q : d) q = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(q) + size_t(i) * size_t(want.step));
+    VXA_FUZZ_CHECK(rm::call_entry<T>(f, lay, src.ptrs(), {W, H}, src.step, roi,
+                                     reinterpret_cast<const M*>(maps.x.data() + size_t(i) * size_t(maps.step)),
+                                     maps.step, reinterpret_cast<const M*>(maps.y.data() + size_t(i) * size_t(maps.step)),
+                                     maps.step, d, want.step, {dw, 1}, interp) == vxaStsNoErr);
+  }
+  VXA_FUZZ_CHECK(rm::call_entry<T>(f, lay, src.ptrs(), {W, H}, src.step, roi, maps.px(), maps.step, maps.py(),
+                                   maps.step, dst.ptrs(), dst.step, {dw, dh}, interp) == vxaStsNoErr);
+  VXA_FUZZ_CHECK(want == dst);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -326,7 +374,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int levels[4] = {0, 2, 3, 4};
   const int lv = levels[fdp.ConsumeIntegralInRange<int>(0, 3)];
   const rm::Lay lay = rm::kLays[fdp.ConsumeIntegralInRange<int>(0, 5)];
-  switch (fdp.ConsumeIntegralInRange<int>(0, 4)) {
+  const int type = fdp.ConsumeIntegralInRange<int>(0, 4);
+  // Inputs that end in a set flag byte take a steep map instead.
+  if (size > 0 && data[size - 1] == 0xB7 && size >= 16) {
+    FuzzedDataProvider rest(data, size - 1);
+    switch (type) {
+      case 0: run_steep<Vxa8u>(rest, lay, lv); break;
+      case 1: run_steep<Vxa16u>(rest, lay, lv); break;
+      case 2: run_steep<Vxa16s>(rest, lay, lv); break;
+      case 3: run_steep<Vxa32f>(rest, lay, lv); break;
+      default: run_steep<Vxa64f>(rest, lay, lv); break;
+    }
+    return 0;
+  }
+  switch (type) {
     case 0: run<Vxa8u>(fdp, lay, lv); break;
     case 1: run<Vxa16u>(fdp, lay, lv); break;
     case 2: run<Vxa16s>(fdp, lay, lv); break;

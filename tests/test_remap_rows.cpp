@@ -175,3 +175,59 @@ TEST(RemapRows, FloatNaNSamplesSameInARowAndAlone) {
       }
   }
 }
+
+// One-channel 8u linear rows in groups of four points: long rows whose
+// points mostly lie inside the region (whole and half coordinates, the
+// region's last column and row, where the cell moves back one, fractions
+// rounding to a whole Q14 weight), with a few points outside or NaN breaking
+// groups, at odd addresses and steps: the same bytes as the row kernel the
+// slot is built on, called directly, at every level.
+TEST(RemapRows, Linear8uGroupsOfFour) {
+  std::mt19937 g(7);
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    SCOPED_TRACE(lv.prefix);
+    const RowSlot s = row_slot<Vxa8u>(lv.id, Lay::C1, 1);
+    ASSERT_NE(s.fn, nullptr);
+    for (int rep = 0; rep < 40; ++rep) {
+      const int W = 2 + int(g() % 60), H = 2 + int(g() % 40), dw = 1 + int(g() % 203), dh = 3;
+      Image<Vxa8u> src(Lay::C1, W, H, int(g() % 5), int(g() % 4), g);
+      Image<Vxa8u> dst(Lay::C1, dw, dh, int(g() % 5), int(g() % 4), g);
+      VxaiRect roi{0, 0, W, H};
+      if (g() % 2) roi = {int(g() % W), int(g() % H), 1 + int(g() % W), 1 + int(g() % H)};
+      const Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1,
+                  roi.y + std::min(roi.height, H - roi.y) - 1};
+      Maps<Vxa8u> m(dw, dh, int(g() % 9));
+      std::uniform_real_distribution<double> ux(r.xmin, r.xmax), uy(r.ymin, r.ymax);
+      for (int i = 0; i < dh; ++i)
+        for (int j = 0; j < dw; ++j) {
+          float x = float(ux(g)), y = float(uy(g));
+          switch (g() % 24) {
+            case 0: x = float(r.xmax); break;
+            case 1: y = float(r.ymax); break;
+            case 2: x = std::floor(x) + 0.5f; break;
+            case 3: y = std::nextafter(std::floor(y) + 1.0f, 0.0f); break;  // weight rounds to 1
+            case 4: x = std::floor(x) + 1.0f / 32768.0f; break;               // a tie in Q14
+            case 5: x = std::numeric_limits<float>::quiet_NaN(); break;
+            case 6: y = std::nextafter(float(r.ymax), 1e9f); break;  // just outside
+            case 7: x = float(r.xmin) - 0.25f; break;
+            default: break;
+          }
+          m.set(j, i, x, y);
+        }
+      Image<Vxa8u> want = dst;
+      auto sp = src.ptrs();
+      for (int i = 0; i < dh; ++i) {
+        std::vector<Vxa8u*> drow{want.ptrs()[0] + size_t(i) * want.step};
+        call_row<Vxa8u>(s, Lay::C1, sp, src.step, drow, reinterpret_cast<const float*>(m.x.data() + size_t(i) * m.step),
+                        reinterpret_cast<const float*>(m.y.data() + size_t(i) * m.step), dw, r.xmin, r.ymin, r.xmax,
+                        r.ymax, W - 1, H - 1);
+      }
+      ASSERT_EQ(call_entry<Vxa8u>(entries<Vxa8u>()[0][size_t(lv.id)], Lay::C1, src.ptrs(), {W, H}, src.step, roi,
+                                  m.px(), m.step, m.py(), m.step, dst.ptrs(), dst.step, {dw, dh}, VXAI_INTERP_LINEAR),
+                vxaStsNoErr);
+      EXPECT_TRUE(want == dst) << "image " << W << "x" << H << " width " << dw << " roi " << roi.x << "," << roi.y
+                               << " " << roi.width << "x" << roi.height;
+    }
+  }
+}

@@ -7,6 +7,7 @@
 // Catmull-Rom and Lanczos.
 #include "remap/remap_drivers.h"
 #include "remap/remap_smooth.h"
+#include "remap/remap_tiles.h"
 
 #if VXA_LEVEL_IN(1, 0, 1, 1, 1)
 
@@ -79,7 +80,16 @@ using RowFunc = ownpi_RemapRowFunc;
 #define VXA_RM_COLS_STD(TS, T, LAY)                                                      \
   VXA_RM_ROW(L, TS, T, float, LAY), VXA_RM_ROW(C, TS, T, float, LAY),                    \
       VXA_RM_ROW(CR, TS, T, float, LAY), VXA_RM_ROW(L3, TS, T, float, LAY)
-#define VXA_RM_COLS_8u(LAY) VXA_RM_COLS_STD(8u, Vxa8u, LAY)
+#define VXA_RM_COLS_8u_C1                                                                  \
+  &linear8u_c1_driver<VXA_RM_K(ownpi_dInterVectorClip_L_8u_C1)>, VXA_RM_ROW(C, 8u, Vxa8u, float, C1), \
+      VXA_RM_ROW(CR, 8u, Vxa8u, float, C1), VXA_RM_ROW(L3, 8u, Vxa8u, float, C1)
+#define VXA_RM_COLS_8u_ANY(LAY) VXA_RM_COLS_STD(8u, Vxa8u, LAY)
+#define VXA_RM_COLS_8u_C3 VXA_RM_COLS_8u_ANY(C3)
+#define VXA_RM_COLS_8u_C4 VXA_RM_COLS_8u_ANY(C4)
+#define VXA_RM_COLS_8u_AC4 VXA_RM_COLS_8u_ANY(AC4)
+#define VXA_RM_COLS_8u_P3 VXA_RM_COLS_8u_ANY(P3)
+#define VXA_RM_COLS_8u_P4 VXA_RM_COLS_8u_ANY(P4)
+#define VXA_RM_COLS_8u(LAY) VXA_RM_COLS_8u_##LAY
 #define VXA_RM_COLS_16u(LAY) VXA_RM_COLS_STD(16u, Vxa16u, LAY)
 #define VXA_RM_COLS_16s(LAY) VXA_RM_COLS_STD(16s, Vxa16s, LAY)
 #define VXA_RM_COLS_32f(LAY)                                                   \
@@ -185,7 +195,7 @@ inline bool null_plane(const void* pSrc, const void* pDst) {
   return false;
 }
 
-template <int P, int Row>
+template <int P, int Row, class T, class F, int S>
 VxaStatus entry(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect roi, const void* pxMap, int xMapStep,
                 const void* pyMap, int yMapStep, void* pDst, int dstStep, VxaiSize dst, int interpolation) {
   if (pSrc == nullptr || pDst == nullptr || pxMap == nullptr || pyMap == nullptr) return vxaStsNullPtrErr;
@@ -208,8 +218,8 @@ VxaStatus entry(const void* pSrc, VxaiSize srcSize, int srcStep, VxaiRect roi, c
   }
   if (null_plane<P>(pSrc, pDst)) return vxaStsNullPtrErr;
   const RowFunc f = (interpolation & VXAI_SMOOTH_EDGE ? kSmooth : kPlain)[Row][column(k)];
-  f(pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, dst.width, dst.height, roi.x, roi.y, xMax,
-    yMax, W - 1, H - 1);
+  remap_tiles::run<T, F, S, P>(f, pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, dst.width,
+                               dst.height, roi.x, roi.y, xMax, yMax, W - 1, H - 1);
   return vxaStsNoErr;
 }
 
@@ -223,17 +233,18 @@ VXA_NS_END
   extern "C" VxaStatus VXA_LEVEL_NAME(vxaiRemap_##S##_##LAY##R)(                                            \
       const T* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi, const F* pxMap, int xMapStep,          \
       const F* pyMap, int yMapStep, T* pDst, int dstStep, VxaiSize dstRoiSize, int interpolation) {         \
-    return vxa::VXA_PREFIX::remap::entry<0, ROW>(pSrc, srcSize, srcStep, srcRoi, pxMap, xMapStep, pyMap,    \
-                                                 yMapStep, pDst, dstStep, dstRoiSize, interpolation);       \
+    return vxa::VXA_PREFIX::remap::entry<0, ROW, T, F, VXA_RM_S_##LAY>(                                       \
+        pSrc, srcSize, srcStep, srcRoi, pxMap, xMapStep, pyMap, yMapStep, pDst, dstStep, dstRoiSize,          \
+        interpolation);                                                                                     \
   }
 #define VXA_RM_ENTRY_P(S, T, F, LAY, N, ROW)                                                               \
   extern "C" VxaStatus VXA_LEVEL_NAME(vxaiRemap_##S##_##LAY##R)(                                            \
       const T* const* pSrc, VxaiSize srcSize, int srcStep, VxaiRect srcRoi, const F* pxMap, int xMapStep,   \
       const F* pyMap, int yMapStep, T* const* pDst, int dstStep, VxaiSize dstRoiSize, int interpolation) {  \
     /* the plane array is only read; the row functions take it untyped */                                 \
-    return vxa::VXA_PREFIX::remap::entry<N, ROW>(pSrc, srcSize, srcStep, srcRoi, pxMap, xMapStep, pyMap,    \
-                                                 yMapStep, const_cast<T**>(pDst), dstStep, dstRoiSize,      \
-                                                 interpolation);                                            \
+    return vxa::VXA_PREFIX::remap::entry<N, ROW, T, F, 1>(pSrc, srcSize, srcStep, srcRoi, pxMap, xMapStep,   \
+                                                          pyMap, yMapStep, const_cast<T**>(pDst), dstStep,  \
+                                                          dstRoiSize, interpolation);                       \
   }
 #define VXA_RM_ENTRIES(S, T, F, R1, R3, RA, RP3, R4, RP4) \
   VXA_RM_ENTRY_C(S, T, F, C1, R1)                        \
