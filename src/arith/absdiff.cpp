@@ -111,10 +111,13 @@ VxaStatus abs_diff(const T* s1, int st1, const T* s2, int st2, T* d, int std_, V
   int cacheSize = 0;
   if (streamRows) vxaGetMaxCacheSizeB(&cacheSize);
   // The inline rows stream when the whole call's data (two sources and the
-  // destination) exceed the largest cache: the destination would not stay
-  // cached anyway, and ordinary stores first read every line they write.
+  // destination) exceed half the largest cache, the rule of the multiply and
+  // division: such a call seldom finds its data cached or leaves its
+  // destination cached for the next reader, and ordinary stores first read
+  // every line they write (1920x1080 floats, 25 MB, ran a tenth faster
+  // streamed at one thread).
 #if VXA_LEVEL_IN(0, 0, 0, 1, 1)
-  const bool streamInline = exceeds_cache(int64_t(roi.width) * roi.height, 3 * es);
+  const bool streamInline = exceeds_half_cache(int64_t(roi.width) * roi.height, 3 * es);
 #endif
 
   auto band = [&](const T* a, const T* b, T* o, int rows) {
@@ -128,12 +131,15 @@ VxaStatus abs_diff(const T* s1, int st1, const T* s2, int st2, T* d, int std_, V
 #endif
   };
 
-  if (int64_t(roi.width) * roi.height < kThreadedPixels) {
+  // At a thread count of one the rows run on the caller's thread without a
+  // team (a team of one would do the same work after opening a region).
+  const int threads = vxa::core::ownGetNumThreads();
+  if (threads <= 1 || int64_t(roi.width) * roi.height < kThreadedPixels) {
     band(s1, s2, d, roi.height);
     return vxaStsNoErr;
   }
   for_row_bands_by(
-      roi.height, vxa::core::ownGetNumThreads(), [] { return VXA_LEVEL_NAME(owncvGetNumThreads)(); },
+      roi.height, threads, [] { return VXA_LEVEL_NAME(owncvGetNumThreads)(); },
       [] { return VXA_LEVEL_NAME(owncvGetIdThreads)(); },
       [&](int y0, int y1, int, int) {
         band(row_ptr(s1, y0, st1), row_ptr(s2, y0, st2), row_ptr(d, y0, std_), y1 - y0);
