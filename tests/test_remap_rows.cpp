@@ -9,6 +9,7 @@
 
 #include <xmmintrin.h>
 
+#include "support/interp_rows_crl3_pages.h"
 #include "support/levels.h"
 #include "support/remap_smooth_ref.h"
 
@@ -307,5 +308,50 @@ TEST(RemapRows, Linear16uGroupsOfFour) {
                                  << roi.y << " " << roi.width << "x" << roi.height;
       }
     }
+  }
+}
+
+// One-channel 16u linear rows over a source flush against an inaccessible
+// page, after its last sample or before its first: groups of four points on
+// the last column and row (whose cells move back one) or on the first, so
+// that a cell read one sample or one row past the image faults; the same
+// samples as the row kernel called directly, at every level.
+TEST(RemapRows, Linear16uGroupsAtThePageEdges) {
+  std::mt19937 g(5);
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    SCOPED_TRACE(lv.prefix);
+    const RowSlot s = row_slot<Vxa16u>(lv.id, Lay::C1, 1);
+    ASSERT_NE(s.fn, nullptr);
+    for (const bool atEnd : {true, false})
+      for (const int extra : {0, 1, 6}) {
+        const int W = 3 + int(g() % 40), H = 2 + int(g() % 9), dw = 4 * (1 + int(g() % 20)), step = W * 2 + extra;
+        const size_t size = size_t(step) * (H - 1) + size_t(W) * 2;
+        vxatest::rows::PageBlock blk(size, atEnd);
+        ASSERT_TRUE(blk.ok());
+        for (size_t k = 0; k < size; ++k) blk.data()[k] = uint8_t(g());
+        std::vector<Vxa16u*> sp{reinterpret_cast<Vxa16u*>(blk.data())};
+        std::vector<float> mapx(static_cast<size_t>(dw)), mapy(static_cast<size_t>(dw));
+        for (int j = 0; j < dw; ++j) {
+          const float f = float(g() % 1024) / 1024.0f;
+          const int k = int(g() % 4);
+          if (atEnd) {
+            mapx[size_t(j)] = k == 1 ? float(W - 1) - f : float(W - 1);
+            mapy[size_t(j)] = k == 2 ? float(H - 1) - f : float(H - 1);
+          } else {
+            mapx[size_t(j)] = k == 1 ? f : k == 3 ? -0.0f : 0.0f;
+            mapy[size_t(j)] = k == 2 ? f : 0.0f;
+          }
+        }
+        std::vector<Vxa16u> want(static_cast<size_t>(dw)), got(static_cast<size_t>(dw));
+        for (int j = 0; j < dw; ++j) want[size_t(j)] = got[size_t(j)] = Vxa16u(g());
+        std::vector<Vxa16u*> drow{want.data()};
+        call_row<Vxa16u>(s, Lay::C1, sp, step, drow, mapx.data(), mapy.data(), dw, 0, 0, W - 1, H - 1, W - 1, H - 1);
+        ASSERT_EQ(call_entry<Vxa16u>(entries<Vxa16u>()[0][size_t(lv.id)], Lay::C1, sp, {W, H}, step, {0, 0, W, H},
+                                     mapx.data(), dw * 4, mapy.data(), dw * 4, {got.data()}, dw * 2, {dw, 1},
+                                     VXAI_INTERP_LINEAR),
+                  vxaStsNoErr);
+        EXPECT_EQ(want, got) << "image " << W << "x" << H << " step " << step << (atEnd ? " at the end" : " at the start");
+      }
   }
 }
