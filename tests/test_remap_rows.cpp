@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
+#include "support/interp_rows_crl3_pages.h"
 #include "support/levels.h"
 #include "support/remap_smooth_ref.h"
 
@@ -229,5 +232,126 @@ TEST(RemapRows, Linear8uGroupsOfFour) {
       EXPECT_TRUE(want == dst) << "image " << W << "x" << H << " width " << dw << " roi " << roi.x << "," << roi.y
                                << " " << roi.width << "x" << roi.height;
     }
+  }
+}
+
+// One-channel 16u linear rows in groups of four points: long rows whose
+// points mostly lie inside the region (whole and half coordinates, the
+// region's last column and row, where the cell moves back one, fractions a
+// hair below 1), with a few points outside or NaN breaking groups, samples
+// at the ends of the range, at odd addresses and steps of the source,
+// destination and maps, in every rounding mode: the same bytes as the row
+// kernel the slot is built on, called directly, at every level.
+TEST(RemapRows, Linear16uGroupsOfFour) {
+  std::mt19937 g(11);
+  const unsigned saved = _MM_GET_ROUNDING_MODE();
+  const unsigned modes[] = {_MM_ROUND_NEAREST, _MM_ROUND_DOWN, _MM_ROUND_UP, _MM_ROUND_TOWARD_ZERO};
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    SCOPED_TRACE(lv.prefix);
+    const RowSlot s = row_slot<Vxa16u>(lv.id, Lay::C1, 1);
+    ASSERT_NE(s.fn, nullptr);
+    for (int rep = 0; rep < 48; ++rep) {
+      const int W = 2 + int(g() % 60), H = 2 + int(g() % 40), dw = 1 + int(g() % 203), dh = 3;
+      Image<Vxa16u> src(Lay::C1, W, H, int(g() % 7), int(g() % 4), g);
+      Image<Vxa16u> dst(Lay::C1, dw, dh, int(g() % 7), int(g() % 4), g);
+      if (rep % 4 == 1)  // the ends of the range, where a sum may round past 65535
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) src.set(x, y, 0, Vxa16u(g() % 3 ? 65535 - g() % 2 : g() % 2));
+      VxaiRect roi{0, 0, W, H};
+      if (g() % 2) roi = {int(g() % W), int(g() % H), 1 + int(g() % W), 1 + int(g() % H)};
+      const Roi r{roi.x, roi.y, roi.x + std::min(roi.width, W - roi.x) - 1,
+                  roi.y + std::min(roi.height, H - roi.y) - 1};
+      const int mo = int(g() % 4);  // byte offset of the maps
+      Maps<Vxa16u> m(dw, dh, int(g() % 9));
+      std::uniform_real_distribution<double> ux(r.xmin, r.xmax), uy(r.ymin, r.ymax);
+      for (int i = 0; i < dh; ++i)
+        for (int j = 0; j < dw; ++j) {
+          float x = float(ux(g)), y = float(uy(g));
+          switch (g() % 24) {
+            case 0: x = float(r.xmax); break;
+            case 1: y = float(r.ymax); break;
+            case 2: x = std::floor(x) + 0.5f; y = std::floor(y) + 0.5f; break;
+            case 3: y = std::nextafter(std::floor(y) + 1.0f, 0.0f); break;
+            case 4: x = std::floor(x); y = std::floor(y); break;
+            case 5: x = std::numeric_limits<float>::quiet_NaN(); break;
+            case 6: y = std::nextafter(float(r.ymax), 1e9f); break;  // just outside
+            case 7: x = float(r.xmin) - 0.25f; break;
+            case 8: y = std::numeric_limits<float>::quiet_NaN(); break;
+            default: break;
+          }
+          m.set(j, i, x, y);
+        }
+      std::memmove(m.x.data() + mo, m.x.data(), size_t(m.step) * dh);
+      std::memmove(m.y.data() + mo, m.y.data(), size_t(m.step) * dh);
+      const auto* mx = reinterpret_cast<const Vxa32f*>(m.x.data() + mo);
+      const auto* my = reinterpret_cast<const Vxa32f*>(m.y.data() + mo);
+      for (const unsigned mode : modes) {
+        SCOPED_TRACE(mode);
+        _MM_SET_ROUNDING_MODE(mode);
+        Image<Vxa16u> want = dst, got = dst;
+        auto sp = src.ptrs();
+        for (int i = 0; i < dh; ++i) {
+          std::vector<Vxa16u*> drow{reinterpret_cast<Vxa16u*>(reinterpret_cast<uint8_t*>(want.ptrs()[0]) +
+                                                             size_t(i) * want.step)};
+          call_row<Vxa16u>(s, Lay::C1, sp, src.step, drow,
+                           reinterpret_cast<const float*>(m.x.data() + mo + size_t(i) * m.step),
+                           reinterpret_cast<const float*>(m.y.data() + mo + size_t(i) * m.step), dw, r.xmin, r.ymin,
+                           r.xmax, r.ymax, W - 1, H - 1);
+        }
+        const VxaStatus st =
+            call_entry<Vxa16u>(entries<Vxa16u>()[0][size_t(lv.id)], Lay::C1, src.ptrs(), {W, H}, src.step, roi, mx,
+                               m.step, my, m.step, got.ptrs(), got.step, {dw, dh}, VXAI_INTERP_LINEAR);
+        _MM_SET_ROUNDING_MODE(saved);
+        ASSERT_EQ(st, vxaStsNoErr);
+        EXPECT_TRUE(want == got) << "image " << W << "x" << H << " width " << dw << " roi " << roi.x << ","
+                                 << roi.y << " " << roi.width << "x" << roi.height;
+      }
+    }
+  }
+}
+
+// One-channel 16u linear rows over a source flush against an inaccessible
+// page, after its last sample or before its first: groups of four points on
+// the last column and row (whose cells move back one) or on the first, so
+// that a cell read one sample or one row past the image faults; the same
+// samples as the row kernel called directly, at every level.
+TEST(RemapRows, Linear16uGroupsAtThePageEdges) {
+  std::mt19937 g(5);
+  for (const auto& lv : vxatest::supported_levels()) {
+    if (lv.id == 1) continue;
+    SCOPED_TRACE(lv.prefix);
+    const RowSlot s = row_slot<Vxa16u>(lv.id, Lay::C1, 1);
+    ASSERT_NE(s.fn, nullptr);
+    for (const bool atEnd : {true, false})
+      for (const int extra : {0, 1, 6}) {
+        const int W = 3 + int(g() % 40), H = 2 + int(g() % 9), dw = 4 * (1 + int(g() % 20)), step = W * 2 + extra;
+        const size_t size = size_t(step) * (H - 1) + size_t(W) * 2;
+        vxatest::rows::PageBlock blk(size, atEnd);
+        ASSERT_TRUE(blk.ok());
+        for (size_t k = 0; k < size; ++k) blk.data()[k] = uint8_t(g());
+        std::vector<Vxa16u*> sp{reinterpret_cast<Vxa16u*>(blk.data())};
+        std::vector<float> mapx(static_cast<size_t>(dw)), mapy(static_cast<size_t>(dw));
+        for (int j = 0; j < dw; ++j) {
+          const float f = float(g() % 1024) / 1024.0f;
+          const int k = int(g() % 4);
+          if (atEnd) {
+            mapx[size_t(j)] = k == 1 ? float(W - 1) - f : float(W - 1);
+            mapy[size_t(j)] = k == 2 ? float(H - 1) - f : float(H - 1);
+          } else {
+            mapx[size_t(j)] = k == 1 ? f : k == 3 ? -0.0f : 0.0f;
+            mapy[size_t(j)] = k == 2 ? f : 0.0f;
+          }
+        }
+        std::vector<Vxa16u> want(static_cast<size_t>(dw)), got(static_cast<size_t>(dw));
+        for (int j = 0; j < dw; ++j) want[size_t(j)] = got[size_t(j)] = Vxa16u(g());
+        std::vector<Vxa16u*> drow{want.data()};
+        call_row<Vxa16u>(s, Lay::C1, sp, step, drow, mapx.data(), mapy.data(), dw, 0, 0, W - 1, H - 1, W - 1, H - 1);
+        ASSERT_EQ(call_entry<Vxa16u>(entries<Vxa16u>()[0][size_t(lv.id)], Lay::C1, sp, {W, H}, step, {0, 0, W, H},
+                                     mapx.data(), dw * 4, mapy.data(), dw * 4, {got.data()}, dw * 2, {dw, 1},
+                                     VXAI_INTERP_LINEAR),
+                  vxaStsNoErr);
+        EXPECT_EQ(want, got) << "image " << W << "x" << H << " step " << step << (atEnd ? " at the end" : " at the start");
+      }
   }
 }

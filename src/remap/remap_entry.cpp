@@ -90,7 +90,16 @@ using RowFunc = ownpi_RemapRowFunc;
 #define VXA_RM_COLS_8u_P3 VXA_RM_COLS_8u_ANY(P3)
 #define VXA_RM_COLS_8u_P4 VXA_RM_COLS_8u_ANY(P4)
 #define VXA_RM_COLS_8u(LAY) VXA_RM_COLS_8u_##LAY
-#define VXA_RM_COLS_16u(LAY) VXA_RM_COLS_STD(16u, Vxa16u, LAY)
+#define VXA_RM_COLS_16u_C1                                                                       \
+  &linear16u_c1_driver<VXA_RM_K(ownpi_dInterVectorClip_L_16u_C1)>, VXA_RM_ROW(C, 16u, Vxa16u, float, C1), \
+      VXA_RM_ROW(CR, 16u, Vxa16u, float, C1), VXA_RM_ROW(L3, 16u, Vxa16u, float, C1)
+#define VXA_RM_COLS_16u_ANY(LAY) VXA_RM_COLS_STD(16u, Vxa16u, LAY)
+#define VXA_RM_COLS_16u_C3 VXA_RM_COLS_16u_ANY(C3)
+#define VXA_RM_COLS_16u_C4 VXA_RM_COLS_16u_ANY(C4)
+#define VXA_RM_COLS_16u_AC4 VXA_RM_COLS_16u_ANY(AC4)
+#define VXA_RM_COLS_16u_P3 VXA_RM_COLS_16u_ANY(P3)
+#define VXA_RM_COLS_16u_P4 VXA_RM_COLS_16u_ANY(P4)
+#define VXA_RM_COLS_16u(LAY) VXA_RM_COLS_16u_##LAY
 #define VXA_RM_COLS_16s(LAY) VXA_RM_COLS_STD(16s, Vxa16s, LAY)
 #define VXA_RM_COLS_32f(LAY)                                                   \
   VXA_RM_ROW(L, 32f, Vxa32f, float, LAY), VXA_RM_GEN(32f, Vxa32f, LAY),        \
