@@ -759,17 +759,16 @@ void cubic_driver(VXA_RM_ARGS) {
       });
 }
 
-// Linear rows of one-channel 8u images with plain edges, four points a
-// step: where all four points lie inside the region, their Q14 weights,
-// cells and the two stages of paired multiply-adds in lanes, with the byte
-// pairs of each row gathered into registers (not through memory) and the
-// four results stored at once; the source line of the point 48 ahead is
-// prefetched. The operations and their order are those of the row kernel K
-// (the weights rounded in the current mode and saturated to 16 bits, a
-// shift of 8 between the stages, (e + 33) >> 20, the low 8 bits stored), to
-// which any other group, and the last points of a row, go as they are.
-template <auto K>
-void linear8u_c1_driver(VXA_RM_ARGS) {
+// The walk of the one-channel linear drivers below, four points a step:
+// where all four points of a group lie inside the region, their cells (the
+// truncated coordinates, stepped on at the region's last column and row
+// where the kernel does so) and the byte addresses of those cells go to
+// group(j, x, y, ix, iy, p), which computes and stores the four results;
+// any other group with a point inside, and the last points of a row, go to
+// the row kernel K as they are. The source line of the point 48 ahead is
+// prefetched. T is the element type of image and row kernel.
+template <class T, auto K, class Group>
+inline void linear_c1_groups(VXA_RM_ARGS, Group&& group) {
   if (height < 1 || width < 1) return;
   const char* s = static_cast<const char*>(pSrc);
   const char* mx = static_cast<const char*>(pxMap);
@@ -777,21 +776,21 @@ void linear8u_c1_driver(VXA_RM_ARGS) {
   char* d = static_cast<char*>(pDst);
   const __m128 x0 = _mm_set1_ps(float(xMin)), y0 = _mm_set1_ps(float(yMin));
   const __m128 x1 = _mm_set1_ps(float(xMax)), y1 = _mm_set1_ps(float(yMax));
-  const __m128i zero = _mm_setzero_si128(), q14one = _mm_set1_epi32(16384), r33 = _mm_set1_epi32(33);
-  const __m128i LX = _mm_set1_epi32(xMax), LY = _mm_set1_epi32(yMax), low = _mm_set1_epi32(0xFF);
-  const __m128 scale = _mm_set1_ps(16384.0f);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i LX = _mm_set1_epi32(xMax), LY = _mm_set1_epi32(yMax);
   const int64_t step = srcStep;
+  constexpr int64_t es = int64_t(sizeof(T));
   for (int r = 0; r < height; ++r) {
     const float* xr = reinterpret_cast<const float*>(mx);
     const float* yr = reinterpret_cast<const float*>(my);
     auto rest = [&](int j, int n) {
-      K(reinterpret_cast<const Vxa8u*>(s), srcStep, reinterpret_cast<Vxa8u*>(d + j), xr + j, yr + j, n, xMin,
-        yMin, xMax, yMax, xLast, yLast);
+      K(reinterpret_cast<const T*>(s), srcStep, reinterpret_cast<T*>(d + int64_t(j) * es), xr + j, yr + j, n,
+        xMin, yMin, xMax, yMax, xLast, yLast);
     };
     int j = 0;
     for (; j + 4 <= width; j += 4) {
       if (j + rowslc::lin::kAhead < width)
-        rowslc::lin::prefetch_point<float>(reinterpret_cast<const uint8_t*>(s), srcStep, 1, xr, yr,
+        rowslc::lin::prefetch_point<float>(reinterpret_cast<const uint8_t*>(s), srcStep, int(es), xr, yr,
                                            j + rowslc::lin::kAhead, xLast, yLast, 1);
       const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mx + int64_t(j) * 4)));
       const __m128 y = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(my + int64_t(j) * 4)));
@@ -805,35 +804,15 @@ void linear8u_c1_driver(VXA_RM_ARGS) {
       __m128i ix = _mm_cvttps_epi32(x), iy = _mm_cvttps_epi32(y);
       ix = _mm_add_epi32(ix, _mm_and_si128(_mm_cmpeq_epi32(ix, LX), _mm_cmpgt_epi32(ix, zero)));
       iy = _mm_add_epi32(iy, _mm_and_si128(_mm_cmpeq_epi32(iy, LY), _mm_cmpgt_epi32(iy, zero)));
-      const __m128 sx = _mm_mul_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(ix)), scale);
-      const __m128 sy = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(iy)), scale);
-      const __m128i kx = _mm_cvtps_epi32(sx), ky = _mm_cvtps_epi32(sy);
-      const __m128i gfx =
-          _mm_unpacklo_epi16(_mm_packs_epi32(_mm_sub_epi32(q14one, kx), zero), _mm_packs_epi32(kx, zero));
-      const __m128i gfy =
-          _mm_unpacklo_epi16(_mm_packs_epi32(_mm_sub_epi32(q14one, ky), zero), _mm_packs_epi32(ky, zero));
-      // Byte offsets of the four cells.
+      // Byte addresses of the four cells.
       const char* p[4];
       {
         alignas(16) int32_t cx[4], cy[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
         _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
-        for (int k = 0; k < 4; ++k) p[k] = s + int64_t(cy[k]) * step + cx[k];
+        for (int k = 0; k < 4; ++k) p[k] = s + int64_t(cy[k]) * step + int64_t(cx[k]) * es;
       }
-      // The pixel pair of each cell's row as 16-bit lanes (left, right).
-      const auto pairs = [&](int64_t below) {
-        const uint32_t a = uint32_t(ld<uint16_t>(p[0] + below)) | (uint32_t(ld<uint16_t>(p[1] + below)) << 16);
-        const uint32_t b = uint32_t(ld<uint16_t>(p[2] + below)) | (uint32_t(ld<uint16_t>(p[3] + below)) << 16);
-        return _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b))), zero);
-      };
-      const __m128i dt = _mm_madd_epi16(pairs(0), gfx);
-      const __m128i db = _mm_madd_epi16(pairs(step), gfx);
-      const __m128i h = _mm_packs_epi32(_mm_srai_epi32(dt, 8), _mm_srai_epi32(db, 8));
-      const __m128i e = _mm_madd_epi16(_mm_unpacklo_epi16(h, _mm_srli_si128(h, 8)), gfy);
-      const __m128i v = _mm_and_si128(_mm_srai_epi32(_mm_add_epi32(e, r33), 20), low);
-      const __m128i b = _mm_packus_epi16(_mm_packs_epi32(v, zero), zero);
-      st<int32_t>(d + j, _mm_cvtsi128_si32(b));
+      group(d + int64_t(j) * es, x, y, ix, iy, p);
     }
     if (j < width) rest(j, width - j);
     d += dstStep;
@@ -842,89 +821,84 @@ void linear8u_c1_driver(VXA_RM_ARGS) {
   }
 }
 
-// Linear rows of one-channel 16u images with plain edges, four points a
-// step: where all four points lie inside the region, their cells and
+// Linear rows of one-channel 8u images with plain edges: each group's Q14
+// weights and the two stages of paired multiply-adds in lanes, with the
+// byte pairs of each row gathered into registers (not through memory) and
+// the four results stored at once. The operations and their order are those
+// of the row kernel K (the weights rounded in the current mode and saturated
+// to 16 bits, a shift of 8 between the stages, (e + 33) >> 20, the low 8
+// bits stored).
+template <auto K>
+void linear8u_c1_driver(VXA_RM_ARGS) {
+  const __m128i zero = _mm_setzero_si128(), q14one = _mm_set1_epi32(16384), r33 = _mm_set1_epi32(33);
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128 scale = _mm_set1_ps(16384.0f);
+  const int64_t step = srcStep;
+  linear_c1_groups<Vxa8u, K>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax, xLast,
+      yLast, [&](char* out, __m128 x, __m128 y, __m128i ix, __m128i iy, const char* const* p) {
+        const __m128 sx = _mm_mul_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(ix)), scale);
+        const __m128 sy = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(iy)), scale);
+        const __m128i kx = _mm_cvtps_epi32(sx), ky = _mm_cvtps_epi32(sy);
+        const __m128i gfx =
+            _mm_unpacklo_epi16(_mm_packs_epi32(_mm_sub_epi32(q14one, kx), zero), _mm_packs_epi32(kx, zero));
+        const __m128i gfy =
+            _mm_unpacklo_epi16(_mm_packs_epi32(_mm_sub_epi32(q14one, ky), zero), _mm_packs_epi32(ky, zero));
+        // The pixel pair of each cell's row as 16-bit lanes (left, right).
+        const auto pairs = [&](int64_t below) {
+          const uint32_t a = uint32_t(ld<uint16_t>(p[0] + below)) | (uint32_t(ld<uint16_t>(p[1] + below)) << 16);
+          const uint32_t b = uint32_t(ld<uint16_t>(p[2] + below)) | (uint32_t(ld<uint16_t>(p[3] + below)) << 16);
+          return _mm_unpacklo_epi8(
+              _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b))), zero);
+        };
+        const __m128i dt = _mm_madd_epi16(pairs(0), gfx);
+        const __m128i db = _mm_madd_epi16(pairs(step), gfx);
+        const __m128i h = _mm_packs_epi32(_mm_srai_epi32(dt, 8), _mm_srai_epi32(db, 8));
+        const __m128i e = _mm_madd_epi16(_mm_unpacklo_epi16(h, _mm_srli_si128(h, 8)), gfy);
+        const __m128i v = _mm_and_si128(_mm_srai_epi32(_mm_add_epi32(e, r33), 20), low);
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(v, zero), zero);
+        st<int32_t>(out, _mm_cvtsi128_si32(b));
+      });
+}
+
+// Linear rows of one-channel 16u images with plain edges: each group's
 // fractions in lanes, the two sample pairs of each cell gathered into
 // registers (not through memory), the weighted sums in float lanes and the
-// four results stored at once; the source line of the point 48 ahead is
-// prefetched. The operations and their order are those of the row kernel K
-// (top = a u + b fx, bottom = c u + d fx, top v + bottom fy, rounded in the
-// current mode, the low 16 bits stored), to which any other group, and the
-// last points of a row, go as they are.
+// four results stored at once. The operations and their order are those of
+// the row kernel K (top = a u + b fx, bottom = c u + d fx, top v + bottom
+// fy, rounded in the current mode, the low 16 bits stored).
 template <auto K>
 void linear16u_c1_driver(VXA_RM_ARGS) {
-  if (height < 1 || width < 1) return;
-  const char* s = static_cast<const char*>(pSrc);
-  const char* mx = static_cast<const char*>(pxMap);
-  const char* my = static_cast<const char*>(pyMap);
-  char* d = static_cast<char*>(pDst);
-  const __m128 x0 = _mm_set1_ps(float(xMin)), y0 = _mm_set1_ps(float(yMin));
-  const __m128 x1 = _mm_set1_ps(float(xMax)), y1 = _mm_set1_ps(float(yMax));
   const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(0xFFFF);
-  const __m128i LX = _mm_set1_epi32(xMax), LY = _mm_set1_epi32(yMax);
   const __m128 one = _mm_set1_ps(1.0f);
   const int64_t step = srcStep;
-  for (int r = 0; r < height; ++r) {
-    const float* xr = reinterpret_cast<const float*>(mx);
-    const float* yr = reinterpret_cast<const float*>(my);
-    auto rest = [&](int j, int n) {
-      K(reinterpret_cast<const Vxa16u*>(s), srcStep, reinterpret_cast<Vxa16u*>(d + int64_t(j) * 2), xr + j, yr + j,
-        n, xMin, yMin, xMax, yMax, xLast, yLast);
-    };
-    int j = 0;
-    for (; j + 4 <= width; j += 4) {
-      if (j + rowslc::lin::kAhead < width)
-        rowslc::lin::prefetch_point<float>(reinterpret_cast<const uint8_t*>(s), srcStep, 2, xr, yr,
-                                           j + rowslc::lin::kAhead, xLast, yLast, 1);
-      const __m128 x = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mx + int64_t(j) * 4)));
-      const __m128 y = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(my + int64_t(j) * 4)));
-      const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, x0), _mm_cmpge_ps(y, y0)),
-                                   _mm_and_ps(_mm_cmple_ps(x, x1), _mm_cmple_ps(y, y1)));
-      const int m = _mm_movemask_ps(ok);
-      if (m != 15) {
-        if (m != 0) rest(j, 4);
-        continue;
-      }
-      __m128i ix = _mm_cvttps_epi32(x), iy = _mm_cvttps_epi32(y);
-      ix = _mm_add_epi32(ix, _mm_and_si128(_mm_cmpeq_epi32(ix, LX), _mm_cmpgt_epi32(ix, zero)));
-      iy = _mm_add_epi32(iy, _mm_and_si128(_mm_cmpeq_epi32(iy, LY), _mm_cmpgt_epi32(iy, zero)));
-      const __m128 fx = _mm_sub_ps(x, _mm_cvtepi32_ps(ix));
-      const __m128 fy = _mm_sub_ps(y, _mm_cvtepi32_ps(iy));
-      const __m128 u = _mm_sub_ps(one, fx), v = _mm_sub_ps(one, fy);
-      // Byte offsets of the four cells.
-      const char* p[4];
-      {
-        alignas(16) int32_t cx[4], cy[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cx), ix);
-        _mm_store_si128(reinterpret_cast<__m128i*>(cy), iy);
-        for (int k = 0; k < 4; ++k) p[k] = s + int64_t(cy[k]) * step + int64_t(cx[k]) * 2;
-      }
-      // The sample pair of each cell's row: left samples in the low halves
-      // of the 32-bit lanes, right samples in the high halves.
-      const auto pairs = [&](int64_t below) {
-        const __m128i lo =
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p[0] + below)), _mm_cvtsi32_si128(ld<int32_t>(p[1] + below)));
-        const __m128i hi =
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p[2] + below)), _mm_cvtsi32_si128(ld<int32_t>(p[3] + below)));
-        return _mm_unpacklo_epi64(lo, hi);
-      };
-      const __m128i t = pairs(0), b = pairs(step);
-      const __m128 a = _mm_cvtepi32_ps(_mm_and_si128(t, low)), bb = _mm_cvtepi32_ps(_mm_srli_epi32(t, 16));
-      const __m128 c = _mm_cvtepi32_ps(_mm_and_si128(b, low)), dd = _mm_cvtepi32_ps(_mm_srli_epi32(b, 16));
-      using rowslc::lin::add_first;
-      const __m128 top = add_first(_mm_mul_ps(a, u), _mm_mul_ps(bb, fx));
-      const __m128 bottom = add_first(_mm_mul_ps(c, u), _mm_mul_ps(dd, fx));
-      const __m128i e = _mm_cvtps_epi32(add_first(_mm_mul_ps(top, v), _mm_mul_ps(bottom, fy)));
-      // The low 16 bits of each lane, sign-extended so that the signed pack
-      // keeps them as they are.
-      const __m128i w = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e, 16), 16), zero);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + int64_t(j) * 2), w);
-    }
-    if (j < width) rest(j, width - j);
-    d += dstStep;
-    mx += xMapStep;
-    my += yMapStep;
-  }
+  linear_c1_groups<Vxa16u, K>(
+      pSrc, srcStep, pDst, dstStep, pxMap, xMapStep, pyMap, yMapStep, width, height, xMin, yMin, xMax, yMax, xLast,
+      yLast, [&](char* out, __m128 x, __m128 y, __m128i ix, __m128i iy, const char* const* p) {
+        const __m128 fx = _mm_sub_ps(x, _mm_cvtepi32_ps(ix));
+        const __m128 fy = _mm_sub_ps(y, _mm_cvtepi32_ps(iy));
+        const __m128 u = _mm_sub_ps(one, fx), v = _mm_sub_ps(one, fy);
+        // The sample pair of each cell's row: left samples in the low halves
+        // of the 32-bit lanes, right samples in the high halves.
+        const auto pairs = [&](int64_t below) {
+          const __m128i lo = _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p[0] + below)),
+                                                _mm_cvtsi32_si128(ld<int32_t>(p[1] + below)));
+          const __m128i hi = _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld<int32_t>(p[2] + below)),
+                                                _mm_cvtsi32_si128(ld<int32_t>(p[3] + below)));
+          return _mm_unpacklo_epi64(lo, hi);
+        };
+        const __m128i t = pairs(0), b = pairs(step);
+        const __m128 a = _mm_cvtepi32_ps(_mm_and_si128(t, low)), bb = _mm_cvtepi32_ps(_mm_srli_epi32(t, 16));
+        const __m128 c = _mm_cvtepi32_ps(_mm_and_si128(b, low)), dd = _mm_cvtepi32_ps(_mm_srli_epi32(b, 16));
+        using rowslc::lin::add_first;
+        const __m128 top = add_first(_mm_mul_ps(a, u), _mm_mul_ps(bb, fx));
+        const __m128 bottom = add_first(_mm_mul_ps(c, u), _mm_mul_ps(dd, fx));
+        const __m128i e = _mm_cvtps_epi32(add_first(_mm_mul_ps(top, v), _mm_mul_ps(bottom, fy)));
+        // The low 16 bits of each lane, sign-extended so that the signed pack
+        // keeps them as they are.
+        const __m128i w = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(e, 16), 16), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), w);
+      });
 }
 
 }  // namespace remap
