@@ -132,6 +132,18 @@ BENCHMARK(BM_WarpAffine32fLinear)
 #ifdef VXA_HAVE_OPENCV
 namespace {
 
+// Runs body with the element type the benchmark's first argument names
+// (0 8u, 1 32f, 2 16u, 3 64f).
+template <class Body>
+void by_type(benchmark::State& state, Body&& body) {
+  switch (state.range(0)) {
+    case 0: body(Vxa8u{}); break;
+    case 2: body(Vxa16u{}); break;
+    case 3: body(Vxa64f{}); break;
+    default: body(Vxa32f{}); break;
+  }
+}
+
 template <class T>
 void fill_random(T* p, size_t n) {
   std::mt19937 g(5);
@@ -341,12 +353,7 @@ void run_sizes(benchmark::State& state) {
 }
 
 void BM_WarpSizes(benchmark::State& state) {
-  switch (state.range(0)) {
-    case 0: run_sizes<Vxa8u>(state); break;
-    case 2: run_sizes<Vxa16u>(state); break;
-    case 3: run_sizes<Vxa64f>(state); break;
-    default: run_sizes<Vxa32f>(state); break;
-  }
+  by_type(state, [&](auto t) { run_sizes<decltype(t)>(state); });
 }
 BENCHMARK(BM_WarpSizes)
     ->ArgNames({"type", "interp", "map", "level"})
@@ -355,12 +362,7 @@ BENCHMARK(BM_WarpSizes)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WarpLarge(benchmark::State& state) {
-  switch (state.range(0)) {
-    case 0: run_large<Vxa8u>(state); break;
-    case 2: run_large<Vxa16u>(state); break;
-    case 3: run_large<Vxa64f>(state); break;
-    default: run_large<Vxa32f>(state); break;
-  }
+  by_type(state, [&](auto t) { run_large<decltype(t)>(state); });
 }
 BENCHMARK(BM_WarpLarge)
     ->ArgNames({"type", "interp", "map", "4k", "threads", "level"})
@@ -442,12 +444,7 @@ void run_remap(benchmark::State& state) {
 }
 
 void BM_RemapRotation(benchmark::State& state) {
-  switch (state.range(0)) {
-    case 0: run_remap<Vxa8u>(state); break;
-    case 2: run_remap<Vxa16u>(state); break;
-    case 3: run_remap<Vxa64f>(state); break;
-    default: run_remap<Vxa32f>(state); break;
-  }
+  by_type(state, [&](auto t) { run_remap<decltype(t)>(state); });
 }
 BENCHMARK(BM_RemapRotation)
     ->ArgNames({"type", "interp", "4k", "level"})
